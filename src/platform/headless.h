@@ -1,0 +1,67 @@
+// The headless terminal for tests: keys come from a script, the page is read cell by cell, and
+// time is a clock that only Pause advances, so nothing sleeps.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/terminal.h"
+
+namespace ruvo::platform {
+
+// Thrown by ReadKey when the script has no key left, so that a test that waits for one key too
+// many fails instead of hanging.
+struct ScriptExhausted : std::runtime_error {
+    ScriptExhausted() : std::runtime_error("the key script has run out") {}
+};
+
+class HeadlessTerminal : public Terminal {
+public:
+    explicit HeadlessTerminal(bool colour = true) : colour_(colour) {}
+
+    bool IsColour() const override { return colour_; }
+    void Show(const Page& page, int cursorColumn, int cursorRow, bool cursorVisible) override;
+    Key ReadKey() override;
+    void Pause(int ms) override { nowMs_ += static_cast<std::uint64_t>(ms < 0 ? 0 : ms); }
+    void Restore() override { ++restores_; }
+
+    // Script: typed characters as they are, each as its own key.
+    void Type(std::string_view text);
+    void Press(Key key) { keys_.push_back(key); }
+    void Press(std::initializer_list<Key> keys) { keys_.insert(keys_.end(), keys); }
+    std::size_t KeysLeft() const { return keys_.size(); }
+
+    // What was shown last (the page as of the last Show), and how often Show was called.
+    const Page& Shown() const { return shown_; }
+    std::size_t ShowCount() const { return shows_; }
+    int CursorColumn() const { return cursorColumn_; }
+    int CursorRow() const { return cursorRow_; }
+    bool CursorVisible() const { return cursorVisible_; }
+    std::uint64_t NowMs() const { return nowMs_; }
+    int RestoreCount() const { return restores_; }
+
+    // Called by ReadKey before each key is taken, with the key about to be delivered; lets a test
+    // look at the screen at the moment the program waits.
+    void OnRead(void (*hook)(HeadlessTerminal&, void*), void* context) {
+        hook_ = hook;
+        hookContext_ = context;
+    }
+
+private:
+    bool colour_;
+    std::deque<Key> keys_;
+    Page shown_{};
+    std::size_t shows_ = 0;
+    int cursorColumn_ = 1, cursorRow_ = 1;
+    bool cursorVisible_ = false;
+    std::uint64_t nowMs_ = 0;
+    int restores_ = 0;
+    void (*hook_)(HeadlessTerminal&, void*) = nullptr;
+    void* hookContext_ = nullptr;
+};
+
+}  // namespace ruvo::platform

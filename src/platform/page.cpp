@@ -1,0 +1,20 @@
+#include "platform/page.h"
+
+#include "platform/codepage.h"
+
+namespace ruvo::platform {
+
+Page& Video() {
+    static Page page;
+    return page;
+}
+
+std::string RowBytes(const Page& page, int row) {
+    std::string text;
+    for (int column = 1; column <= PageColumns; ++column) text.push_back(static_cast<char>(page.At(column, row).Char));
+    return text;
+}
+
+std::string RowUtf8(const Page& page, int row) { return Cp437ToUtf8(RowBytes(page, row)); }
+
+}  // namespace ruvo::platform

@@ -1,0 +1,22 @@
+#include "platform/stop.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/terminal.h"
+
+namespace ruvo::platform {
+
+void Stop(int code, std::string_view line) {
+    if (Terminal* terminal = CurrentTerminal()) terminal->Restore();
+    if (!line.empty()) {
+        std::string text(line);
+        text.push_back('\n');
+        std::fwrite(text.data(), 1, text.size(), stderr);
+        std::fflush(stderr);
+    }
+    std::_Exit(code);
+}
+
+}  // namespace ruvo::platform

@@ -1,0 +1,57 @@
+// Text helpers on length-limited strings.
+//
+// Every text of the system is at most 255 single-byte characters (code page 437 on screen). The
+// helpers take and return std::string and keep that limit: an argument longer than 255 characters
+// is read as its first 255, and a result never grows past 255. Comparisons are byte for byte.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace ruvo::runtime {
+
+constexpr std::size_t MaxTextLength = 255;
+
+// A heap string: a block of exactly length + 1 bytes holding a length byte and the characters,
+// or null. Captions and help lines of the menus are kept this way.
+using HeapString = std::unique_ptr<std::uint8_t[]>;
+
+// Sets p to a new heap string holding s (an empty s gives a one-byte block, never null).
+void HeapStr(HeapString& p, std::string_view s);
+// Frees p and sets it to null; a null p is left alone.
+void FreeHeapStr(HeapString& p);
+// The text a heap string holds; the empty text for null.
+std::string_view HeapText(const HeapString& p);
+
+// The text cut to 255 characters.
+std::string Cut(std::string_view s);
+
+std::int32_t MaxLong(std::int32_t a, std::int32_t b);
+// n copies of c; a count of zero or less gives the empty text, one above 255 stops at 255.
+std::string RepeatChar(char c, int n);
+// Replaces every occurrence of find by repl, scanning from the start after each replacement.
+// repl must not contain find; an empty find leaves s unchanged.
+void ReplaceAll(std::string_view find, std::string_view repl, std::string& s);
+// Decimal or $hexadecimal with an optional sign after leading spaces; 0 for anything else.
+std::int32_t TextToLong(std::string_view s);
+std::string PadRight(std::string_view s, int width);
+std::string PadLeft(std::string_view s, int width);
+// a-z to A-Z; every other byte, accented letters included, unchanged.
+std::string UpperCase(std::string_view s);
+std::string LongToText(std::int32_t v);
+// Blanks are space and tab.
+std::string TrimLeft(std::string_view s);
+std::string TrimRight(std::string_view s);
+std::string FirstWord(std::string_view s);
+void DropFirstWord(std::string& s);
+// Appends the path separator unless s is empty or already ends in "/" or a backslash: "/" to a
+// host path (one that holds a "/" and no backslash), a backslash to any other.
+std::string AddBackslash(std::string_view s);
+// s padded to width with every blank at an even position past length(s) + 1 turned into a dot.
+std::string DotLeader(std::string_view s, int width);
+// True when find occurs in s; an empty find gives false.
+bool Contains(std::string_view find, std::string_view s);
+
+}  // namespace ruvo::runtime

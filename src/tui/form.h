@@ -1,0 +1,58 @@
+// Item lists and the form engine. An item names a variable in memory and says through its
+// TypeSpec how it is shown and edited:
+//   "B"   one byte, 0 = No, anything else = Yes
+//   "Sn"  a text field of capacity n: a length byte and n bytes (the length byte is never read
+//         past n)
+//   "Pn"  the same, holding a password, shown masked
+//   "Nn"  a 16-bit little-endian signed number, edited with at most n characters
+//   "X"   an action: RunForm returns the item's number
+//   other (or empty): an inert heading
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "runtime/strings.h"
+
+namespace ruvo::tui {
+
+struct MenuItem {
+    runtime::HeapString Caption;
+    void* Value = nullptr;
+    runtime::HeapString TypeSpec;
+    runtime::HeapString Help;
+    MenuItem* Next = nullptr;
+};
+
+// Items in list order, numbered from 1. The tail is kept so that appending costs the same at any
+// length (the browse lists of long record files).
+struct ItemList {
+    MenuItem* First = nullptr;
+    MenuItem* Last = nullptr;
+    int Count = 0;
+    bool Empty() const { return First == nullptr; }
+};
+
+// Set by every field edit; cleared and read by the start-up, saved and put back by the list
+// editors.
+extern bool ModifiedFlag;
+
+void AddItem(std::string_view caption, void* value, std::string_view typeSpec, std::string_view help,
+             ItemList& list);
+// Frees every item and leaves the list empty.
+void FreeItems(ItemList& list);
+// The n-th item; the first when n is 0 or 1; null when the list is shorter.
+MenuItem* NthItem(const ItemList& list, int n);
+
+// key receives the typed character, or the scan-code character of an extended key; Enter is 13,
+// Escape 27, and 0 for an empty list.
+int PickList(int x, int y, const ItemList& list, int selection, std::string_view exitKeys, char& key, int rows);
+int RunForm(int x, int y, std::string_view title, const ItemList& list, int selection, bool framed,
+            std::string_view exitKeys, char& key);
+
+void EditLine(void* text, std::string_view typeSpec);
+void EditNumber(void* number, std::string_view typeSpec);
+void ToggleFlag(void* flag);
+void ShowValue(const void* value, std::string_view typeSpec);
+
+}  // namespace ruvo::tui
