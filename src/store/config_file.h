@@ -1,0 +1,52 @@
+// ConfigDir, the names of the files in it, RUVO.DAT's load and save, and the one safe way to
+// replace a whole file.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+#include "store/global_config.h"
+
+namespace ruvo::store {
+
+// The directory of the .DAT files; always ends in exactly one "/".
+extern std::string ConfigDir;
+
+// ConfigDir := the environment variable RUVO, or "." when that is unset or empty; a "/" is added
+// unless the value already ends in one.
+void InitConfigDir();
+
+// ConfigDir + name. When that exact name does not exist but names in ConfigDir differ from it
+// only in letter case (ruvo.dat on a disk shared with DOS), the first of them in byte order is
+// the file and is given instead, so it is read and written under its own name.
+std::string ConfigPath(std::string_view name);
+// True when name exists in ConfigDir in any letter case.
+bool ConfigFileExists(std::string_view name);
+
+constexpr std::string_view ConfigFileName = "RUVO.DAT";
+
+enum class LoadResult {
+    Ok,          // the first 6428 bytes are in the record
+    Missing,     // no RUVO.DAT in any letter case
+    Unreadable,  // it exists but cannot be opened or read (a directory, an I/O error)
+    Short,       // fewer than 6428 bytes; the record is not changed
+};
+// Opens RUVO.DAT read-only and reads its first 6428 bytes into config (Config by default).
+LoadResult LoadConfig(GlobalConfig& config);
+LoadResult LoadConfig();
+
+// Writes Config (exactly 6428 bytes) to RUVO.DAT through WriteFileAtomic; false when anything
+// fails, the old file then whole.
+bool SaveConfig();
+bool SaveConfig(const GlobalConfig& config);
+
+// Replaces path by exactly these bytes: a temporary file in the same directory created 0600,
+// every write checked, fsync, rename over, the directory synced. An existing file keeps its mode,
+// owner and group; a symbolic link is replaced at its target and stays a link. A new file gets
+// newFileMode less the umask (0600 for files that hold passwords, 0666 for others). On any
+// failure the temporary file is removed, the old file is whole, errno tells why, and the result
+// is false.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, mode_t newFileMode = 0666);
+
+}  // namespace ruvo::store
