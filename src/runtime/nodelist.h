@@ -1,0 +1,50 @@
+// FidoNet-style network addresses (zone:net/node.point) and the blank-separated lists of them
+// that AREAS.BBS and Squish configuration lines carry.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ruvo::runtime {
+
+struct NodeAddress {
+    std::int16_t Zone = 0;
+    std::int16_t Net = 0;
+    std::int16_t Node = 0;
+    std::int16_t Point = 0;
+
+    friend bool operator==(const NodeAddress&, const NodeAddress&) = default;
+};
+
+// Addresses in the order they were added; the list owns them.
+using NodeList = std::vector<NodeAddress>;
+
+// Every parse starts from these; an address that leaves out its zone or net takes them.
+inline constexpr std::int16_t DefaultZone = 1;
+inline constexpr std::int16_t DefaultNet = 1;
+
+// Adds a copy of the address at the end of the list.
+void AppendNode(const NodeAddress& address, NodeList& list);
+
+// Appends every address of the text, in order. Zone and net carry over from word to word, the
+// node only into a word that gives nothing but a point, the point never. Each number keeps the
+// low 16 bits of its conversion; a part that is not a number gives 0. The text is read whole,
+// also past 255 characters, so a long line gives all of its addresses.
+void ParseNodeList(std::string_view text, NodeList& list);
+
+// The text form in the given number of dimensions: 0 (and 1) writes a zone or net only where it
+// differs from the one of the address before, 2 always writes net/node, 3 always zone:net/node,
+// 4 always zone:net/node.point. Fields are written as unsigned 16-bit numbers. The result is cut
+// at 255 characters, which may cut an address in half.
+std::string FormatNodeList(const NodeList& list, std::uint8_t dimensions);
+
+// Like FormatNodeList, but appends to out only the whole addresses whose text fits in limit
+// characters, never part of one; the addresses past those are left out. Returns how many were
+// left out (0 when the whole list fits).
+std::size_t AppendWholeNodes(std::string& out, const NodeList& list, std::uint8_t dimensions,
+                             std::size_t limit = 255);
+
+}  // namespace ruvo::runtime
