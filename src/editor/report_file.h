@@ -1,0 +1,28 @@
+// The one place that writes a text report (RUVOCFG.TXT and the four list reports). A report is
+// built in memory as DOS text (code page 437 bytes as they are, lines ended by CR LF) and then
+// written to its bare name in the current directory.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ruvo::editor {
+
+// A report being built.
+struct ReportText {
+    std::string Bytes;
+    // Appends text and CR LF.
+    void Line(std::string_view text = {});
+};
+
+// The 79-character title line: the title, a blank, and hyphens up to column 79.
+std::string TitleLine(std::string_view title);
+
+// Writes content to fileName (upper case, e.g. "RUVOCFG.TXT") in the current directory, replacing
+// a file of that name, with "Exporting to NAME ..." showing meanwhile (the screen is saved and
+// restored). A file that cannot be created is skipped without a word. One that cannot be written
+// whole (disk full, a file-size limit) is removed and "Unable to write `NAME';" is shown; the
+// editor goes on either way.
+void WriteReport(std::string_view fileName, const std::string& content);
+
+}  // namespace ruvo::editor
