@@ -13,3 +13,98 @@ TEST(TextToLong, ConvertsOnlyWholeNumbers) {
     };
     for (const Case& c : cases) EXPECT_EQ(TextToLong(c.text), c.value) << '"' << c.text << '"';
 }
+
+TEST(StringHelpers, PadAndRepeat) {
+    EXPECT_EQ(PadRight("abcdef", 3), "abcdef");
+    EXPECT_EQ(PadRight("ab", 4), "ab  ");
+    EXPECT_EQ(PadLeft("7", 3), "  7");
+    EXPECT_EQ(PadLeft("abcdef", 3), "abcdef");
+    EXPECT_EQ(RepeatChar('x', -1), "");
+    EXPECT_EQ(RepeatChar('x', 0), "");
+    EXPECT_EQ(RepeatChar('x', 3), "xxx");
+    EXPECT_EQ(RepeatChar('x', 300).size(), 255u);
+    EXPECT_EQ(PadRight("a", 400).size(), 255u);
+}
+
+TEST(StringHelpers, TrimAndWords) {
+    struct Case { std::string text, left, right, first, dropped; };
+    const Case cases[] = {
+        {std::string(255, ' '), "", "", "", ""},
+        {"\tx  ", "x  ", "\tx", "x", ""},
+        {"  copy\tfile", "copy\tfile", "  copy\tfile", "copy", "file"},
+        {"", "", "", "", ""},
+        {" \t ", "", "", "", ""},
+        {"one two  three ", "one two  three ", "one two  three", "one", "two  three "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE('"' + c.text + '"');
+        EXPECT_EQ(TrimLeft(c.text), c.left);
+        EXPECT_EQ(TrimRight(c.text), c.right);
+        EXPECT_EQ(FirstWord(c.text), c.first);
+        std::string s = c.text;
+        DropFirstWord(s);
+        EXPECT_EQ(s, c.dropped);
+    }
+}
+
+TEST(StringHelpers, AddBackslashKnowsHostAndDosPaths) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/home/fido", "/home/fido/"}, {"/home/fido/", "/home/fido/"}, {"c:\\echo", "c:\\echo\\"},
+        {"C:\\MAIL", "C:\\MAIL\\"},    {"C:\\", "C:\\"},               {"", ""},
+        {"MAIL", "MAIL\\"},            {"c:/x\\y", "c:/x\\y\\"},
+    };
+    for (auto [in, out] : cases) EXPECT_EQ(AddBackslash(in), out) << in;
+}
+
+TEST(StringHelpers, ReplaceAllContainsUpperCase) {
+    std::string s = "Echo_Area_Manager";
+    ReplaceAll("_", " ", s);
+    EXPECT_EQ(s, "Echo Area Manager");
+    std::string same = "abc";
+    ReplaceAll("", "x", same);
+    EXPECT_EQ(same, "abc");
+    // Growing replacements are cut at 255 characters; the cut takes the last finds along.
+    std::string grow(200, '_');
+    ReplaceAll("_", "ab", grow);
+    std::string abs;
+    for (int i = 0; i < 127; ++i) abs += "ab";
+    EXPECT_EQ(grow, abs);
+
+    EXPECT_FALSE(Contains("", "abc"));
+    EXPECT_TRUE(Contains("bc", "abc"));
+    EXPECT_FALSE(Contains("B", "abc"));
+
+    EXPECT_EQ(UpperCase("abc"), "ABC");
+    EXPECT_EQ(UpperCase("x\x84y"), "X\x84Y");  // 132 is an accented letter in code page 437
+    EXPECT_EQ(UpperCase(std::string(300, 'a')), std::string(255, 'A'));
+}
+
+TEST(StringHelpers, DotLeader) {
+    EXPECT_EQ(DotLeader("Name", 10), "Name . . .");
+    EXPECT_EQ(DotLeader("Names", 10), "Names  . .");
+    EXPECT_EQ(DotLeader("Name_ok", 8), "Name_ok ");
+    EXPECT_EQ(DotLeader("", 4), " . .");
+}
+
+TEST(StringHelpers, HeapStrings) {
+    HeapString p;
+    HeapStr(p, "");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[0], 0);
+    EXPECT_EQ(HeapText(p), "");
+    HeapStr(p, "Caption");
+    EXPECT_EQ(HeapText(p), "Caption");
+    FreeHeapStr(p);
+    EXPECT_EQ(p, nullptr);
+    FreeHeapStr(p);  // null: nothing happens
+    EXPECT_EQ(p, nullptr);
+    HeapStr(p, std::string(300, 'h'));
+    EXPECT_EQ(HeapText(p).size(), 255u);
+}
+
+TEST(StringHelpers, NumbersAndCut) {
+    EXPECT_EQ(LongToText(-2147483647 - 1), "-2147483648");
+    EXPECT_EQ(LongToText(0), "0");
+    EXPECT_EQ(MaxLong(-1, -2), -1);
+    EXPECT_EQ(Cut(std::string(256, 'c')).size(), 255u);
+}

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "runtime/nodelist.h"
+
+using namespace ruvo::runtime;
+
+namespace {
+
+NodeList Parse(std::string_view text) {
+    NodeList list;
+    ParseNodeList(text, list);
+    return list;
+}
+
+}  // namespace
+
+TEST(ParseNodeList, CarriesZoneNetAndNode) {
+    struct Case { const char* text; NodeList nodes; };
+    const Case cases[] = {
+        {"1:2/3 4 .1 2:5/6.7 8", {{1, 2, 3, 0}, {1, 2, 4, 0}, {1, 2, 4, 1}, {2, 5, 6, 7}, {2, 5, 8, 0}}},
+        {"3 .1", {{1, 1, 3, 0}, {1, 1, 3, 1}}},
+        {".5", {{1, 1, 0, 5}}},
+        {"1:2", {{1, 1, 2, 0}}},
+        {"", {}},
+        {" \t  ", {}},
+        {"\t2:280/1\t 5", {{2, 280, 1, 0}, {2, 280, 5, 0}}},
+        {"65535 -1 65536", {{1, 1, -1, 0}, {1, 1, -1, 0}, {1, 1, 0, 0}}},
+        {"x:y/z", {{0, 0, 0, 0}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Parse(c.text), c.nodes) << c.text;
+}
+
+TEST(ParseNodeList, AppendsToWhatTheListHolds) {
+    NodeList list{{4, 5, 6, 0}};
+    ParseNodeList("7", list);
+    EXPECT_EQ(list, (NodeList{{4, 5, 6, 0}, {1, 1, 7, 0}}));
+    AppendNode({9, 9, 9, 9}, list);
+    EXPECT_EQ(list.back(), (NodeAddress{9, 9, 9, 9}));
+}
+
+TEST(FormatNodeList, EveryDimension) {
+    const NodeList list = Parse("1:2/3 4 .1 2:5/6.7 8");
+    struct Case { std::uint8_t d; const char* text; };
+    const Case cases[] = {
+        {0, "1:2/3 4 4.1 2:5/6.7 8"},
+        {1, "1:2/3 4 4.1 2:5/6.7 8"},
+        {2, "1:2/3 2/4 2/4.1 2:5/6.7 5/8"},
+        {3, "1:2/3 1:2/4 1:2/4.1 2:5/6.7 2:5/8"},
+        {4, "1:2/3.0 1:2/4.0 1:2/4.1 2:5/6.7 2:5/8.0"},
+        {255, "1:2/3.0 1:2/4.0 1:2/4.1 2:5/6.7 2:5/8.0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatNodeList(list, c.d), c.text) << int(c.d);
+}
+
+TEST(FormatNodeList, EdgeCases) {
+    EXPECT_EQ(FormatNodeList({}, 0), "");
+    EXPECT_EQ(FormatNodeList({{1, 1, -1, 0}}, 0), "1:1/65535");
+    EXPECT_EQ(FormatNodeList({{-1, -2, -3, -4}}, 0), "65535:65534/65533.65532");
+    // A zone or net of 0 on the first address is not written: the last ones start at 0.
+    EXPECT_EQ(FormatNodeList({{0, 0, 5, 0}}, 0), "5");
+    // A changed zone does not bring the net along when the net is the same.
+    const NodeList two{{1, 2, 3, 0}, {2, 2, 4, 0}};
+    EXPECT_EQ(FormatNodeList(two, 0), "1:2/3 2:4");
+    EXPECT_EQ(Parse("1:2/3 2:4"), two);
+}
+
+TEST(FormatNodeList, RoundTrips) {
+    const char* lists[] = {"1:2/3 4 .1 2:5/6.7 8", "2:280/1 2 3 5020/10 3:633/267.1", "1:1/0.5"};
+    for (const char* text : lists)
+        for (std::uint8_t d : {0, 2, 3, 4}) {
+            NodeList list = Parse(text);
+            EXPECT_EQ(Parse(FormatNodeList(list, d)), list) << text << " d=" << int(d);
+        }
+}
+
+TEST(FormatNodeList, CutsAt255OrKeepsWholeAddresses) {
+    NodeList list;
+    for (int i = 0; i < 60; ++i) AppendNode({1, 2, static_cast<std::int16_t>(1000 + i), 0}, list);
+    // "1:2/1000" then " 1001" ... : 8 + 59 * 5 = 303 characters in all.
+    const std::string cut = FormatNodeList(list, 0);
+    EXPECT_EQ(cut.size(), 255u);
+    EXPECT_EQ(cut.substr(249), "1049 1");  // the plain cut leaves the first digit of 1050
+    std::string whole = "EchoArea ";
+    const std::size_t lost = AppendWholeNodes(whole, list, 0);
+    // 8 + 49 * 5 = 253 characters hold 50 addresses; the 51st would need 258.
+    EXPECT_EQ(lost, 10u);
+    EXPECT_EQ(whole.size(), 9u + 253u);
+    EXPECT_EQ(whole.substr(whole.size() - 5), " 1049");
+    EXPECT_EQ(Parse(whole.substr(9)), NodeList(list.begin(), list.begin() + 50));
+
+    std::string all;
+    EXPECT_EQ(AppendWholeNodes(all, Parse("1:2/3 4 .1 2:5/6.7 8"), 0), 0u);
+    EXPECT_EQ(all, "1:2/3 4 4.1 2:5/6.7 8");
+    std::string none;
+    EXPECT_EQ(AppendWholeNodes(none, {}, 0), 0u);
+    EXPECT_EQ(none, "");
+}
