@@ -2,6 +2,7 @@
 // replace a whole file.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -48,5 +49,7 @@ bool SaveConfig(const GlobalConfig& config);
 // failure the temporary file is removed, the old file is whole, errno tells why, and the result
 // is false.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, mode_t newFileMode = 0666);
+// The same for a file made of several pieces written one after the other (no copy is made).
+bool WriteFileAtomic(const std::string& path, std::span<const std::string_view> pieces, mode_t newFileMode);
 
 }  // namespace ruvo::store

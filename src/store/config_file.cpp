@@ -1,0 +1,219 @@
+#include "store/config_file.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ruvo::store {
+
+std::string ConfigDir = "./";
+
+namespace {
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i])) return false;
+    return true;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// The first name in byte order in ConfigDir that equals name but for letter case.
+std::optional<std::string> CaseVariant(std::string_view name) {
+    DIR* dir = opendir(ConfigDir.c_str());
+    if (!dir) return std::nullopt;
+    std::optional<std::string> best;
+    while (dirent* entry = readdir(dir)) {
+        std::string_view candidate(entry->d_name);
+        if (SameIgnoringCase(candidate, name) && (!best || candidate < *best)) best = std::string(candidate);
+    }
+    closedir(dir);
+    return best;
+}
+
+struct Fd {
+    int Value = -1;
+    explicit Fd(int v) : Value(v) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (Value >= 0) ::close(Value);
+    }
+    int Release() {
+        int v = Value;
+        Value = -1;
+        return v;
+    }
+};
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+mode_t CurrentUmask() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+void SyncDirectory(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    // The file is already in place; a directory that cannot be synced changes nothing of that.
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+void InitConfigDir() {
+    const char* value = std::getenv("RUVO");
+    std::string dir = (value && *value) ? std::string(value) : std::string(".");
+    while (dir.size() > 1 && dir.back() == '/' && dir[dir.size() - 2] == '/') dir.pop_back();
+    if (dir.back() != '/') dir.push_back('/');
+    ConfigDir = dir;
+}
+
+std::string ConfigPath(std::string_view name) {
+    std::string exact = ConfigDir + std::string(name);
+    if (Exists(exact)) return exact;
+    if (auto variant = CaseVariant(name)) return ConfigDir + *variant;
+    return exact;
+}
+
+bool ConfigFileExists(std::string_view name) {
+    return Exists(ConfigDir + std::string(name)) || CaseVariant(name).has_value();
+}
+
+LoadResult LoadConfig(GlobalConfig& config) {
+    const std::string path = ConfigPath(ConfigFileName);
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Value < 0) return ConfigFileExists(ConfigFileName) ? LoadResult::Unreadable : LoadResult::Missing;
+    struct stat st;
+    if (fstat(fd.Value, &st) != 0 || S_ISDIR(st.st_mode)) return LoadResult::Unreadable;
+    GlobalConfig scratch;
+    auto* into = reinterpret_cast<char*>(&scratch);
+    std::size_t got = 0;
+    while (got < sizeof scratch) {
+        ssize_t n = ::read(fd.Value, into + got, sizeof scratch - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return LoadResult::Unreadable;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got < sizeof scratch) return LoadResult::Short;
+    config = scratch;
+    return LoadResult::Ok;
+}
+
+LoadResult LoadConfig() { return LoadConfig(Config); }
+
+bool SaveConfig(const GlobalConfig& config) {
+    return WriteFileAtomic(ConfigPath(ConfigFileName),
+                           std::string_view(reinterpret_cast<const char*>(&config), sizeof config), 0666);
+}
+
+bool SaveConfig() { return SaveConfig(Config); }
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, mode_t newFileMode) {
+    std::string_view pieces[] = {bytes};
+    return WriteFileAtomic(path, std::span<const std::string_view>(pieces), newFileMode);
+}
+
+bool WriteFileAtomic(const std::string& path, std::span<const std::string_view> pieces, mode_t newFileMode) {
+    // Where the bytes go: the file itself, or the target of a symbolic link, which stays a link.
+    std::string target = path;
+    struct stat st;
+    bool existing = false;
+    if (lstat(path.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode)) {
+            char* resolved = realpath(path.c_str(), nullptr);
+            if (!resolved) return false;  // a dangling link: nothing sound to replace
+            target = resolved;
+            std::free(resolved);
+            if (stat(target.c_str(), &st) != 0) return false;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            errno = EISDIR;
+            return false;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            errno = EINVAL;
+            return false;
+        }
+        existing = true;
+    } else if (errno != ENOENT) {
+        return false;
+    }
+
+    std::size_t slash = target.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." + base + ".XXXXXX";
+
+    Fd fd(mkostemp(temp.data(), O_CLOEXEC));  // created readable by the owner only
+    if (fd.Value < 0) return false;
+
+    auto fail = [&]() {
+        int saved = errno;
+        ::close(fd.Release());
+        ::unlink(temp.c_str());
+        errno = saved;
+        return false;
+    };
+
+    for (std::string_view piece : pieces)
+        if (!WriteAll(fd.Value, piece.data(), piece.size())) return fail();
+    if (existing) {
+        // Giving the file to another owner needs privileges; without them the file stays ours,
+        // as a new file would. The mode comes after, since a chown may clear set-id bits.
+        (void)fchown(fd.Value, st.st_uid, st.st_gid);
+        if (fchmod(fd.Value, st.st_mode & 07777) != 0) return fail();
+    } else if (fchmod(fd.Value, newFileMode & ~CurrentUmask() & 07777) != 0) {
+        return fail();
+    }
+    if (fsync(fd.Value) != 0) return fail();
+    if (::close(fd.Release()) != 0) {
+        int saved = errno;
+        ::unlink(temp.c_str());
+        errno = saved;
+        return false;
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        int saved = errno;
+        ::unlink(temp.c_str());
+        errno = saved;
+        return false;
+    }
+    SyncDirectory(dir);
+    return true;
+}
+
+}  // namespace ruvo::store
