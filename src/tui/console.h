@@ -22,10 +22,17 @@ std::uint8_t ReadKeyByte();
 void SaveCursorPos();
 void RestoreCursorPos();
 void ReadCursorShape();
+// HideCursor remembers the shape only while the cursor is visible, so that ShowCursor always
+// brings back a visible cursor with the shape it had.
 void HideCursor();
 void ShowCursor();
+bool CursorVisible();
+// Pushes the screen, saves the cursor and hides it; CloseScreen undoes all three.
 void OpenScreen();
 void CloseScreen();
+// Puts the cursor, the colours, the cursor shape and any pending key byte back as at start-up
+// (tests).
+void ResetConsole();
 
 // Cursor and colours of the text output, 1-based as the screen counts.
 void GotoXY(int column, int row);
@@ -35,7 +42,8 @@ void SetTextColor(std::uint8_t foreground);
 void SetTextBackground(std::uint8_t background);
 std::uint8_t TextAttr();
 void SetTextAttr(std::uint8_t attr);
-// Writes the bytes at the cursor and moves it on.
+// Writes the bytes at the cursor and moves it on; past column 80 it goes on at column 1 of the next
+// row, and bytes that fall outside the page are dropped.
 void WriteText(std::string_view text);
 // Blanks from the cursor to the end of its row in the current colours; the cursor stays.
 void ClearToEndOfLine();

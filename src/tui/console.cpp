@@ -1,0 +1,162 @@
+#include "tui/console.h"
+
+#include <optional>
+#include <stdexcept>
+
+#include "platform/page.h"
+#include "platform/terminal.h"
+#include "tui/screen.h"
+
+namespace ruvo::tui {
+
+bool DesqviewPresent = false;
+
+namespace {
+
+using platform::Page;
+using platform::Video;
+
+// The BIOS cursor shape word: start line in the high byte, end line in the low byte; bit 13 of the
+// start line makes the cursor invisible.
+constexpr std::uint16_t NormalShape = 0x0607;
+constexpr std::uint16_t HiddenShape = 0x2000;
+
+struct ConsoleState {
+    int column = 1, row = 1;
+    std::uint8_t attr = 0x07;
+    std::uint16_t shape = NormalShape;
+    std::uint16_t savedShape = NormalShape;
+    int savedColumn = 1, savedRow = 1;
+    std::uint8_t savedAttr = 0x07;
+    // The scan code of an extended key whose first byte (0) has been read.
+    std::optional<std::uint8_t> pendingScan;
+};
+
+ConsoleState state;
+
+bool ShapeVisible(std::uint16_t shape) { return (shape & HiddenShape) == 0; }
+
+platform::Terminal& Current() {
+    platform::Terminal* terminal = platform::CurrentTerminal();
+    if (!terminal) throw std::logic_error("no terminal is installed");
+    return *terminal;
+}
+
+void ShowPage() {
+    // The page has no row 26: a cursor left just past the last cell is shown on it.
+    int column = state.column < 1 ? 1 : (state.column > platform::PageColumns ? platform::PageColumns : state.column);
+    int row = state.row < 1 ? 1 : (state.row > platform::PageRows ? platform::PageRows : state.row);
+    Current().Show(Video(), column, row, ShapeVisible(state.shape));
+}
+
+std::uint8_t ReadByte() {
+    if (state.pendingScan) {
+        std::uint8_t scanCode = *state.pendingScan;
+        state.pendingScan.reset();
+        return scanCode;
+    }
+    ShowPage();
+    platform::Key key = Current().ReadKey();
+    if (key.Char == 0) {
+        state.pendingScan = key.Scan;
+        return 0;
+    }
+    return key.Char;
+}
+
+}  // namespace
+
+void DetectDesqview() {
+    // No multitasker answers on this host; key waits block in the operating system instead.
+}
+
+void GiveUpSlice() {}
+
+std::uint8_t WaitKey() {
+    if (!state.pendingScan) GiveUpSlice();
+    return ReadByte();
+}
+
+std::uint8_t ReadKeyByte() { return ReadByte(); }
+
+void SaveCursorPos() {
+    state.savedColumn = state.column;
+    state.savedRow = state.row;
+    state.savedAttr = state.attr;
+}
+
+void RestoreCursorPos() {
+    state.column = state.savedColumn;
+    state.row = state.savedRow;
+    state.attr = state.savedAttr;
+}
+
+void ReadCursorShape() { state.savedShape = state.shape; }
+
+void HideCursor() {
+    // Reading the shape of a cursor that is already hidden would lose the visible one, and
+    // ShowCursor could never bring it back.
+    if (ShapeVisible(state.shape)) ReadCursorShape();
+    state.shape = HiddenShape;
+}
+
+void ShowCursor() { state.shape = state.savedShape; }
+
+bool CursorVisible() { return ShapeVisible(state.shape); }
+
+void OpenScreen() {
+    PushScreen();
+    SaveCursorPos();
+    HideCursor();
+}
+
+void CloseScreen() {
+    RestoreCursorPos();
+    ShowCursor();
+    PopScreen();
+}
+
+void ResetConsole() { state = ConsoleState{}; }
+
+void GotoXY(int column, int row) {
+    state.column = column;
+    state.row = row;
+}
+
+int WhereX() { return state.column; }
+int WhereY() { return state.row; }
+
+void SetTextColor(std::uint8_t foreground) {
+    state.attr = static_cast<std::uint8_t>((state.attr & 0x70) | (foreground & 0x0F));
+}
+
+void SetTextBackground(std::uint8_t background) {
+    state.attr = static_cast<std::uint8_t>((state.attr & 0x0F) | ((background & 0x07) << 4));
+}
+
+std::uint8_t TextAttr() { return state.attr; }
+void SetTextAttr(std::uint8_t attr) { state.attr = static_cast<std::uint8_t>(attr & 0x7F); }
+
+void WriteText(std::string_view text) {
+    Page& page = Video();
+    for (char c : text) {
+        if (Page::InPage(state.column, state.row)) page.At(state.column, state.row) = {static_cast<std::uint8_t>(c), state.attr};
+        if (++state.column > platform::PageColumns) {
+            state.column = 1;
+            ++state.row;
+        }
+    }
+}
+
+void ClearToEndOfLine() {
+    Page& page = Video();
+    for (int column = state.column < 1 ? 1 : state.column; column <= platform::PageColumns; ++column)
+        if (Page::InPage(column, state.row)) page.At(column, state.row) = {' ', state.attr};
+}
+
+void Delay(int ms) {
+    ShowPage();
+    Current().Pause(ms);
+}
+
+}  // namespace ruvo::tui
