@@ -1,0 +1,290 @@
+// End-to-end runs of the built bbslift on small files in a scratch directory of its own.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Banner = "\nBBSLIFT  Import AREAS.BBS to SQUISH.CFG Ruvo Utility, Version 0.30.\n\n";
+const std::string DataDir = RUVO_SOURCE_DIR "/tests/bbslift/data";
+
+struct Result {
+    int code = -1;
+    std::string out, err;
+};
+
+// Runs bbslift with the arguments (no shell); fileSizeLimit > 0 sets RLIMIT_FSIZE in the child.
+Result RunBbsLift(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0) {
+    int outPipe[2], errPipe[2];
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_RDONLY);
+        dup2(null, 0);
+        dup2(outPipe[1], 1);
+        dup2(errPipe[1], 2);
+        close(outPipe[0]);
+        close(errPipe[0]);
+        if (fileSizeLimit > 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{fileSizeLimit, fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        std::vector<char*> argv;
+        std::string bin = BBSLIFT_BIN;
+        argv.push_back(bin.data());
+        std::vector<std::string> copy = args;
+        for (std::string& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(bin.c_str(), argv.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    Result r;
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    std::string* sinks[2] = {&r.out, &r.err};
+    int open = 2;
+    while (open > 0) {
+        if (poll(fds, 2, 30000) <= 0) break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+            char buffer[4096];
+            ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[i]->append(buffer, static_cast<std::size_t>(n));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    for (pollfd& p : fds)
+        if (p.fd >= 0) close(p.fd);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    return r;
+}
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void Write(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+class BbsLift : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "bbslift-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        areas = dir / "areas.bbs";
+        squish = dir / "squish.cfg";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    Result Lift(const std::string& level = "100", const std::string& locks = "AB") {
+        return RunBbsLift({areas.string(), squish.string(), level, locks});
+    }
+
+    fs::path dir, areas, squish;
+};
+
+TEST_F(BbsLift, FewerThanFourArgumentsShowUsage) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"a", "b", "c"}}) {
+        Result r = RunBbsLift(args);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out, Banner +
+                             "Usage: BBSLIFT <areas.bbs> <squish.cfg> <level> <lock(s)>\n\n"
+                             "  <areas.bbs>   Your AREAS.BBS file to import.\n"
+                             "  <squish.cfg>  Your SQUISH.CFG file to which the areas will be appended to.\n"
+                             "  <level>       Access level to assign to areas (0-255).\n"
+                             "  <lock(s)>     Lock characters to assign to areas (`A'..`Z')\n\n");
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+// The fixture holds the examples of every kind of line: signs, no nodes, long and exact tags,
+// comments, empty and tagless lines, and a Ctrl-Z that ends the file before its last line.
+TEST_F(BbsLift, ConvertsEveryKindOfLine) {
+    fs::copy_file(DataDir + "/areas.bbs", areas);
+    fs::copy_file(DataDir + "/squish.cfg", squish);
+    Result r = Lift();
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, Banner);  // not a terminal: no area-in-work line
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(Read(squish), Read(DataDir + "/expected.cfg"));
+}
+
+TEST_F(BbsLift, SquishFileEndings) {
+    const std::string area = "System\r\nc:\\a A 1:2/3\r\n";
+    const std::string crlf = "EchoArea  A              C:\\A 1:2/3\r\n;EchoSpec A              100 AB\r\n";
+    const std::string lf = "EchoArea  A              C:\\A 1:2/3\n;EchoSpec A              100 AB\n";
+    const std::string filler(200, 'x');
+    struct Case { const char* name; std::string before, after; };
+    const Case cases[] = {
+        {"empty", "", crlf},
+        {"crlf", "Address 1:2/3\r\n", "Address 1:2/3\r\n" + crlf},
+        {"lf", "Address 1:2/3\n", "Address 1:2/3\n" + lf},
+        {"last lf wins", "A\r\nB\n", "A\r\nB\n" + lf},
+        {"last crlf wins", "A\nB\r\n", "A\nB\r\n" + crlf},
+        {"no line end crlf", "A\r\nB", "A\r\nB\r\n" + crlf},
+        {"no line end lf", "A\nB", "A\nB\n" + lf},
+        {"no line end at all", "B", "B\r\n" + crlf},
+        {"lone cr", "A\r", "A\r\n" + crlf},
+        {"ctrl-z", "A\r\n\x1a", "A\r\n" + crlf},
+        {"ctrl-z and more", "A\r\n\x1a junk \x1a", "A\r\n" + crlf},
+        {"ctrl-z mid line", "A\r\nB\x1a", "A\r\nB\r\n" + crlf},
+        {"ctrl-z before the last 128 bytes", "A\x1a" + filler + "\r\n", "A\x1a" + filler + "\r\n" + crlf},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(areas, area);
+        Write(squish, c.before);
+        Result r = Lift();
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(Read(squish), c.after);
+    }
+}
+
+TEST_F(BbsLift, CreatesAMissingSquishFile) {
+    Write(areas, "System\nc:\\a A\n");
+    Result r = Lift();
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Read(squish), "EchoArea  A              C:\\A \r\n;EchoSpec A              100 AB\r\n");
+}
+
+TEST_F(BbsLift, LevelKeepsItsLow8BitsAndLocksStayAsTyped) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"256", "0"}, {"-1", "255"}, {"255", "255"}, {"abc", "0"}, {"$1F", "31"}, {" 7", "7"}};
+    for (auto [level, written] : cases) {
+        Write(areas, "System\r\nc:\\a A\r\n");
+        fs::remove(squish);
+        Result r = Lift(level, "aZ x");
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(Read(squish), std::string("EchoArea  A              C:\\A \r\n;EchoSpec A              ") +
+                                    written + " aZ x\r\n")
+            << level;
+    }
+}
+
+TEST_F(BbsLift, AFileOfOneLineAppendsNothing) {
+    for (const char* only : {"System name\r\n", "c:\\a A 1:2/3", ""}) {
+        Write(areas, only);
+        Write(squish, "A\r\nB");  // no line end, and none is added when nothing follows
+        Result r = Lift();
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(Read(squish), "A\r\nB");
+    }
+}
+
+TEST_F(BbsLift, AreasFileWithLfLinesAndNoFinalLineEnd) {
+    Write(areas, "System\nc:\\a A 1:2/3\n\nc:\\b B 2:5/6 .1");
+    Write(squish, "");
+    Result r = Lift("5", "C");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(Read(squish),
+              "EchoArea  A              C:\\A 1:2/3\r\n;EchoSpec A              5 C\r\n"
+              "EchoArea  B              C:\\B 2:5/6 6.1\r\n;EchoSpec B              5 C\r\n");
+}
+
+TEST_F(BbsLift, OpenErrorsTouchNothing) {
+    const std::string before = "Address 1:2/3\r\n\x1a";
+    fs::path missingAreas = dir / "missing" / "areas.bbs";
+    fs::path asDirectory = dir / "cfgdir";
+    fs::create_directory(asDirectory);
+    fs::path underFile = squish / "sub.cfg";
+    fs::path missingDir = dir / "nodir" / "squish.cfg";
+
+    Write(areas, "System\r\nc:\\a A 1:2/3\r\n");
+    struct Case { fs::path areas, squish; std::string message; };
+    const Case cases[] = {
+        {missingAreas, squish, " Unable to open AREAS file `" + Upper(missingAreas.string()) + "'!\n\n"},
+        {dir, squish, " Unable to open AREAS file `" + Upper(dir.string()) + "'!\n\n"},
+        {areas, asDirectory, " Unable to open Squish file `" + Upper(asDirectory.string()) + "'!\n\n"},
+        {areas, underFile, " Unable to open Squish file `" + Upper(underFile.string()) + "'!\n\n"},
+        {areas, missingDir, " Unable to open Squish file `" + Upper(missingDir.string()) + "'!\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Write(squish, before);
+        Result r = RunBbsLift({c.areas.string(), c.squish.string(), "1", "A"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, Banner);
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_EQ(Read(squish), before);  // the Ctrl-Z tail stays too
+    }
+    EXPECT_FALSE(fs::exists(missingDir.parent_path()));
+    EXPECT_TRUE(fs::is_empty(asDirectory));
+}
+
+TEST_F(BbsLift, LongNodeListsLoseOnlyWholeAddresses) {
+    std::string nodes = "1:2/1000";
+    for (int i = 1; i < 60; ++i) nodes += " " + std::to_string(1000 + i);
+    // 303 characters of nodes on a line of more than 255: 50 addresses fit in 253 characters.
+    Write(areas, "System\r\nc:\\big BIG " + nodes + "\r\nc:\\next NEXT 1:2/3\r\n");
+    Write(squish, "");
+    Result r = Lift();
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, " Area `BIG': node list longer than 255 characters, 10 addresses left out.\n");
+    std::string kept = nodes.substr(0, 253);
+    EXPECT_EQ(kept.substr(kept.size() - 5), " 1049");
+    EXPECT_EQ(Read(squish), "EchoArea  BIG            C:\\BIG " + kept + "\r\n;EchoSpec BIG            100 AB\r\n" +
+                                "EchoArea  NEXT           C:\\NEXT 1:2/3\r\n;EchoSpec NEXT           100 AB\r\n");
+}
+
+TEST_F(BbsLift, WriteErrorPutsTheFileBack) {
+    std::string lines = "System\r\n";
+    for (int i = 0; i < 20000; ++i) lines += "c:\\msg\\area" + std::to_string(i) + " AREA" + std::to_string(i) + " 2:280/1 2 3\r\n";
+    Write(areas, lines);
+    struct Case { const char* name; std::string before; };
+    const Case cases[] = {
+        {"ctrl-z tail", "Address 2:280/1\r\nNetArea NETMAIL c:\\msg\\net\r\n\x1a\x1a"},
+        {"missing line end", "Address 2:280/1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(squish, c.before);
+        Result r = RunBbsLift({areas.string(), squish.string(), "1", "A"}, 4096);
+        EXPECT_EQ(r.code, 101);
+        EXPECT_EQ(r.out, Banner);
+        EXPECT_EQ(r.err, " Unable to write Squish file `" + Upper(squish.string()) +
+                             "': File too large; the file is left as it was.\n");
+        EXPECT_EQ(Read(squish), c.before);
+    }
+    // A file that the run created is removed again.
+    fs::remove(squish);
+    Result r = RunBbsLift({areas.string(), squish.string(), "1", "A"}, 4096);
+    EXPECT_EQ(r.code, 101);
+    EXPECT_FALSE(fs::exists(squish));
+}
+
+}  // namespace
