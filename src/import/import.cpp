@@ -1,0 +1,452 @@
+#include "import/import.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "runtime/strings.h"
+#include "store/config_file.h"
+#include "store/flags.h"
+#include "store/list_file.h"
+
+namespace ruvo::import {
+
+using runtime::AddBackslash;
+using runtime::DropFirstWord;
+using runtime::FirstWord;
+using runtime::UpperCase;
+using store::GlobalConfig;
+
+namespace {
+
+// The value forms of the keyword lines, each taken from the rest of the line.
+std::int16_t Number(const std::string& rest) {
+    // A 16-bit field keeps the low 16 bits of the number.
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(runtime::TextToLong(FirstWord(rest))));
+}
+
+// "word with underscores": a name written as one word.
+std::string Spaced(const std::string& rest) {
+    std::string name = FirstWord(rest);
+    runtime::ReplaceAll("_", " ", name);
+    return name;
+}
+
+// The next word: drop the one just used.
+std::string& Next(std::string& rest) {
+    DropFirstWord(rest);
+    return rest;
+}
+
+bool StartsWith(const std::string& word, char upper) { return !word.empty() && UpperCase(word)[0] == upper; }
+
+using Apply = void (*)(GlobalConfig&, std::string& rest);
+
+template <auto Field> void On(GlobalConfig& c, std::string&) { (c.*Field).Set(true); }
+template <auto Field> void Word(GlobalConfig& c, std::string& rest) { (c.*Field).Set(FirstWord(rest)); }
+template <auto Field> void UpperWord(GlobalConfig& c, std::string& rest) { (c.*Field).Set(UpperCase(FirstWord(rest))); }
+template <auto Field> void Text(GlobalConfig& c, std::string& rest) { (c.*Field).Set(rest); }
+template <auto Field> void UpperText(GlobalConfig& c, std::string& rest) { (c.*Field).Set(UpperCase(rest)); }
+template <auto Field> void Num(GlobalConfig& c, std::string& rest) { (c.*Field).Set(Number(rest)); }
+
+// ";NEWECHOSPATH GROUP" leaves the path alone.
+template <auto Field> void AreasPath(GlobalConfig& c, std::string& rest) {
+    std::string word = UpperCase(FirstWord(rest));
+    if (word != "GROUP") (c.*Field).Set(AddBackslash(word));
+}
+
+// Every word, upper-cased, after the words already there, one blank before each; the field's
+// capacity cuts the list.
+template <auto Field> void AppendAliases(GlobalConfig& c, std::string& rest) {
+    std::string list = (c.*Field).Get();
+    for (std::string word = FirstWord(rest); !word.empty(); word = FirstWord(Next(rest))) {
+        list += ' ';
+        list += UpperCase(word);
+        if (list.size() >= (c.*Field).Capacity) break;
+    }
+    (c.*Field).Set(list);
+}
+
+// The text into the first line of the block that holds no word; dropped when all are in use.
+template <auto Field> void ExtraLine(GlobalConfig& c, std::string& rest) {
+    for (auto& line : (c.*Field).Line) {
+        if (FirstWord(line.Get()).empty()) {
+            line.Set(rest);
+            return;
+        }
+    }
+}
+
+void SysopFlags(GlobalConfig& c, std::string& rest) {
+    c.SysopAttributes.Set(static_cast<std::uint16_t>(store::ReadAttributeLetters(FirstWord(rest)) | 0x0001));
+}
+void OpenSystemFlags(GlobalConfig& c, std::string& rest) {  // no Private bit here
+    c.OpenSystemAttributes.Set(store::ReadAttributeLetters(UpperCase(FirstWord(rest))));
+}
+void AnnounceSubject(GlobalConfig& c, std::string& rest) {
+    c.FileAnnounceSubject.Set(rest);
+    c.AreaAnnounceSubject.Set(rest);
+}
+void AreasEchoSpec(GlobalConfig& c, std::string& rest) {
+    c.BbsAreaLevel.Set(Number(rest));
+    c.BbsAreaLocks.Set(FirstWord(Next(rest)));
+    c.BbsAreaDescription.Set(Next(rest));
+}
+
+constexpr const char* NoSub = nullptr;
+
+struct Keyword {
+    std::string_view Word;
+    const char* Sub;  // NoSub: the keyword takes none; "": nothing follows the keyword
+    Apply Do;
+};
+
+// The settings keywords in the order they are tested; sub-keywords follow their keyword.
+constexpr Keyword Keywords[] = {
+    {"LOGFILE", NoSub, UpperWord<&GlobalConfig::LogFile>},
+    {"LOGLEVEL", NoSub, Num<&GlobalConfig::LogLevel>},
+    {";BACKUP", NoSub, On<&GlobalConfig::CreateBackup>},
+    {";CHECKNAME", NoSub, On<&GlobalConfig::ValidateName>},
+    {";COPYTOSYSOP", NoSub, On<&GlobalConfig::CopyMessages>},
+    {";DEL", NoSub, UpperWord<&GlobalConfig::DeletedAreasFile>},
+    {";FAKENAME", NoSub, Text<&GlobalConfig::FakeName>},
+    {";FDLOG", NoSub, On<&GlobalConfig::FrontDoorLogStyle>},
+    {";FDRESCAN", NoSub, UpperWord<&GlobalConfig::FrontDoorRescanFile>},
+    {";FORCEINTL", NoSub, On<&GlobalConfig::AlwaysUseIntl>},
+    {";GROUPLINES", NoSub, On<&GlobalConfig::GroupEchoAreaLines>},
+    {";HOLD", NoSub, UpperWord<&GlobalConfig::PauseFile>},
+    {";KILLPROCESSEDMSGS", NoSub, On<&GlobalConfig::KillProcessed>},
+    {";LANGUAGEFILE", NoSub, UpperWord<&GlobalConfig::LanguageFile>},
+    {";MARKNOTRCVD", NoSub, On<&GlobalConfig::LeaveUnreceived>},
+    {";MATCHZONE", NoSub, On<&GlobalConfig::MatchZone>},
+    {";NODESC", NoSub, Text<&GlobalConfig::DefaultAreaDescription>},
+    {";POINTNET", NoSub, Num<&GlobalConfig::Pointnet>},
+    {";QUE", NoSub, UpperWord<&GlobalConfig::QueueFile>},
+    {";QUERYFILE", NoSub, UpperWord<&GlobalConfig::QueryListFile>},
+    {";SHORTAREALIST", NoSub, On<&GlobalConfig::ShortAreaList>},
+    {";TICK", NoSub, UpperWord<&GlobalConfig::TickConfigFile>},
+    {";CHECK", "NAME", On<&GlobalConfig::ValidateName>},
+    {";CHECK", "FREERIDE", On<&GlobalConfig::CheckFreeRiders>},
+    {";COMPATIBLE", "MESSAGE", On<&GlobalConfig::CompatibleFormat>},
+    {";RESCAN", "FILE", UpperWord<&GlobalConfig::RescanBatchFile>},
+    {";RESCAN", "LINE", Text<&GlobalConfig::RescanLineTemplate>},
+    {";GROUPFILE", "ECHO", UpperWord<&GlobalConfig::EchoGroupFile>},
+    {";GROUPFILE", "FILE", UpperWord<&GlobalConfig::FileGroupFile>},
+    {";RESPOND", "LINKED", On<&GlobalConfig::RespondWithLinked>},
+    {";RESPOND", "LIST", On<&GlobalConfig::RespondWithList>},
+    {";NOTIFY", "LIST", On<&GlobalConfig::NotifyWithList>},
+    {";NO", "HELP", On<&GlobalConfig::DisableHelp>},
+    {";NO", "QUERY", On<&GlobalConfig::DisableQuery>},
+    {";NO", "HOLD", On<&GlobalConfig::DisablePause>},
+    {";NO", "RESCAN", On<&GlobalConfig::DisableRescan>},
+    {";SHOW", "FEEDS", On<&GlobalConfig::ShowAreaFeeds>},
+    {";SHOW", "PROTECTED", On<&GlobalConfig::ShowProtectedAreas>},
+    {";SYSOP", "NAME", Text<&GlobalConfig::SysopName>},
+    {";SYSOP", "FLAGS", SysopFlags},
+    {";OPEN", "", On<&GlobalConfig::OpenSystem>},
+    {";OPEN", "GROUPS", Word<&GlobalConfig::OpenSystemKeys>},
+    {";OPEN", "LEVEL", Num<&GlobalConfig::OpenSystemLevel>},
+    {";OPEN", "FLAGS", OpenSystemFlags},
+    {";ANNOUNCE", "FROM", Text<&GlobalConfig::AnnounceFrom>},
+    {";ANNOUNCE", "FOOTER", UpperWord<&GlobalConfig::AnnounceFooterFile>},
+    {";ANNOUNCE", "HEADER", UpperWord<&GlobalConfig::AnnounceHeaderFile>},
+    {";ANNOUNCE", "NEW", UpperText<&GlobalConfig::NewAnnounceTags>},
+    {";ANNOUNCE", "SUBJECT", AnnounceSubject},
+    {";ANNOUNCE", "TO", Text<&GlobalConfig::AnnounceTo>},
+    {";MSGCTL", "EXTRA", ExtraLine<&GlobalConfig::MsgAreaCtlExtra>},
+    {";MSGCTL", "AREA", Word<&GlobalConfig::MsgAreaCtlTemplate>},
+    {";FILECTL", "EXTRA", ExtraLine<&GlobalConfig::FileAreaCtlExtra>},
+    {";FILECTL", "AREA", Word<&GlobalConfig::FileAreaCtlTemplate>},
+    {";FILECTL", "UPLOAD", UpperWord<&GlobalConfig::UploadPath>},
+    {";AREAS", "ECHOSPEC", AreasEchoSpec},
+    {";AREAS", "NODEDIM", Num<&GlobalConfig::NodeDimensions>},
+    {";ECHOALIAS", NoSub, AppendAliases<&GlobalConfig::EchoAliases>},
+    {";FILEALIAS", NoSub, AppendAliases<&GlobalConfig::FileAliases>},
+    {";NEWECHOSPATH", NoSub, AreasPath<&GlobalConfig::NewEchoAreasPath>},
+    {";NEWFILESPATH", NoSub, AreasPath<&GlobalConfig::NewFileAreasPath>},
+};
+
+// A list file of the run, opened for appending at its first record and kept open. Its length is
+// looked at once: a damaged file gets nothing. Each failure is said once.
+struct ListAppender {
+    std::string_view Name;
+    std::size_t UnitSize;
+    mode_t NewFileMode;
+
+    int Fd = -1;
+    bool Opened = false;
+    bool Broken = false;  // damaged or failed: nothing more is appended
+    bool Created = false;
+    off_t Size = 0;
+    std::string Path;
+
+    ListAppender(std::string_view name, std::size_t unitSize, mode_t mode)
+        : Name(name), UnitSize(unitSize), NewFileMode(mode) {}
+    ListAppender(const ListAppender&) = delete;
+    ListAppender& operator=(const ListAppender&) = delete;
+    ~ListAppender() {
+        if (Fd >= 0) ::close(Fd);
+    }
+
+    std::string OwnName() const {
+        std::size_t slash = Path.rfind('/');
+        return slash == std::string::npos ? Path : Path.substr(slash + 1);
+    }
+
+    void Fail(std::FILE* err, int error) {
+        std::fprintf(err, "Unable to write `%s': %s; records for it are not stored\n", OwnName().c_str(),
+                     std::strerror(error));
+        Broken = true;
+        if (Fd >= 0) ::close(Fd);
+        Fd = -1;
+        if (Created && Size == 0) ::unlink(Path.c_str());  // leave no empty file behind
+    }
+
+    void Open(std::FILE* err) {
+        Opened = true;
+        Path = store::ConfigPath(Name);
+        Fd = ::open(Path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (Fd < 0 && errno == ENOENT) {
+            Fd = ::open(Path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
+            Created = Fd >= 0;
+        }
+        if (Fd < 0) return Fail(err, errno);
+        struct stat st;
+        if (fstat(Fd, &st) != 0) return Fail(err, errno);
+        if (!S_ISREG(st.st_mode)) return Fail(err, EINVAL);
+        Size = st.st_size;
+        if (static_cast<std::size_t>(Size) % UnitSize != 0) {
+            std::fprintf(err, "`%s' is damaged (its length is not a whole number of records); nothing is appended to it\n",
+                         OwnName().c_str());
+            Broken = true;
+            ::close(Fd);
+            Fd = -1;
+        }
+    }
+
+    // One write of the whole unit; a part written is cut back off. False once anything failed.
+    bool Append(const void* bytes, std::size_t size, std::FILE* err) {
+        if (!Opened) Open(err);
+        if (Broken) return false;
+        ssize_t n;
+        do n = ::write(Fd, bytes, size);
+        while (n < 0 && errno == EINTR);
+        if (n != static_cast<ssize_t>(size)) {
+            int error = n < 0 ? errno : ENOSPC;
+            if (n > 0) (void)::ftruncate(Fd, Size);
+            Fail(err, error);
+            return false;
+        }
+        Size += static_cast<off_t>(size);
+        return true;
+    }
+};
+
+template <class Record>
+ListAppender MakeAppender() {
+    using Traits = store::ListFileTraits<Record>;
+    return ListAppender(Traits::FileName, Traits::UnitSize, store::NewListFileMode<Record>());
+}
+
+// The whole input, cut at a Ctrl-Z. False with errno when it cannot be opened or read.
+enum class InputResult { Ok, NotOpened, NotRead };
+InputResult ReadInput(const std::string& name, std::string& text) {
+    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return InputResult::NotOpened;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return InputResult::NotOpened;
+    }
+    char buffer[8192];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int saved = errno;
+            ::close(fd);
+            errno = saved;
+            return InputResult::NotRead;
+        }
+        if (n == 0) break;
+        std::string_view chunk(buffer, static_cast<std::size_t>(n));
+        std::size_t eof = chunk.find('\x1A');
+        text.append(chunk.substr(0, eof));
+        if (eof != std::string_view::npos) break;
+    }
+    ::close(fd);
+    return InputResult::Ok;
+}
+
+}  // namespace
+
+bool ApplyConfigLine(GlobalConfig& config, std::string_view line) {
+    std::string rest(line);
+    const std::string keyword = UpperCase(FirstWord(rest));
+    if (keyword.empty()) return false;
+    DropFirstWord(rest);
+    bool known = false;
+    for (const Keyword& k : Keywords) {
+        if (k.Word != keyword) continue;
+        if (k.Sub == NoSub) {
+            k.Do(config, rest);
+            return true;
+        }
+        known = true;
+        break;
+    }
+    if (!known) return false;
+    const std::string sub = UpperCase(FirstWord(rest));
+    DropFirstWord(rest);
+    for (const Keyword& k : Keywords) {
+        if (k.Word == keyword && k.Sub != NoSub && sub == k.Sub) {
+            k.Do(config, rest);
+            break;
+        }
+    }
+    return true;  // a missing or unknown sub-keyword does nothing
+}
+
+store::EchoFeed ImportEchoFeed(std::string rest) {
+    store::EchoFeed r{};
+    r.Address.Set(FirstWord(rest));
+    r.CanCreateAreas.Set(StartsWith(FirstWord(Next(rest)), 'Y'));
+    if (!r.CanCreateAreas.Get()) return r;  // the address alone
+    std::string list = UpperCase(FirstWord(Next(rest)));
+    if (StartsWith(FirstWord(Next(rest)), 'A')) list = "@" + list;  // an AREAS.BBS file
+    r.ForwardLists[0].Set(list);
+    r.Level.Set(Number(Next(rest)));
+    r.Locks.Set(FirstWord(Next(rest)));
+    r.Name.Set(Spaced(Next(rest)));
+    r.Password.Set(UpperCase(FirstWord(Next(rest))));
+    r.Attributes.Set(static_cast<std::uint16_t>(store::ReadAttributeLetters(FirstWord(Next(rest))) | 0x0001));
+    r.UseAka.Set(FirstWord(Next(rest)));
+    r.Switches.Set(Next(rest));
+    return r;
+}
+
+store::FileFeed ImportFileFeed(std::string rest) {
+    store::FileFeed r{};
+    r.Address.Set(FirstWord(rest));
+    r.CanCreateAreas.Set(StartsWith(FirstWord(Next(rest)), 'Y'));
+    if (!r.CanCreateAreas.Get()) return r;
+    std::string list = UpperCase(FirstWord(Next(rest)));
+    if (StartsWith(FirstWord(Next(rest)), 'R')) list = "@" + list;  // a FILEBONE.NA file
+    r.ForwardLists[0].Set(list);
+    r.Level.Set(Number(Next(rest)));
+    r.Locks.Set(FirstWord(Next(rest)));
+    r.Name.Set(Spaced(Next(rest)));
+    r.Password.Set(UpperCase(FirstWord(Next(rest))));
+    const std::string flags = UpperCase(FirstWord(Next(rest)));
+    r.Attributes.Set(static_cast<std::uint16_t>(store::ReadAttributeLetters(flags) | 0x0001));
+    r.TicFlags.Set(store::ReadFeedTicLetters(flags));
+    r.UseAka.Set(FirstWord(Next(rest)));
+    return r;
+}
+
+store::Nodelink ImportNodelink(std::string rest) {
+    store::Nodelink r{};
+    r.Address.Set(FirstWord(rest));
+    r.Level.Set(Number(Next(rest)));
+    r.Keys.Set(FirstWord(Next(rest)));
+    r.Password.Set(UpperCase(FirstWord(Next(rest))));
+    r.Name.Set(Spaced(Next(rest)));
+    // One word carries the letters of all three flag words.
+    const std::string flags = UpperCase(FirstWord(Next(rest)));
+    r.Attributes.Set(static_cast<std::uint16_t>(store::ReadAttributeLetters(flags) | 0x0001));
+    r.TicFlags.Set(store::ReadTicLetters(flags));
+    r.ManagementFlags.Set(static_cast<std::uint16_t>(store::ReadManagementLetters(flags) | 0x0010));
+    r.LanguageFile.Set(UpperCase(FirstWord(Next(rest))));
+    return r;
+}
+
+store::ProtectedArea ImportProtectedArea(std::string rest) {
+    store::ProtectedArea r{};
+    r.FileArea.Set(StartsWith(FirstWord(rest), 'F'));
+    r.Tag.Set(UpperCase(FirstWord(Next(rest))));
+    r.Level.Set(Number(Next(rest)));
+    r.Locks.Set(FirstWord(Next(rest)));
+    return r;
+}
+
+int ImportLegacyConfig(std::string_view fileName, std::FILE* out, std::FILE* err) {
+    store::ApplyDefaults(store::Config);  // RUVO.DAT as it was is never read
+
+    const std::string name(fileName);
+    std::string text;
+    switch (ReadInput(name, text)) {
+    case InputResult::Ok:
+        break;
+    case InputResult::NotOpened:
+        std::fprintf(err, "\nFatal error opening `%s'!\n", name.c_str());
+        return 1;
+    case InputResult::NotRead:
+        std::fprintf(err, "Error reading `%s': %s\n", name.c_str(), std::strerror(errno));
+        return 100;
+    }
+    store::Config.SquishConfigFile.Set(UpperCase(fileName));
+
+    ListAppender echoFeeds = MakeAppender<store::EchoFeed>();
+    ListAppender fileFeeds = MakeAppender<store::FileFeed>();
+    ListAppender nodelinks = MakeAppender<store::Nodelink>();
+    ListAppender protectedAreas = MakeAppender<store::ProtectedArea>();
+    bool failed = false;
+
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        line = line.substr(0, std::min(line.size(), runtime::MaxTextLength));
+
+        if (ApplyConfigLine(store::Config, line)) continue;
+        std::string rest(line);
+        const std::string keyword = UpperCase(FirstWord(rest));
+        DropFirstWord(rest);
+        if (keyword == ";PROTECTAREA") {
+            store::ProtectedArea r = ImportProtectedArea(rest);
+            std::fprintf(out, "Protected area: %s\n", r.Tag.Get().c_str());
+            failed |= !protectedAreas.Append(&r, sizeof r, err);
+        } else if (keyword == ";NODELINK") {
+            // The record and its aka block go in as one unit, so the file keeps its pairs.
+            struct {
+                store::Nodelink Rec;
+                store::NodelinkAkas Akas;
+            } unit{ImportNodelink(rest), {}};
+            static_assert(sizeof unit == 4460);
+            std::fprintf(out, "Nodelink: %s\n", unit.Rec.Address.Get().c_str());
+            failed |= !nodelinks.Append(&unit, sizeof unit, err);
+        } else if (keyword == ";ECHOFEED") {
+            store::EchoFeed r = ImportEchoFeed(rest);
+            std::fprintf(out, "Echomail feed: %s\n", r.Address.Get().c_str());
+            failed |= !echoFeeds.Append(&r, sizeof r, err);
+        } else if (keyword == ";FILEFEED") {
+            store::FileFeed r = ImportFileFeed(rest);
+            std::fprintf(out, "File feed: %s\n", r.Address.Get().c_str());
+            failed |= !fileFeeds.Append(&r, sizeof r, err);
+        }
+    }
+
+    if (!store::SaveConfig()) {
+        std::fprintf(err, "Unable to write `%s': %s\n", std::string(store::ConfigFileName).c_str(),
+                     std::strerror(errno));
+        failed = true;
+    }
+    std::fflush(out);
+    return failed ? 1 : 0;
+}
+
+int RunImport(std::string_view fileName) {
+    // A file-size limit makes a write fail (and the old file stay whole) rather than end the run.
+    std::signal(SIGXFSZ, SIG_IGN);
+    store::InitConfigDir();
+    return ImportLegacyConfig(fileName);
+}
+
+}  // namespace ruvo::import
