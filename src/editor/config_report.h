@@ -1,0 +1,22 @@
+// RUVOCFG.TXT: the settings menu by menu, taken from the ItemLists and the values they point at,
+// so it shows what is in memory, saved or not.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "editor/report_file.h"
+#include "tui/form.h"
+
+namespace ruvo::editor {
+
+constexpr std::string_view ConfigReportName = "RUVOCFG.TXT";
+
+// The title line, an empty line, one line per item, an empty line.
+void WriteMenuSection(ReportText& report, const tui::ItemList& items, std::string_view title);
+// The thirteen sections, as bytes.
+std::string ConfigReport();
+// Writes RUVOCFG.TXT in the current directory (F10 in the main menu).
+void WriteConfigReport();
+
+}  // namespace ruvo::editor

@@ -1,0 +1,119 @@
+#include "editor/startup.h"
+
+#include "editor/main_menu.h"
+#include "editor/menu_tree.h"
+#include "editor/record_forms.h"
+#include "platform/stop.h"
+#include "runtime/strings.h"
+#include "store/config_file.h"
+#include "store/global_config.h"
+#include "tui/console.h"
+#include "tui/form.h"
+#include "tui/screen.h"
+
+namespace ruvo::editor {
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+    CommandLine result;
+    if (argc < 2) return result;
+    const std::string first = argv[1];
+    const std::string upper = runtime::UpperCase(first);
+    if (argc == 3 && upper == "/C") {
+        result.Mode = RunMode::Import;
+        result.ImportFile = argv[2];
+    } else if (first == "--help" || first == "-h") {
+        result.Mode = RunMode::Help;
+    } else if (first == "--version") {
+        result.Mode = RunMode::Version;
+    } else if (upper == "/NODV") {
+        result.DetectDesqview = false;
+    }
+    return result;
+}
+
+std::string UsageText() {
+    return "Usage: ruvocfg [/NODV]      edit the settings and lists of Ruvo\n"
+           "       ruvocfg /C file      import the Ruvo keyword lines of a Squish configuration file\n"
+           "       ruvocfg --version    show the version\n"
+           "The files live in the directory named by the environment variable RUVO (default: the\n"
+           "current directory); reports are written to the current directory.\n";
+}
+
+std::string VersionText() { return "ruvocfg " + std::string(Version) + "\n"; }
+
+namespace {
+
+constexpr std::string_view Title = " Ruvo Configuration Utility, Version 0.30 ";
+constexpr std::string_view Notice = "Enter chooses, Esc goes back, F10 in the main menu writes RUVOCFG.TXT";
+
+[[noreturn]] void StopShort() {
+    platform::Stop(platform::exitcode::ReadError, "RUVO.DAT is shorter than 6428 bytes");
+}
+
+// Loads RUVO.DAT into Config, creating it from the defaults when there is none and the user
+// agrees. Returns -1 when Config is loaded, else the exit code.
+int LoadOrCreate() {
+    switch (store::LoadConfig()) {
+    case store::LoadResult::Ok: return -1;
+    case store::LoadResult::Short: StopShort();
+    case store::LoadResult::Unreadable:
+        // It is there but cannot be read: never replace it.
+        tui::ErrorBox("Unable to read `RUVO.DAT';");
+        return 1;
+    case store::LoadResult::Missing: break;
+    }
+    if (!tui::AskYesNo("`RUVO.DAT' not found, create?")) return 0;
+    store::ApplyDefaults(store::Config);
+    if (!store::SaveConfig()) {
+        tui::ErrorBox("Unable to create `RUVO.DAT';");
+        return 1;
+    }
+    // The defaults reach the menus only by way of the file.
+    switch (store::LoadConfig()) {
+    case store::LoadResult::Ok: return -1;
+    case store::LoadResult::Short: StopShort();
+    default:
+        tui::ErrorBox("Unable to read `RUVO.DAT';");
+        return 1;
+    }
+}
+
+// Asks until the changes are written or the user drops them with No.
+void OfferSave() {
+    while (tui::ModifiedFlag && tui::AskYesNo("Save changes?")) {
+        if (store::SaveConfig()) return;
+        tui::ErrorBox("Unable to write `RUVO.DAT';");
+    }
+}
+
+}  // namespace
+
+int RunEditor(platform::Terminal& terminal, const CommandLine& commandLine) {
+    platform::SetCurrentTerminal(&terminal);
+    tui::ReadCursorShape();
+    tui::DesqviewPresent = false;
+    tui::SetPalette();
+    tui::BuildYesNoList();
+    store::InitConfigDir();
+    if (commandLine.DetectDesqview) tui::DetectDesqview();
+
+    tui::SetPalette();
+    tui::OpenScreen();
+    tui::DrawDesktop(Title, Notice);
+
+    if (int code = LoadOrCreate(); code >= 0) {
+        tui::CloseScreen();
+        return code;
+    }
+
+    BuildMenuTree();
+    BuildRecordForms();
+    tui::Delay(2000);
+    tui::ModifiedFlag = false;
+    MainMenu();
+    OfferSave();
+    tui::CloseScreen();
+    return 0;
+}
+
+}  // namespace ruvo::editor

@@ -1,0 +1,35 @@
+// ruvocfg from its arguments to its exit code: the one-shot import, the host's --help and
+// --version, or the settings editor on a terminal.
+#pragma once
+
+#include <string>
+
+#include "platform/terminal.h"
+
+namespace ruvo::editor {
+
+constexpr std::string_view Version = "0.30";
+
+enum class RunMode { Editor, Import, Help, Version };
+
+struct CommandLine {
+    RunMode Mode = RunMode::Editor;
+    std::string ImportFile;      // RunMode::Import: the file as typed
+    bool DetectDesqview = true;  // false when the first argument is /NODV (any case)
+};
+
+// Exactly two arguments with the first "/C" (any case) import the second; a first argument
+// --help or -h asks for the usage, --version for the version; anything else starts the editor.
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+std::string UsageText();
+std::string VersionText();
+
+// The settings editor on terminal, which it installs as the current one: the title screen,
+// RUVO.DAT loaded (or created from the defaults when the user agrees), the main menu, and
+// "Save changes?" when something was edited. Returns the exit code: 0, or 1 when RUVO.DAT can be
+// neither read nor created. A RUVO.DAT shorter than its record is a run-time stop (exit code 100).
+// The caller hands the terminal back afterwards.
+int RunEditor(platform::Terminal& terminal, const CommandLine& commandLine);
+
+}  // namespace ruvo::editor
