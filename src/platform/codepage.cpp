@@ -69,26 +69,27 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t c) {
 }
 
 char Cp437ToAscii(std::uint8_t b) {
-    if (b >= 0x20 && b < 0x7F) return static_cast<char>(b);
-    switch (b) {
-        case 0xB0: case 0xB1: case 0xB2: return '#';
-        case 0xDB: case 0xDC: case 0xDF: case 0xDD: case 0xDE: return ' ';  // drawn in reverse by the backend
-        case 0xCD: case 0xC4: return b == 0xCD ? '=' : '-';
-        case 0xB3: case 0xBA: return '|';
-        case 0xC3: case 0xC0: case 0xDA: case 0xBF: case 0xD9: case 0xC5: return '+';
-        case 0xFE: return '#';
-        case 0xFA: case 0xF9: return '.';
-        default: break;
-    }
-    if (b >= 0x80) {
-        // Accented letters fall back on their base letter where one is obvious.
-        static constexpr char Letters[] = "CueaaaaceeeiiiAAEaAooouuyOUc$Y f";
-        if (b < 0xA0) return Letters[b - 0x80];
-        if (b <= 0xA5) return "aiounN"[b - 0xA0];
-        return '?';
-    }
-    return ' ';
+    // Bytes 0-31: arrows and triangles as their ASCII look-alikes, the rest as o and *.
+    static constexpr char LowAscii[] = " oo****oooooo***><|!PS-|^v><L-^v";
+    // Bytes 128-255: accented letters as their base letter, lines as - = | +, shades as #, the
+    // blocks as blanks (drawn in reverse video, Cp437AsciiReversed), Greek letters and symbols
+    // as the nearest letter or sign; 249 and 250 (the dots) as '.', 254 (the square) as '#'.
+    static constexpr char HighAscii[] =
+        "CueaaaaceeeiiiAA"  // 80
+        "EaAooouuyOUcLYPf"  // 90
+        "aiounNao?--24!<>"  // A0
+        "###|++++++|+++++"  // B0
+        "++++-++++++++=++"  // C0
+        "+++++++++++     "  // D0
+        "aBGpSsutFOOd8fen"  // E0
+        "=+><()/~o..vn2# ";  // F0
+    if (b < 0x20) return LowAscii[b];
+    if (b == 0x7F) return '^';
+    if (b < 0x80) return static_cast<char>(b);
+    return HighAscii[b - 0x80];
 }
+
+bool Cp437AsciiReversed(std::uint8_t b) { return b >= 0xDB && b <= 0xDF; }
 
 std::string Cp437ToUtf8(std::string_view bytes) {
     std::string out;

@@ -14,6 +14,8 @@ char32_t Cp437ToUnicode(std::uint8_t b);
 std::optional<std::uint8_t> UnicodeToCp437(char32_t c);
 // A plain ASCII stand-in for byte b, for terminals outside a UTF-8 locale.
 char Cp437ToAscii(std::uint8_t b);
+// True for the block characters, whose ASCII stand-in (a blank) is drawn in reverse video.
+bool Cp437AsciiReversed(std::uint8_t b);
 // A whole text of code page 437 bytes as UTF-8.
 std::string Cp437ToUtf8(std::string_view bytes);
 

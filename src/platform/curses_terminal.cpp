@@ -1,0 +1,458 @@
+#include "platform/curses_terminal.h"
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <term.h>
+#undef lines
+#undef columns
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+#include "platform/codepage.h"
+#include "platform/display.h"
+#include "platform/keys.h"
+#include "platform/signals.h"
+#include "platform/stop.h"
+
+namespace ruvo::platform {
+
+namespace {
+
+constexpr int LostTerminalCode = 128 + SIGHUP;  // 129: the terminal went away under us
+
+class CursesTerminal final : public Terminal {
+public:
+    ~CursesTerminal() override;
+    bool Open(const TerminalOptions& options, std::string& error);
+
+    bool IsColour() const override { return colour_; }
+    void Show(const Page& page, int cursorColumn, int cursorRow, bool cursorVisible) override;
+    Key ReadKey() override;
+    void Pause(int ms) override;
+    void Restore() override;
+
+private:
+    void HandleSignals(bool mayEnd);
+    [[noreturn]] void End(int code, std::string_view line);
+    bool Fetch(Input& input);
+    bool SkipSequence();
+    void WaitForInput();
+    void Suspend();
+    void Resize();
+    void Redraw();
+    void Draw();
+    void DrawCell(int terminalRow, int terminalColumn, Cell cell);
+    short PairFor(short foreground, short background);
+    void SetCursor(int visibility);
+
+    SCREEN* screen_ = nullptr;
+    std::FILE* in_ = nullptr;
+    std::FILE* out_ = nullptr;
+    int inFd_ = -1, outFd_ = -1;
+    bool signalsInstalled_ = false;
+    bool active_ = false;
+    bool colour_ = false;
+    bool utf8_ = false;
+    int colours_ = 0;
+
+    Page wanted_{};
+    Page shown_{};             // what the terminal holds, valid when shownValid_
+    bool shownValid_ = false;
+    bool tooSmall_ = false;    // the size notice is what the terminal holds
+    int cursorColumn_ = 1, cursorRow_ = 1;
+    bool cursorVisible_ = false;
+    int cursorState_ = -1;     // what curs_set was last told
+    std::array<short, 16 * 8> pairs_{};
+    short nextPair_ = 1;
+};
+
+// The backend that is open, for the ways out that pass no terminal (exit, std::terminate).
+CursesTerminal* live = nullptr;
+std::terminate_handler previousTerminate = nullptr;
+
+void RestoreLive() {
+    if (live) live->Restore();
+}
+
+[[noreturn]] void TerminateRestoring() {
+    RestoreLive();
+    if (previousTerminate) previousTerminate();
+    std::abort();
+}
+
+void HookAbnormalExits() {
+    static bool hooked = false;
+    if (hooked) return;
+    hooked = true;
+    std::atexit(RestoreLive);
+    previousTerminate = std::set_terminate(TerminateRestoring);
+}
+
+CursesTerminal::~CursesTerminal() {
+    Restore();
+    if (screen_) delscreen(screen_);
+    if (in_) std::fclose(in_);
+    if (out_) std::fclose(out_);
+    if (signalsInstalled_) signals::Uninstall();
+    if (live == this) live = nullptr;
+    if (CurrentTerminal() == this) SetCurrentTerminal(nullptr);
+}
+
+bool CursesTerminal::Open(const TerminalOptions& options, std::string& error) {
+    std::string type = options.Type;
+    if (type.empty()) {
+        const char* env = std::getenv("TERM");
+        type = env ? env : "";
+    }
+    if (type.empty()) {
+        error = "TERM is not set, so the terminal type is not known";
+        return false;
+    }
+    // Ask terminfo first: newterm would only say "no" where this tells why.
+    int status = 0;
+    if (setupterm(type.c_str(), options.OutputFd, &status) != OK) {
+        error = status == 0 ? "the terminal type \"" + type + "\" is not known to terminfo"
+                            : "the terminfo database cannot be found";
+        return false;
+    }
+    del_curterm(cur_term);
+
+    // Our handlers go in before ncurses starts, so that it installs none of its own (its
+    // handlers would end the program from inside a signal handler).
+    if (!signals::Install()) {
+        error = "cannot set up the signal handling of the terminal";
+        return false;
+    }
+    signalsInstalled_ = true;
+
+    inFd_ = options.InputFd;
+    outFd_ = options.OutputFd;
+    int inCopy = fcntl(inFd_, F_DUPFD_CLOEXEC, 0);
+    int outCopy = fcntl(outFd_, F_DUPFD_CLOEXEC, 0);
+    in_ = inCopy >= 0 ? fdopen(inCopy, "r") : nullptr;
+    out_ = outCopy >= 0 ? fdopen(outCopy, "w") : nullptr;
+    if (!in_ || !out_) {
+        if (!in_ && inCopy >= 0) close(inCopy);
+        if (!out_ && outCopy >= 0) close(outCopy);
+        error = "cannot open the terminal: " + std::string(std::strerror(errno));
+        return false;
+    }
+    screen_ = newterm(type.c_str(), out_, in_);
+    if (!screen_) {
+        error = "cannot open the terminal \"" + type + "\"";
+        return false;
+    }
+    set_term(screen_);
+    active_ = true;
+    live = this;
+    HookAbnormalExits();
+
+    // Raw mode: Ctrl-C arrives as byte 3 and Ctrl-Z as 26, and we act on them on the main path.
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    meta(stdscr, TRUE);
+    nodelay(stdscr, TRUE);  // the waits happen in poll(), never in a read
+    typeahead(-1);          // a refresh always finishes; keys wait in the kernel meanwhile
+    if (!std::getenv("ESCDELAY")) set_escdelay(25);
+    DefineMissingKeys();
+    SetCursor(0);
+
+    const char* noColour = std::getenv("NO_COLOR");
+    if (!(noColour && *noColour) && has_colors() && start_color() == OK && COLORS >= 8) {
+        colour_ = true;
+        colours_ = COLORS;
+    }
+    utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    Redraw();
+    return true;
+}
+
+void CursesTerminal::Restore() {
+    if (!active_) return;
+    active_ = false;
+    curs_set(1);
+    endwin();
+}
+
+void CursesTerminal::End(int code, std::string_view line) {
+    Restore();
+    Stop(code, line);
+}
+
+void CursesTerminal::SetCursor(int visibility) {
+    if (cursorState_ == visibility) return;
+    curs_set(visibility);
+    cursorState_ = visibility;
+}
+
+short CursesTerminal::PairFor(short foreground, short background) {
+    std::size_t index = static_cast<std::size_t>(foreground * 8 + background);
+    if (index >= pairs_.size()) return 0;
+    if (pairs_[index] == 0) {
+        if (nextPair_ >= COLOR_PAIRS) return 0;  // too few pairs: the terminal's own colours
+        init_pair(nextPair_, foreground, background);
+        pairs_[index] = nextPair_++;
+    }
+    return pairs_[index];
+}
+
+void CursesTerminal::DrawCell(int terminalRow, int terminalColumn, Cell cell) {
+    CellStyle style = StyleOf(cell.Attr, colour_, colours_);
+    attr_t attrs = A_NORMAL;
+    if (style.Bold) attrs |= A_BOLD;
+    if (style.Reverse) attrs |= A_REVERSE;
+    if (style.Dim) attrs |= A_DIM;
+    short pair = style.Coloured ? PairFor(style.Foreground, style.Background) : 0;
+    if (utf8_) {
+        wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.Char)), L'\0'};
+        cchar_t c;
+        setcchar(&c, text, attrs, pair, nullptr);
+        mvwadd_wch(stdscr, terminalRow, terminalColumn, &c);
+    } else {
+        if (Cp437AsciiReversed(cell.Char)) attrs ^= A_REVERSE;
+        chtype c = static_cast<unsigned char>(Cp437ToAscii(cell.Char)) | attrs | COLOR_PAIR(pair);
+        mvwaddch(stdscr, terminalRow, terminalColumn, c);
+    }
+}
+
+void CursesTerminal::Draw() {
+    if (!active_) return;
+    int rows = LINES, columns = COLS;
+    if (TooSmall(columns, rows)) {
+        if (!tooSmall_ || !shownValid_) {
+            werase(stdscr);
+            wattrset(stdscr, A_NORMAL);
+            mvwaddnstr(stdscr, 0, 0, SizeNotice(columns, rows).c_str(), columns);
+            tooSmall_ = true;
+            shownValid_ = true;
+        }
+        SetCursor(0);
+        leaveok(stdscr, TRUE);
+        wnoutrefresh(stdscr);
+        doupdate();
+        return;
+    }
+    if (tooSmall_) {
+        tooSmall_ = false;
+        shownValid_ = false;
+        werase(stdscr);
+    }
+    for (int row = 1; row <= PageRows; ++row) {
+        int terminalRow = TerminalRowFor(row, rows);
+        if (terminalRow < 0) continue;
+        for (int column = 1; column <= PageColumns; ++column) {
+            const Cell& cell = wanted_.At(column, row);
+            if (shownValid_ && shown_.At(column, row) == cell) continue;
+            DrawCell(terminalRow, column - 1, cell);
+        }
+    }
+    shown_ = wanted_;
+    shownValid_ = true;
+
+    int cursorTerminalRow = TerminalRowFor(cursorRow_, rows);
+    if (cursorVisible_ && cursorTerminalRow >= 0 && cursorColumn_ >= 1 && cursorColumn_ <= PageColumns) {
+        leaveok(stdscr, FALSE);
+        wmove(stdscr, cursorTerminalRow, cursorColumn_ - 1);
+        SetCursor(1);
+    } else {
+        SetCursor(0);
+        leaveok(stdscr, TRUE);
+    }
+    wnoutrefresh(stdscr);
+    doupdate();
+}
+
+void CursesTerminal::Redraw() {
+    if (!active_) return;
+    clearok(curscr, TRUE);
+    werase(stdscr);
+    shownValid_ = false;
+    tooSmall_ = false;
+    cursorState_ = -1;
+    Draw();
+}
+
+void CursesTerminal::Resize() {
+    if (!active_) return;
+    struct winsize size {};
+    if (ioctl(outFd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+        (size.ws_row != LINES || size.ws_col != COLS)) {
+        // resize_term and not resizeterm: the latter queues a KEY_RESIZE that we would only
+        // have to throw away again.
+        resize_term(size.ws_row, size.ws_col);
+    }
+    Redraw();
+}
+
+void CursesTerminal::Suspend() {
+    if (!active_) return;
+    endwin();  // the shell gets the terminal as it was
+    struct sigaction stopDefault {}, ours {};
+    stopDefault.sa_handler = SIG_DFL;
+    sigemptyset(&stopDefault.sa_mask);
+    sigaction(SIGTSTP, &stopDefault, &ours);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    raise(SIGTSTP);  // stops here until the shell continues us
+    sigaction(SIGTSTP, &ours, nullptr);
+    signals::Take(SIGCONT);
+    signals::Take(SIGTSTP);
+    reset_prog_mode();
+    Resize();  // the window may have changed meanwhile; redraws everything
+}
+
+void CursesTerminal::HandleSignals(bool mayEnd) {
+    signals::DrainWake();
+    int number = 0;
+    if (mayEnd && signals::Ending(number)) {
+        if (number == SIGINT) End(exitcode::CtrlBreak, "^C");
+        End(128 + number, "");
+    }
+    if (signals::Take(SIGTSTP)) Suspend();
+    if (signals::Take(SIGCONT)) {
+        // Stopped and continued from outside: the shell may have changed the modes.
+        reset_prog_mode();
+        Redraw();
+    }
+    if (signals::Take(SIGWINCH)) Resize();
+}
+
+bool CursesTerminal::Fetch(Input& input) {
+    wint_t c = 0;
+    int result = wget_wch(stdscr, &c);
+    if (result == ERR) return false;
+    if (result == KEY_CODE_YES)
+        input = DecodeKeyCode(static_cast<int>(c));
+    else
+        input = DecodeChar(static_cast<char32_t>(c));
+    return true;
+}
+
+// After an ESC that ncurses did not match to a key: anything that came with it (within the
+// escape delay) makes it an Alt+key or an unknown sequence, which is swallowed whole. True when
+// something was swallowed, false for the Escape key alone.
+bool CursesTerminal::SkipSequence() {
+    wint_t c = 0;
+    int result = wget_wch(stdscr, &c);
+    if (result == ERR) return false;
+    if (result == KEY_CODE_YES) return true;
+    if (c == L'[') {
+        // A control sequence: parameters and intermediates up to the final byte.
+        for (int i = 0; i < 32; ++i) {
+            result = wget_wch(stdscr, &c);
+            if (result != OK || (c >= 0x40 && c <= 0x7E)) break;
+        }
+    } else if (c == L'O') {
+        wget_wch(stdscr, &c);
+    }
+    return true;
+}
+
+void CursesTerminal::WaitForInput() {
+    struct pollfd fds[2] = {{inFd_, POLLIN, 0}, {signals::WakeFd(), POLLIN, 0}};
+    int n = poll(fds, 2, -1);
+    if (n < 0) {
+        if (errno == EINTR || errno == EAGAIN) return;
+        End(LostTerminalCode, "");
+    }
+    if (fds[0].revents & (POLLERR | POLLNVAL)) End(LostTerminalCode, "");
+    if (fds[0].revents & (POLLIN | POLLHUP)) {
+        // Readable with nothing to read is the end of the input: a hang-up or a closed pipe.
+        int available = 0;
+        if (ioctl(inFd_, FIONREAD, &available) != 0 || available <= 0) End(LostTerminalCode, "");
+    }
+}
+
+Key CursesTerminal::ReadKey() {
+    for (;;) {
+        HandleSignals(true);
+        if (!active_) End(LostTerminalCode, "");
+        Input input;
+        if (!Fetch(input)) {
+            WaitForInput();
+            continue;
+        }
+        switch (input.Kind) {
+            case InputKind::Break: End(exitcode::CtrlBreak, "^C");
+            case InputKind::Suspend: Suspend(); continue;
+            case InputKind::Redraw: Redraw(); continue;
+            case InputKind::None: continue;
+            case InputKind::Escape:
+                if (SkipSequence()) continue;
+                input.Value = Typed(27);
+                break;
+            case InputKind::Key: break;
+        }
+        if (tooSmall_) continue;  // the page is not showing: keys would act blind
+        return input.Value;
+    }
+}
+
+void CursesTerminal::Show(const Page& page, int cursorColumn, int cursorRow, bool cursorVisible) {
+    wanted_ = page;
+    cursorColumn_ = cursorColumn;
+    cursorRow_ = cursorRow;
+    cursorVisible_ = cursorVisible;
+    HandleSignals(false);
+    Draw();
+}
+
+void CursesTerminal::Pause(int ms) {
+    if (active_) doupdate();
+    using Clock = std::chrono::steady_clock;
+    auto deadline = Clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms);
+    for (;;) {
+        HandleSignals(true);
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return;
+        // Only the self-pipe: keys typed meanwhile wait for the next key read.
+        struct pollfd wake = {signals::WakeFd(), POLLIN, 0};
+        poll(&wake, 1, static_cast<int>(left) + 1);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Terminal> OpenTerminalOn(const TerminalOptions& options, std::string& error) {
+    auto terminal = std::make_unique<CursesTerminal>();
+    if (!terminal->Open(options, error)) return nullptr;
+    return terminal;
+}
+
+std::unique_ptr<Terminal> OpenTerminal(std::string& error) {
+    if (!isatty(STDIN_FILENO)) {
+        error = "standard input is not a terminal";
+        return nullptr;
+    }
+    if (!isatty(STDOUT_FILENO)) {
+        error = "standard output is not a terminal";
+        return nullptr;
+    }
+    // Only the character type: it decides UTF-8 or not; the rest of the program keeps the C
+    // locale (number formats, collation).
+    std::setlocale(LC_CTYPE, "");
+    std::fflush(stdout);
+    return OpenTerminalOn(TerminalOptions{STDIN_FILENO, STDOUT_FILENO, ""}, error);
+}
+
+}  // namespace ruvo::platform

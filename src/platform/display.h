@@ -1,0 +1,48 @@
+// How the page maps onto a real terminal: the attribute of a cell as terminal colours and video
+// modes, which terminal row shows which page row, and when the terminal is too small. Pure
+// functions, so the decisions are tested without a terminal.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ruvo::platform {
+
+// Terminal colour numbers in the order terminfo counts them (setaf/setab): black, red, green,
+// yellow, blue, magenta, cyan, white; 8-15 are the bright ones.
+namespace termcolour {
+constexpr short Black = 0, Red = 1, Green = 2, Yellow = 3, Blue = 4, Magenta = 5, Cyan = 6, White = 7;
+}  // namespace termcolour
+
+// What one DOS attribute becomes on the terminal. Without colour, Foreground and Background are
+// not used and only the video modes say how the cell looks.
+struct CellStyle {
+    bool Coloured = false;
+    short Foreground = termcolour::White;
+    short Background = termcolour::Black;
+    bool Bold = false;
+    bool Reverse = false;
+    bool Dim = false;
+    bool operator==(const CellStyle&) const = default;
+};
+
+// The terminal colour for DOS colour c (0-15): DOS counts blue as 1 and red as 4, terminfo the
+// other way round. colours is the number the terminal has; under 16 the bright DOS colours fall
+// back on the normal colour (the caller adds bold).
+short TerminalColour(int dosColour, int colours);
+
+// The style of attribute attr. colour false draws the monochrome palette without colour codes:
+// background 7 as reverse video, foreground 15 as bold, attribute 08h (shadows, dimmed windows)
+// as dim, everything else as normal text.
+CellStyle StyleOf(std::uint8_t attr, bool colour, int colours);
+
+// The page needs 80 columns and 24 rows; a terminal smaller than that shows only a notice.
+bool TooSmall(int columns, int rows);
+// The one-line notice shown on a terminal that is too small.
+std::string SizeNotice(int columns, int rows);
+
+// The terminal row (0-based) that shows page row pageRow (1-based), or -1 when it is not shown.
+// On a terminal of 24 rows the help line (row 25) takes the place of the bottom rule (row 24).
+int TerminalRowFor(int pageRow, int terminalRows);
+
+}  // namespace ruvo::platform

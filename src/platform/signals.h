@@ -1,0 +1,24 @@
+// The signals the terminal backend answers. The handlers only note the signal and write one byte
+// to a self-pipe, so that a wait in poll() wakes up; everything else (restoring the terminal,
+// redrawing, stopping the program) happens on the main path.
+#pragma once
+
+namespace ruvo::platform::signals {
+
+// Installs the handlers for SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP and SIGCONT (before
+// ncurses starts, so that it installs none of its own) and makes the self-pipe. Returns false
+// when the pipe cannot be made. Uninstall puts the previous handlers back.
+bool Install();
+void Uninstall();
+
+// The read end of the self-pipe: readable when a signal has arrived.
+int WakeFd();
+// Empties the self-pipe.
+void DrainWake();
+
+// Takes (and clears) the note of one signal.
+bool Take(int signal);
+// True when one of the signals that end the program is noted; sets number to it.
+bool Ending(int& number);
+
+}  // namespace ruvo::platform::signals
