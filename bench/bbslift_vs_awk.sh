@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Times bbslift against an awk one-liner that writes the same kind of EchoArea and ;EchoSpec
+# lines from the same AREAS.BBS of 200,000 areas, and prints both times and their ratio.
+#
+#   bench/bbslift_vs_awk.sh [path/to/bbslift] [areas]
+#
+# Use a Release build without sanitizers, e.g.
+#   cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build build --target bbslift
+# The awk copies the node lists as written; bbslift parses them and writes them again in the
+# smart form, so it does more work per line than the awk does.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bin=${1:-build/bbslift}
+areas=${2:-200000}
+runs=${RUNS:-3}
+[ -x "$bin" ] || { echo "bench: $bin not found or not executable" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/bbslift-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# A realistic AREAS.BBS: a system line, comments now and then, passthru (#) and message base ($)
+# paths, 2 to 20 linked nodes per area across zones 1 to 4, with net/node carry-over and points.
+awk -v n="$areas" 'BEGIN {
+  srand(4711)
+  printf "Lakeside Harbour BBS ! Ewan Marlowe\r\n"
+  for (i = 1; i <= n; i++) {
+    if (i % 500 == 1) printf "; ---- group %d ----\r\n", int(i / 500)
+    r = rand(); sign = r < 0.15 ? "#" : (r < 0.25 ? "$" : "")
+    line = sprintf("%sD:\\MAIL\\ECHO\\A%06d  AREA_%06d.%s ", sign, i, i, substr("GENERALSYSOPCHATFILES", 1 + int(rand() * 16), 5))
+    k = 2 + int(rand() * 19); zone = 0; net = 0
+    for (j = 0; j < k; j++) {
+      r = rand()
+      if (j == 0 || r < 0.10) { zone = 1 + int(rand() * 4); net = 100 + int(rand() * 5000); line = line sprintf(" %d:%d/%d", zone, net, int(rand() * 999)) }
+      else if (r < 0.30) { net = 100 + int(rand() * 5000); line = line sprintf(" %d/%d", net, int(rand() * 999)) }
+      else if (r < 0.38) line = line sprintf(" .%d", 1 + int(rand() * 20))
+      else line = line sprintf(" %d", int(rand() * 999))
+    }
+    printf "%s\r\n", line
+  }
+}' > "$work/AREAS.BBS"
+
+awk_convert() {
+  awk -v lvl=10 -v locks=A '{ sub(/\r$/, "") } NR > 1 && NF >= 2 && $1 !~ /^;/ { p = toupper($1); t = toupper($2) " "; sw = ""; h = substr(p, 1, 2); if (h ~ /#/) sw = sw "-0 "; if (h ~ /\$/) sw = sw "-$ "; sub(/^[#$]+/, "", p); n = $3; for (i = 4; i <= NF; i++) n = n " " $i; printf "EchoArea  %-15s%s %s%s\r\n;EchoSpec %-15s%s %s\r\n", t, p, sw, n, t, lvl, locks }' "$1" >> "$2"
+}
+
+now_ns() { date +%s%N; }
+
+best() {  # best of $runs runs of "$@" against a fresh output file; prints milliseconds
+  local best_ms=0
+  for ((r = 0; r < runs; r++)); do
+    rm -f "$work/out.cfg"; : > "$work/out.cfg"
+    local t0 t1 ms
+    t0=$(now_ns)
+    "$@" > /dev/null
+    t1=$(now_ns)
+    ms=$(( (t1 - t0) / 1000000 ))
+    if [ "$r" -eq 0 ] || [ "$ms" -lt "$best_ms" ]; then best_ms=$ms; fi
+  done
+  echo "$best_ms"
+}
+
+lift_ms=$(best "$bin" "$work/AREAS.BBS" "$work/out.cfg" 10 A)
+lift_lines=$(wc -l < "$work/out.cfg")
+awk_ms=$(best awk_convert "$work/AREAS.BBS" "$work/out.cfg")
+awk_lines=$(wc -l < "$work/out.cfg")
+
+printf 'AREAS.BBS: %d areas, %d bytes (%s)\n' "$areas" "$(wc -c < "$work/AREAS.BBS")" "$(readlink -f "$(command -v awk)")"
+printf 'bbslift: %6d ms  (%d lines)\n' "$lift_ms" "$lift_lines"
+printf 'awk:     %6d ms  (%d lines)\n' "$awk_ms" "$awk_lines"
+awk -v a="$lift_ms" -v b="$awk_ms" 'BEGIN { printf "ratio bbslift/awk: %.2f\n", (b > 0 ? a / b : 0) }'
