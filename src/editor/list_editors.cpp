@@ -1,11 +1,347 @@
 #include "editor/list_editors.h"
 
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+
+#include "editor/dialogs.h"
+#include "editor/list_reports.h"
+#include "editor/record_forms.h"
+#include "runtime/strings.h"
+#include "store/config_file.h"
+#include "store/flags.h"
+#include "store/list_file.h"
+#include "tui/form.h"
+#include "tui/screen.h"
+
 namespace ruvo::editor {
 
-void EditEchoFeeds() {}
-void EditFileFeeds() {}
-void EditNodelinks() {}
-void EditProtectedAreas() {}
-void ShowListEditorKeys() {}
+namespace {
+
+using runtime::PadLeft;
+using runtime::PadRight;
+
+// Del, Ins, PgUp, PgDn, F4 and F10 by their scan-code characters.
+constexpr std::string_view EditorKeys = "SRIQ>D";
+constexpr char KeyDel = 'S', KeyIns = 'R', KeyPgUp = 'I', KeyPgDn = 'Q', KeyF4 = '>', KeyF10 = 'D';
+
+// A browse list wider than this would put its box (caption, frame, shadow) past the screen's
+// edge; only a long forward-list file name can make a line that wide.
+constexpr std::size_t BrowseLineWidth = 75;
+
+// The first n characters, padded to n.
+template <std::size_t N>
+std::string Column(const store::ShortString<N>& text, std::size_t n) {
+    return PadRight(text.Get().substr(0, n), static_cast<int>(n));
+}
+
+// The level's 16 bits as an unsigned number, right-aligned in three columns.
+std::string LevelColumn(const store::Int16LE& level) {
+    return PadLeft(runtime::LongToText(static_cast<std::uint16_t>(level.Get())), 3);
+}
+
+// How one list differs from the others. The editor loop below is the same for all four.
+template <class Record>
+struct ListEditorKind {
+    using Node = store::RecordNode<Record>;
+    std::string_view LoadMessage;
+    std::string_view EmptyMessage;
+    tui::ItemList* Items;  // the record form, bound to *Scratch
+    Record* Scratch;
+    std::string_view Title;
+    std::string_view DeleteQuestion;
+    void (*FillNew)(Node& node);              // a new record: zeros, then this
+    void (*Action)(Node& node, int item);     // the dialog behind an action item of the form
+    void (*Report)(const Node* first);        // F4
+    std::string (*BrowseLine)(const Record&); // F10
+};
+
+template <class Record>
+store::RecordNode<Record>* FirstNode(store::RecordNode<Record>* node) {
+    if (node)
+        while (node->Prev) node = node->Prev;
+    return node;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Frees a temporary item list however the scope is left.
+struct TemporaryItems {
+    tui::ItemList List;
+    TemporaryItems() = default;
+    TemporaryItems(const TemporaryItems&) = delete;
+    TemporaryItems& operator=(const TemporaryItems&) = delete;
+    ~TemporaryItems() { tui::FreeItems(List); }
+};
+
+// F10: every record's browse line, the current one highlighted; Enter makes the chosen record
+// current, Esc keeps it.
+template <class Record>
+void Browse(const ListEditorKind<Record>& kind, store::RecordNode<Record>*& current) {
+    using Node = store::RecordNode<Record>;
+    TemporaryItems lines;
+    int start = 1, count = 0;
+    for (Node* node = FirstNode(current); node; node = node->Next) {
+        ++count;
+        if (node == current) start = count;
+        std::string line = kind.BrowseLine(node->Rec);
+        if (line.size() > BrowseLineWidth) line.resize(BrowseLineWidth);
+        tui::AddItem(line, nullptr, "X", "", lines.List);
+    }
+    tui::PushScreen();
+    tui::StatusLine("");
+    char key = 0;
+    const int chosen = tui::RunForm(0, 0, "Browse", lines.List, start, true, "", key);
+    tui::PopScreen();
+    tui::FreeItems(lines.List);
+    if (chosen >= 1) {
+        Node* node = FirstNode(current);
+        for (int i = 1; i < chosen && node && node->Next; ++i) node = node->Next;
+        current = node;
+    }
+}
+
+// The form over the current record until Esc; every other key acts on the list.
+template <class Record>
+void EditList(const ListEditorKind<Record>& kind, store::RecordList<Record>& list,
+              store::RecordNode<Record>*& current, int& start, bool& firstShowing) {
+    using Node = store::RecordNode<Record>;
+    for (;;) {
+        if (!current) tui::ErrorBox(kind.EmptyMessage);
+        // With no current node the form shows an empty record, and what is typed there is dropped.
+        std::memset(static_cast<void*>(kind.Scratch), 0, sizeof(Record));
+        if (current) *kind.Scratch = current->Rec;
+        char key = 0;
+        const int result = tui::RunForm(0, 0, kind.Title, *kind.Items, start, firstShowing, EditorKeys, key);
+        if (current) current->Rec = *kind.Scratch;
+        firstShowing = false;
+        start = result;  // back on the action item, or on the first item after a key
+
+        if (result > 0) {
+            if (current && kind.Action) kind.Action(*current, result);
+            continue;
+        }
+        switch (key) {
+        case KeyIns: {
+            tui::ModifiedFlag = true;
+            auto node = std::make_unique<Node>();
+            if (kind.FillNew) kind.FillNew(*node);
+            store::InsertBefore(list, current, node.get());
+            current = node.release();
+            break;
+        }
+        case KeyDel:
+            if (current && tui::AskYesNo(kind.DeleteQuestion)) {
+                tui::ModifiedFlag = true;
+                Node* next = current->Prev ? current->Prev : current->Next;
+                store::Unlink(list, current);  // freed here, aka block and all
+                current = next;
+            }
+            break;
+        case KeyPgUp:
+            if (current && current->Prev) current = current->Prev;
+            break;
+        case KeyPgDn:
+            if (current && current->Next) current = current->Next;
+            break;
+        case KeyF4:
+            if (current) kind.Report(FirstNode(current));
+            break;
+        case KeyF10:
+            if (current) Browse(kind, current);
+            break;
+        default:
+            return;  // Esc
+        }
+    }
+}
+
+template <class Record>
+void RunListEditor(const ListEditorKind<Record>& kind) {
+    using Traits = store::ListFileTraits<Record>;
+    const std::string fileName(Traits::FileName);
+    const bool outerModified = tui::ModifiedFlag;
+    const std::string path = store::ConfigPath(Traits::FileName);
+
+    store::RecordList<Record> list;
+    if (FileExists(path)) {
+        tui::PushScreen();
+        tui::MessageBox(kind.LoadMessage);
+        const store::ReadStatus status = store::ReadListFile(path, list);
+        tui::PopScreen();
+        if (status == store::ReadStatus::Damaged || status == store::ReadStatus::Unreadable) {
+            // Opening an empty list here would let the next save replace the user's file.
+            tui::ErrorBox("Unable to read `" + fileName + "';");
+            return;
+        }
+    }
+
+    tui::PushScreen();
+    ShowListEditorKeys();
+    store::RecordNode<Record>* current = list.First;
+    int start = 1;
+    bool firstShowing = true;
+    tui::ModifiedFlag = false;
+    for (;;) {
+        EditList(kind, list, current, start, firstShowing);
+        if (current) list.First = FirstNode(current);
+        if (!tui::ModifiedFlag || !tui::AskYesNo("Save changes?")) break;
+        if (store::WriteListFile(path, list.First)) break;
+        // The old file is whole; the list stays in memory and the editor stays open.
+        tui::ErrorBox("Unable to write `" + fileName + "';");
+        start = 1;
+    }
+    list.Clear();
+    tui::PopScreen();
+    tui::ModifiedFlag = outerModified;
+}
+
+// The Akas form of a nodelink, on a copy of its aka block.
+void EditAkas(store::RecordNode<store::Nodelink>& node) {
+    if (!node.Akas) node.Akas = std::make_unique<store::NodelinkAkas>();
+    tui::PushScreen();
+    AkaScratch = *node.Akas;
+    char key = 0;
+    int item = 1;
+    bool framed = true;
+    // The form has text rows only, so only Esc ends it.
+    while ((item = tui::RunForm(0, 0, "Akas", AkaItems, item, framed, "", key)) != 0) framed = false;
+    *node.Akas = AkaScratch;
+    tui::PopScreen();
+}
+
+const ListEditorKind<store::EchoFeed> EchoFeedEditor{
+    .LoadMessage = "Reading echomail feeds...",
+    .EmptyMessage = "No echomail feeds are defined, use INS to create one;",
+    .Items = &EchoFeedItems,
+    .Scratch = &EchoFeedScratch,
+    .Title = "Echo Feeds",
+    .DeleteQuestion = "Delete this Echo Feed?",
+    .FillNew = [](store::RecordNode<store::EchoFeed>& node) { node.Rec.Name.Set("Areafix"); },
+    .Action =
+        [](store::RecordNode<store::EchoFeed>& node, int item) {
+            switch (item) {
+            case 4: EditAttributes(node.Rec.Attributes); break;
+            case 6: EditForwardLists(node.Rec.ForwardLists); break;
+            default: break;
+            }
+        },
+    .Report = WriteEchoFeedReport,
+    .BrowseLine = EchoFeedBrowseLine,
+};
+
+const ListEditorKind<store::FileFeed> FileFeedEditor{
+    .LoadMessage = "Reading file feeds...",
+    .EmptyMessage = "No file feeds are defined, use INS to create one;",
+    .Items = &FileFeedItems,
+    .Scratch = &FileFeedScratch,
+    .Title = "File Feeds",
+    .DeleteQuestion = "Delete this File Feed?",
+    .FillNew = [](store::RecordNode<store::FileFeed>& node) { node.Rec.Name.Set("Raid"); },
+    .Action =
+        [](store::RecordNode<store::FileFeed>& node, int item) {
+            switch (item) {
+            case 4: EditAttributes(node.Rec.Attributes); break;
+            case 6: EditForwardLists(node.Rec.ForwardLists); break;
+            case 10: EditTicFlags(node.Rec.TicFlags, FeedTicItems); break;
+            default: break;
+            }
+        },
+    .Report = WriteFileFeedReport,
+    .BrowseLine = FileFeedBrowseLine,
+};
+
+const ListEditorKind<store::Nodelink> NodelinkEditor{
+    .LoadMessage = "Reading nodelinks...",
+    .EmptyMessage = "No nodelinks are defined, use INS to create one;",
+    .Items = &NodelinkItems,
+    .Scratch = &NodelinkScratch,
+    .Title = "NodeLinks",
+    .DeleteQuestion = "Delete this Nodelink?",
+    .FillNew =
+        [](store::RecordNode<store::Nodelink>& node) {
+            node.Rec.Name.Set("Sysop");
+            node.Akas = std::make_unique<store::NodelinkAkas>();
+        },
+    .Action =
+        [](store::RecordNode<store::Nodelink>& node, int item) {
+            switch (item) {
+            case 6: EditAttributes(node.Rec.Attributes); break;
+            case 7: EditTicFlags(node.Rec.TicFlags, NodelinkTicItems); break;
+            case 8: EditManagement(node.Rec.ManagementFlags); break;
+            case 10: EditAkas(node); break;
+            default: break;
+            }
+        },
+    .Report = WriteNodelinkReport,
+    .BrowseLine = NodelinkBrowseLine,
+};
+
+const ListEditorKind<store::ProtectedArea> ProtectedAreaEditor{
+    .LoadMessage = "Reading protected areas...",
+    .EmptyMessage = "No protected areas are defined, use INS to create one;",
+    .Items = &ProtectedAreaItems,
+    .Scratch = &ProtectedAreaScratch,
+    .Title = "Protected Areas",
+    .DeleteQuestion = "Delete this protected area?",
+    .FillNew = nullptr,  // zeros only: the tag stays empty
+    .Action = nullptr,   // the form has no action items
+    .Report = WriteProtectedAreaReport,
+    .BrowseLine = ProtectedAreaBrowseLine,
+};
+
+}  // namespace
+
+void EditEchoFeeds() { RunListEditor(EchoFeedEditor); }
+void EditFileFeeds() { RunListEditor(FileFeedEditor); }
+void EditNodelinks() { RunListEditor(NodelinkEditor); }
+void EditProtectedAreas() { RunListEditor(ProtectedAreaEditor); }
+
+void ShowListEditorKeys() {
+    tui::StatusLine("Ins=Add Del=Remove PgUp=Previous PgDn=Next F4=Export F10=Browse Esc=Done");
+}
+
+std::string ShortForwardName(std::string_view entry) {
+    std::string column(1, !entry.empty() && entry.front() == '@' ? '@' : ' ');
+    // Entries are DOS paths for the area manager, or host paths with "/".
+    const std::size_t separator = entry.find_last_of("\\/");
+    if (separator != std::string_view::npos)
+        column += entry.substr(separator + 1);
+    else
+        column += entry.substr(!entry.empty() && entry.front() == '@' ? 1 : 0);
+    return PadRight(column, 13);
+}
+
+// Address, name, "can create" square or dot, level, locks, attribute letters: alike in both feeds.
+template <class Feed>
+std::string FeedBrowseStart(const Feed& feed) {
+    return Column(feed.Address, 12) + " " + Column(feed.Name, 12) + " " +
+           static_cast<char>(feed.CanCreateAreas.Get() ? 254 : 250) + " " + LevelColumn(feed.Level) + " " +
+           Column(feed.Locks, 5) + store::AttributeLetters(feed.Attributes.Get());
+}
+
+std::string EchoFeedBrowseLine(const store::EchoFeed& feed) {
+    return FeedBrowseStart(feed) + " " + ShortForwardName(feed.ForwardLists[0].Get());
+}
+
+std::string FileFeedBrowseLine(const store::FileFeed& feed) {
+    return FeedBrowseStart(feed) + " " + store::FeedTicLetters(feed.TicFlags.Get()) + " " +
+           ShortForwardName(feed.ForwardLists[0].Get());
+}
+
+std::string NodelinkBrowseLine(const store::Nodelink& link) {
+    return Column(link.Address, 12) + " " + Column(link.Name, 20) + " " + LevelColumn(link.Level) + " " +
+           Column(link.Keys, 5) + " " + store::AttributeLetters(link.Attributes.Get()) + " " +
+           store::NodeTicLetters(link.TicFlags.Get()) + " " + store::ManagementLetters(link.ManagementFlags.Get());
+}
+
+std::string ProtectedAreaBrowseLine(const store::ProtectedArea& area) {
+    return std::string(area.FileArea.Get() ? "File" : "Echo") + " " + Column(area.Tag, 25) + " " +
+           LevelColumn(area.Level) + " " + Column(area.Locks, 5);
+}
 
 }  // namespace ruvo::editor
