@@ -1,0 +1,80 @@
+// Test helpers: a scratch directory of its own, whole-file reads and writes, a change of the
+// current directory that is put back.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <algorithm>
+#include <vector>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ruvo::test {
+
+struct ScratchDir {
+    std::string Path;
+    explicit ScratchDir(const char* prefix = "ruvo") {
+        std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        Path = pattern;
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(Path, ec);
+    }
+    std::string operator/(const std::string& name) const { return Path + "/" + name; }
+};
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline bool Exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+inline mode_t ModeOf(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return 0;
+    return st.st_mode & 07777;
+}
+
+inline mode_t CurrentUmask() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+// Names in a directory, sorted, so a test sees every file left behind (temporary files included).
+inline std::string Listing(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string s;
+    for (const auto& n : names) s += n + " ";
+    return s;
+}
+
+// Changes the current directory for the life of the object.
+struct CwdGuard {
+    std::string Old;
+    explicit CwdGuard(const std::string& dir) {
+        Old = std::filesystem::current_path().string();
+        if (chdir(dir.c_str()) != 0) std::abort();
+    }
+    ~CwdGuard() { (void)chdir(Old.c_str()); }
+};
+
+}  // namespace ruvo::test
