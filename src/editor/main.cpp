@@ -1,18 +1,37 @@
-// ruvocfg: "/C file" runs the keyword import; otherwise the settings editor.
+// ruvocfg: "/C file" runs the keyword import; otherwise the settings editor on the terminal.
+#include <csignal>
 #include <cstdio>
+#include <memory>
 #include <new>
-#include <string_view>
+#include <string>
 
+#include "editor/startup.h"
 #include "import/import.h"
+#include "platform/curses_terminal.h"
 #include "platform/stop.h"
-#include "runtime/strings.h"
 
 int main(int argc, char** argv) {
     using namespace ruvo;
+    // A file-size limit must fail the write that meets it, not kill the program mid-screen.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
-        if (argc == 3 && runtime::UpperCase(argv[1]) == "/C") return import::RunImport(argv[2]);
-        std::fputs("ruvocfg: the settings editor is not built yet\n", stderr);
-        return 1;
+        const editor::CommandLine commandLine = editor::ParseCommandLine(argc, argv);
+        switch (commandLine.Mode) {
+        case editor::RunMode::Import: return import::RunImport(commandLine.ImportFile);
+        case editor::RunMode::Help: std::fputs(editor::UsageText().c_str(), stdout); return 0;
+        case editor::RunMode::Version: std::fputs(editor::VersionText().c_str(), stdout); return 0;
+        case editor::RunMode::Editor: break;
+        }
+        std::string error;
+        std::unique_ptr<platform::Terminal> terminal = platform::OpenTerminal(error);
+        if (!terminal) {
+            std::fprintf(stderr, "ruvocfg: %s\n", error.c_str());
+            return 1;
+        }
+        int code = editor::RunEditor(*terminal, commandLine);
+        terminal->Restore();
+        platform::SetCurrentTerminal(nullptr);
+        return code;
     } catch (const std::bad_alloc&) {
         platform::Stop(platform::exitcode::HeapExhausted, "ruvocfg: out of memory");
     }
