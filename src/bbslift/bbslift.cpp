@@ -290,7 +290,14 @@ bool OpenSquish(SquishFile& sq) {
     return true;
 }
 
-std::string Quoted(std::string_view text) { return "`" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) {
+    std::string q;
+    q.reserve(text.size() + 2);
+    q.push_back('`');
+    q.append(text);
+    q.push_back('\'');
+    return q;
+}
 
 }  // namespace
 

@@ -29,10 +29,19 @@ struct Result {
     std::string out, err;
 };
 
-// Runs bbslift with the arguments (no shell); fileSizeLimit > 0 sets RLIMIT_FSIZE in the child.
-Result RunBbsLift(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0) {
+// Runs bbslift with the arguments (no shell); fileSizeLimit > 0 sets RLIMIT_FSIZE in the child;
+// onTerminal gives it a pseudo terminal as standard output.
+Result RunBbsLift(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0, bool onTerminal = false) {
     int outPipe[2], errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return {};
+    if (pipe(errPipe) != 0) return {};
+    if (onTerminal) {
+        outPipe[0] = posix_openpt(O_RDWR | O_NOCTTY);
+        if (outPipe[0] < 0 || grantpt(outPipe[0]) != 0 || unlockpt(outPipe[0]) != 0) return {};
+        outPipe[1] = open(ptsname(outPipe[0]), O_RDWR | O_NOCTTY);
+        if (outPipe[1] < 0) return {};
+    } else if (pipe(outPipe) != 0) {
+        return {};
+    }
     pid_t pid = fork();
     if (pid == 0) {
         int null = open("/dev/null", O_RDONLY);
@@ -66,7 +75,7 @@ Result RunBbsLift(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
             char buffer[4096];
-            ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            ssize_t n = read(fds[i].fd, buffer, sizeof buffer);  // a terminal ends with EIO
             if (n > 0) {
                 sinks[i]->append(buffer, static_cast<std::size_t>(n));
             } else {
@@ -259,6 +268,19 @@ TEST_F(BbsLift, LongNodeListsLoseOnlyWholeAddresses) {
     EXPECT_EQ(kept.substr(kept.size() - 5), " 1049");
     EXPECT_EQ(Read(squish), "EchoArea  BIG            C:\\BIG " + kept + "\r\n;EchoSpec BIG            100 AB\r\n" +
                                 "EchoArea  NEXT           C:\\NEXT 1:2/3\r\n;EchoSpec NEXT           100 AB\r\n");
+}
+
+TEST_F(BbsLift, ShowsTheAreaInWorkOnlyOnATerminal) {
+    Write(areas, "System\r\nc:\\a FIDONEWS 1:2/3\r\nc:\\b SECOND\r\n");
+    Result r = RunBbsLift({areas.string(), squish.string(), "1", "A"}, 0, true);
+    EXPECT_EQ(r.code, 0);
+    // The terminal turns each LF into CR LF.
+    const std::string banner = "\r\nBBSLIFT  Import AREAS.BBS to SQUISH.CFG Ruvo Utility, Version 0.30.\r\n\r\n";
+    EXPECT_EQ(r.out.substr(0, banner.size()), banner);
+    EXPECT_NE(r.out.find("\r\x1b[KFIDONEWS "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - 4), "\r\x1b[K");  // cleared at the end
+    EXPECT_EQ(Read(squish), "EchoArea  FIDONEWS       C:\\A 1:2/3\r\n;EchoSpec FIDONEWS       1 A\r\n"
+                            "EchoArea  SECOND         C:\\B \r\n;EchoSpec SECOND         1 A\r\n");
 }
 
 TEST_F(BbsLift, WriteErrorPutsTheFileBack) {
