@@ -326,7 +326,10 @@ int BbsLift(int argc, const char* const* argv) {
 
     SquishFile squish;
     squish.path = argv[2];
-    if (!OpenSquish(squish)) {
+    // Appending to the file being read would feed the new lines back in without end.
+    struct stat sq{};
+    const bool sameFile = stat(argv[2], &sq) == 0 && sq.st_dev == st.st_dev && sq.st_ino == st.st_ino;
+    if (sameFile || !OpenSquish(squish)) {
         squish.Restore();
         Error(work, " Unable to open Squish file " + Quoted(squishName) + "!\n");
         return exitcode::NotOpened;

@@ -255,6 +255,32 @@ TEST_F(BbsLift, OpenErrorsTouchNothing) {
     EXPECT_TRUE(fs::is_empty(asDirectory));
 }
 
+TEST_F(BbsLift, TheAreasFileIsNeverItsOwnSquishFile) {
+    const std::string text = "System\r\nc:\\a A 1:2/3\r\n";
+    Write(areas, text);
+    Result r = RunBbsLift({areas.string(), areas.string(), "1", "A"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, " Unable to open Squish file `" + Upper(areas.string()) + "'!\n\n");
+    EXPECT_EQ(Read(areas), text);
+}
+
+TEST_F(BbsLift, ManyAreasAcrossReadBlocks) {
+    std::string input = "System\n", expected;
+    for (int i = 0; i < 6000; ++i) {
+        std::string n = std::to_string(i);
+        std::string tag = "AREA" + n + std::string(static_cast<std::size_t>(i % 40), 'X');
+        input += "c:\\m\\a" + n + " " + tag + " 2:280/" + n + " 1:1/1" + (i % 2 ? "\r\n" : "\n");
+        std::string padded = tag + " ";
+        if (padded.size() < 15) padded.resize(15, ' ');
+        expected += "EchoArea  " + padded + "C:\\M\\A" + n + " 2:280/" + n + " 1:1/1\n;EchoSpec " + padded + "3 Z\n";
+    }
+    Write(areas, input);
+    Write(squish, "Address 2:280/1\n");
+    Result r = RunBbsLift({areas.string(), squish.string(), "3", "Z"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(Read(squish) == "Address 2:280/1\n" + expected);
+}
+
 TEST_F(BbsLift, LongNodeListsLoseOnlyWholeAddresses) {
     std::string nodes = "1:2/1000";
     for (int i = 1; i < 60; ++i) nodes += " " + std::to_string(1000 + i);
