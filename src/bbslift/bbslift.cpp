@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -267,10 +268,11 @@ bool OpenSquish(SquishFile& sq) {
     // The last line end decides the style of the new lines; a last line without one gets one.
     char last = 0;
     if (!ReadAt(fd, &last, 1, sq.cutAt - 1)) return false;
-    off_t searchEnd = sq.cutAt;
-    if (last != '\n') {
-        sq.pending = last == '\r' ? "\n" : "";  // a lone CR at the end is half a CR LF
+    if (last == '\r') {  // a lone CR at the end is half a CR LF: complete it
+        sq.pending = "\n";
+        return true;
     }
+    off_t searchEnd = sq.cutAt;
     char chunk[4096];
     while (searchEnd > 0) {
         off_t from = std::max<off_t>(0, searchEnd - static_cast<off_t>(sizeof chunk));
@@ -286,7 +288,7 @@ bool OpenSquish(SquishFile& sq) {
         }
         searchEnd = from;
     }
-    if (last != '\n' && last != '\r') sq.pending = sq.lineEnd;
+    if (last != '\n') sq.pending = sq.lineEnd;
     return true;
 }
 
@@ -302,6 +304,9 @@ std::string Quoted(std::string_view text) {
 }  // namespace
 
 int BbsLift(int argc, const char* const* argv) {
+    // Under a file-size limit a write must fail and be reported, so that the Squish file is put
+    // back, rather than end the program half way.
+    signal(SIGXFSZ, SIG_IGN);
     Out("\nBBSLIFT  Import AREAS.BBS to SQUISH.CFG Ruvo Utility, Version 0.30.\n\n");
     if (argc < 5) {
         ShowUsage();

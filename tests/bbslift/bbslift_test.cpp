@@ -30,8 +30,9 @@ struct Result {
 };
 
 // Runs bbslift with the arguments (no shell); fileSizeLimit > 0 sets RLIMIT_FSIZE in the child;
-// onTerminal gives it a pseudo terminal as standard output.
-Result RunBbsLift(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0, bool onTerminal = false) {
+// with SIGXFSZ ignored unless keepSigxfsz; onTerminal gives it a pseudo terminal as standard output.
+Result RunBbsLift(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0, bool onTerminal = false,
+                  bool keepSigxfsz = false) {
     int outPipe[2], errPipe[2];
     if (pipe(errPipe) != 0) return {};
     if (onTerminal) {
@@ -51,7 +52,7 @@ Result RunBbsLift(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0
         close(outPipe[0]);
         close(errPipe[0]);
         if (fileSizeLimit > 0) {
-            signal(SIGXFSZ, SIG_IGN);
+            signal(SIGXFSZ, keepSigxfsz ? SIG_DFL : SIG_IGN);
             rlimit limit{fileSizeLimit, fileSizeLimit};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
@@ -328,9 +329,10 @@ TEST_F(BbsLift, WriteErrorPutsTheFileBack) {
                              "': File too large; the file is left as it was.\n");
         EXPECT_EQ(Read(squish), c.before);
     }
-    // A file that the run created is removed again.
+    // A file that the run created is removed again; bbslift itself turns the file-size signal
+    // into a write error.
     fs::remove(squish);
-    Result r = RunBbsLift({areas.string(), squish.string(), "1", "A"}, 4096);
+    Result r = RunBbsLift({areas.string(), squish.string(), "1", "A"}, 4096, false, true);
     EXPECT_EQ(r.code, 101);
     EXPECT_FALSE(fs::exists(squish));
 }
