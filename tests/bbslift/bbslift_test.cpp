@@ -70,8 +70,8 @@ Result RunBbsLift(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0
     Result r;
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     std::string* sinks[2] = {&r.out, &r.err};
-    int open = 2;
-    while (open > 0) {
+    int openPipes = 2;
+    while (openPipes > 0) {
         if (poll(fds, 2, 30000) <= 0) break;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
@@ -82,7 +82,7 @@ Result RunBbsLift(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0
             } else {
                 close(fds[i].fd);
                 fds[i].fd = -1;
-                --open;
+                --openPipes;
             }
         }
     }
