@@ -1,0 +1,262 @@
+#include "tui_support.h"
+
+#include "runtime/strings.h"
+
+namespace ruvo::tui::testing {
+namespace {
+
+using FormTest = TuiTest;
+using Keys = std::vector<platform::Key>;
+
+void Press(platform::HeadlessTerminal& terminal, const Keys& keys) {
+    for (platform::Key key : keys) terminal.Press(key);
+}
+
+Keys Typing(std::string_view text, Keys after = {}) {
+    Keys keys;
+    for (char c : text) keys.push_back(Typed(Byte(c)));
+    keys.insert(keys.end(), after.begin(), after.end());
+    return keys;
+}
+
+const platform::Key EnterKey = Typed(13), EscapeKey = Typed(27), BackspaceKey = Typed(8);
+const platform::Key Up = Extended(scan::Up), Down = Extended(scan::Down), Home = Extended(scan::Home),
+                    End = Extended(scan::End), Left = Extended(scan::Left), Right = Extended(scan::Right),
+                    Del = Extended(scan::Del), PgUp = Extended(scan::PgUp), F10 = Extended(scan::F10);
+
+TEST_F(FormTest, ItemsAreAppendedInOrderAndNumberedFromOne) {
+    AddItem("One", nullptr, "X", "first", list);
+    AddItem("Two", nullptr, "S20", "", list);
+    AddItem("", nullptr, "", "", list);
+    EXPECT_EQ(list.Count, 3);
+    EXPECT_EQ(NthItem(list, 0), list.First);
+    EXPECT_EQ(NthItem(list, 1), list.First);
+    EXPECT_EQ(runtime::HeapText(NthItem(list, 2)->Caption), "Two");
+    EXPECT_EQ(runtime::HeapText(NthItem(list, 2)->TypeSpec), "S20");
+    EXPECT_EQ(NthItem(list, 3), list.Last);
+    EXPECT_EQ(list.Last->Next, nullptr);
+    EXPECT_EQ(NthItem(list, 4), nullptr);
+    EXPECT_EQ(runtime::HeapText(list.First->Help), "first");
+    FreeItems(list);
+    EXPECT_TRUE(list.Empty());
+    EXPECT_EQ(list.Last, nullptr);
+    EXPECT_EQ(list.Count, 0);
+    EXPECT_EQ(NthItem(list, 1), nullptr);
+}
+
+TEST_F(FormTest, AnEmptyListDrawsNothingAndReadsNoKey) {
+    char key = 'z';
+    EXPECT_EQ(PickList(5, 5, list, 1, "D", key, 0), 0);
+    EXPECT_EQ(key, 0);
+    key = 'z';
+    EXPECT_EQ(RunForm(0, 0, "Title", list, 1, true, "D", key), 0);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(Screen(), Page{});
+    EXPECT_EQ(terminal->ShowCount(), 0u);
+}
+
+TEST_F(FormTest, PickListDrawsRowsBarAndHelpLine) {
+    Actions(5);
+    SetTextAttr(0x17);
+    terminal->Press(EnterKey);
+    char key = 0;
+    EXPECT_EQ(PickList(5, 5, list, 2, "", key, 0), 2);
+    EXPECT_EQ(key, 13);
+    const Page& shown = snapshots.at(0).Screen;
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(Text(shown, 4 + i, 4, 11), " Item " + std::to_string(i) + " ");
+    EXPECT_TRUE(AttrIs(shown, 5, 5, 10, 0x17));
+    EXPECT_TRUE(AttrIs(shown, 6, 5, 10, 0x70));
+    EXPECT_TRUE(AttrIs(shown, 7, 5, 10, 0x17));
+    EXPECT_EQ(Row(shown, 25), runtime::PadRight("Help 2", 80));
+    EXPECT_TRUE(AttrIs(shown, 25, 1, 80, 0x02));
+}
+
+TEST_F(FormTest, PickListWrapsOnlyWhenEveryItemIsVisible) {
+    struct Case { int count, rows, selection; Keys keys; int result; };
+    const Case cases[] = {
+        {5, 5, 1, {Up, EnterKey}, 5},
+        {5, 0, 5, {Down, EnterKey}, 1},
+        {5, 9, 2, {Down, Down, EnterKey}, 4},
+        {40, 18, 1, {Up, EnterKey}, 1},
+        {40, 18, 40, {Down, EnterKey}, 40},
+        {40, 18, 18, {Down, EnterKey}, 19},
+        {5, 0, 0, {EnterKey}, 1},
+        {5, 0, 6, {EnterKey}, 1},
+        {5, 0, -3, {EnterKey}, 1},
+        {5, 0, 3, {PgUp, Home, Typed('x'), Typed('d'), EnterKey}, 3},
+        {5, 0, 3, {EscapeKey}, 0},
+    };
+    for (const Case& c : cases) {
+        FreeItems(list);
+        Actions(c.count);
+        Press(*terminal, c.keys);
+        char key = 0;
+        EXPECT_EQ(PickList(3, 3, list, c.selection, "", key, c.rows), c.result) << c.count << " items from " << c.selection;
+        EXPECT_EQ(terminal->KeysLeft(), 0u);
+    }
+}
+
+TEST_F(FormTest, ExitKeysMatchTypedCharactersAndScanCodes) {
+    Actions(5);
+    struct Case { platform::Key key; char reported; };
+    const Case cases[] = {{F10, 'D'}, {Typed('D'), 'D'}, {Extended(scan::Ins), 'R'}, {Typed('R'), 'R'}};
+    for (const Case& c : cases) {
+        terminal->Press({Typed('d'), c.key});
+        char key = 0;
+        EXPECT_EQ(PickList(3, 3, list, 2, "RD", key, 0), 0);
+        EXPECT_EQ(key, c.reported);
+        EXPECT_EQ(terminal->KeysLeft(), 0u);
+    }
+}
+
+TEST_F(FormTest, MovingTheBarRedrawsOnlyTwoRowsAndScrollingTheWholeWindow) {
+    Actions(40);
+    SetTextAttr(0x17);
+    // A mark on item 6's row, made while the list waits for its first key.
+    beforeRead = [](std::size_t n) {
+        if (n == 1) platform::Video().At(3, 8).Char = '#';
+    };
+    terminal->Press({Down, EnterKey});
+    char key = 0;
+    EXPECT_EQ(PickList(3, 3, list, 1, "", key, 18), 2);
+    EXPECT_EQ(Screen().At(3, 8).Char, '#');
+    EXPECT_EQ(Row(Screen(), 25), runtime::PadRight("Help 2", 80));
+
+    snapshots.clear();
+    SetTextAttr(0x17);  // the list's normal colours are those current at the call
+    terminal->Press({Down, EnterKey});
+    EXPECT_EQ(PickList(3, 3, list, 18, "", key, 18), 19);
+    EXPECT_EQ(Screen().At(3, 8).Char, 'I');
+    EXPECT_EQ(Text(Screen(), 3, 3, 9), "Item 2 ");
+    EXPECT_EQ(Text(Screen(), 20, 3, 9), "Item 19");
+    EXPECT_TRUE(AttrIs(Screen(), 20, 3, 9, 0x70));
+    EXPECT_TRUE(AttrIs(Screen(), 19, 3, 9, 0x17));
+}
+
+TEST_F(FormTest, RunFormStartsALongListWithTheSelectionOnTheLastRow) {
+    Actions(40);
+    terminal->Press(EnterKey);
+    char key = 0;
+    EXPECT_EQ(RunForm(0, 0, "Browse", list, 30, true, "", key), 30);
+    EXPECT_EQ(key, 13);
+    // innerWidth 8, 18 rows: frame columns 35-46, rows 3-22.
+    const Page& shown = snapshots.at(0).Screen;
+    EXPECT_EQ(Text(shown, 3, 35, 46), "█▀▀▀ Browse ");
+    EXPECT_EQ(Text(shown, 4, 35, 46), "█ Item 13  █");
+    EXPECT_EQ(Text(shown, 21, 35, 46), "█ Item 30  █");
+    EXPECT_EQ(Text(shown, 22, 35, 46), "█▄▄▄▄▄▄▄▄▄▄█");
+    EXPECT_TRUE(AttrIs(shown, 21, 37, 43, 0x70));
+    EXPECT_TRUE(AttrIs(shown, 20, 37, 43, 0x17));
+}
+
+// 13 items, captions up to 20 characters, the widest value a text of 40.
+class FormGeometryTest : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        AddItem("Sysop name", &name, "S40", "Your name", list);
+        AddItem("Twenty characters 20", &flag, "B", "", list);
+        AddItem("Level", &level, "N5", "", list);
+        AddItem("", nullptr, "", "", list);
+        for (int i = 5; i <= 13; ++i) AddItem("Action " + std::to_string(i), nullptr, "X", "", list);
+        DrawDesktop("", "");
+    }
+    TextVar<40> name{"Sysop"};
+    std::uint8_t flag = 0;
+    std::uint8_t level[2] = {0xFB, 0xFF};
+};
+
+TEST_F(FormGeometryTest, CentredFrameCaptionsAndValues) {
+    terminal->Press(EscapeKey);
+    char key = 0;
+    EXPECT_EQ(RunForm(0, 0, "Settings", list, 1, true, "", key), 0);
+    EXPECT_EQ(key, 27);
+    EXPECT_FALSE(ModifiedFlag);
+    const Page& shown = snapshots.at(0).Screen;
+    // innerWidth 61: frame columns 9-73, rows 6-20; captions at 11, values at 32.
+    EXPECT_EQ(Text(shown, 6, 8, 76), "░█" + Repeat("▀", 54) + " Settings ░░░");
+    EXPECT_EQ(Text(shown, 7, 8, 76), "░█ Sysop name           Sysop" + std::string(36, ' ') + "█░░░");
+    EXPECT_EQ(Text(shown, 8, 8, 76), "░█ Twenty characters 20 No " + std::string(38, ' ') + "█░░░");
+    EXPECT_EQ(Text(shown, 9, 11, 34), "Level                -5 ");
+    EXPECT_EQ(Text(shown, 19, 11, 30), "Action 13           ");
+    EXPECT_EQ(Text(shown, 20, 8, 76), "░█" + Repeat("▄", 63) + "█░░░");
+    EXPECT_TRUE(AttrIs(shown, 6, 64, 73, 0x1E));
+    EXPECT_TRUE(AttrIs(shown, 6, 9, 63, 0x19));
+    EXPECT_TRUE(AttrIs(shown, 7, 11, 30, 0x70));
+    EXPECT_TRUE(AttrIs(shown, 8, 11, 30, 0x17));
+    EXPECT_TRUE(AttrIs(shown, 7, 32, 36, 0x13));
+    EXPECT_TRUE(AttrIs(shown, 9, 32, 33, 0x13));
+    EXPECT_TRUE(BoxAttrIs(shown, 74, 7, 75, 21, DimAttr));
+    EXPECT_TRUE(AttrIs(shown, 21, 11, 75, DimAttr));
+    EXPECT_EQ(Row(shown, 25), runtime::PadRight("Your name", 80));
+}
+
+TEST_F(FormGeometryTest, GivenPositionAndNoFrame) {
+    terminal->Press(EscapeKey);
+    char key = 0;
+    RunForm(4, 3, "Settings", list, 1, false, "", key);
+    const Page& shown = snapshots.at(0).Screen;
+    // Not centred, no frame: the box from column 5 to 67, rows 4-16; captions at 6, values at 27.
+    EXPECT_EQ(Text(shown, 3, 4, 68), Repeat("░", 65));
+    EXPECT_EQ(Text(shown, 4, 4, 33), "░ " + runtime::PadRight("Sysop name", 20) + " Sysop  ");
+    EXPECT_TRUE(AttrIs(shown, 4, 5, 5, 0x13));
+    EXPECT_TRUE(AttrIs(shown, 4, 6, 25, 0x70));
+    EXPECT_TRUE(AttrIs(shown, 4, 26, 67, 0x13));
+    EXPECT_TRUE(AttrIs(shown, 16, 26, 67, 0x13));
+    EXPECT_TRUE(AttrIs(shown, 4, 68, 68, 0x07));
+    EXPECT_TRUE(AttrIs(shown, 17, 5, 67, 0x07));
+}
+
+TEST_F(FormGeometryTest, EnterTogglesAndEditsInPlaceAndSetsModifiedFlag) {
+    Press(*terminal, {Down, EnterKey});                                 // the flag
+    Press(*terminal, {Up, EnterKey});                                   // the name
+    Press(*terminal, Typing("Jo", {EnterKey}));
+    Press(*terminal, {Down, Down, EnterKey});                           // the number
+    Press(*terminal, Typing("12", {EnterKey, EscapeKey}));
+    char key = 0;
+    EXPECT_EQ(RunForm(0, 0, "Settings", list, 1, true, "", key), 0);
+    EXPECT_EQ(key, 27);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(name.Get(), "Jo");
+    EXPECT_EQ(level[0], 12);
+    EXPECT_EQ(level[1], 0);
+    EXPECT_TRUE(ModifiedFlag);
+    EXPECT_EQ(terminal->KeysLeft(), 0u);
+
+    // The name's field while it is edited: the text, then light shade, with the cursor behind it.
+    const Snapshot& editing = snapshots.at(4);
+    EXPECT_EQ(Text(editing.Screen, 7, 32, 72), "Sysop" + Repeat("░", 35) + " ");
+    EXPECT_TRUE(AttrIs(editing.Screen, 7, 32, 71, 0x71));
+    EXPECT_EQ(editing.CursorColumn, 37);
+    EXPECT_EQ(editing.CursorRow, 7);
+    EXPECT_TRUE(editing.CursorVisible);
+
+    EXPECT_EQ(Text(Screen(), 7, 32, 72), runtime::PadRight("Jo", 41));
+    EXPECT_EQ(Text(Screen(), 8, 32, 35), "Yes ");
+    EXPECT_EQ(Text(Screen(), 9, 32, 38), "12     ");
+    EXPECT_TRUE(AttrIs(Screen(), 7, 32, 71, 0x13));
+    EXPECT_FALSE(CursorVisible());
+}
+
+TEST_F(FormGeometryTest, EscapeLeavesEverythingAsItWas) {
+    Press(*terminal, {Down, Down, EscapeKey});
+    char key = 0;
+    EXPECT_EQ(RunForm(0, 0, "Settings", list, 1, true, "", key), 0);
+    EXPECT_FALSE(ModifiedFlag);
+}
+
+TEST_F(FormGeometryTest, ActionsReturnTheirNumberAndHeadingsDoNothing) {
+    Press(*terminal, {Down, Down, Down, EnterKey});  // the heading
+    Press(*terminal, {Down, EnterKey});              // Action 5
+    char key = 0;
+    EXPECT_EQ(RunForm(0, 0, "Settings", list, 1, true, "", key), 5);
+    EXPECT_EQ(key, 13);
+    EXPECT_FALSE(ModifiedFlag);
+    // Enter on the heading redrew nothing.
+    EXPECT_EQ(snapshots.at(4).Screen, snapshots.at(3).Screen);
+    EXPECT_EQ(name.Get(), "Sysop");
+    EXPECT_EQ(flag, 0);
+}
+
+}  // namespace
+}  // namespace ruvo::tui::testing
