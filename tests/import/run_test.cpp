@@ -1,0 +1,289 @@
+// ruvocfg /C driven as a sysop runs it: the real binary, its own ConfigDir, exit codes, files.
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "store/global_config.h"
+#include "store/records.h"
+#include "store/scratch.h"
+
+namespace ruvo::import {
+namespace {
+
+using test::Listing;
+using test::ReadFile;
+using test::ScratchDir;
+using test::WriteFile;
+
+const std::string Fixture = RUVO_SOURCE_DIR "/tests/import/data/SQUISH.CFG";
+
+struct Result {
+    int Exit = -1;
+    std::string Out, Err;
+};
+
+struct RunOptions {
+    std::string Cwd;
+    std::optional<std::string> ConfigDir;  // RUVO; unset when empty optional
+    long FileSizeLimit = -1;
+};
+
+Result RunRuvocfg(const std::vector<std::string>& args, const RunOptions& options) {
+    ScratchDir io("rio");
+    const std::string out = io / "out", err = io / "err";
+    pid_t pid = fork();
+    if (pid == 0) {
+        int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(o, 1);
+        dup2(e, 2);
+        int null = open("/dev/null", O_RDONLY);
+        dup2(null, 0);
+        if (chdir(options.Cwd.c_str()) != 0) _exit(120);
+        if (options.ConfigDir) setenv("RUVO", options.ConfigDir->c_str(), 1); else unsetenv("RUVO");
+        if (options.FileSizeLimit >= 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{static_cast<rlim_t>(options.FileSizeLimit), static_cast<rlim_t>(options.FileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        std::vector<char*> argv{const_cast<char*>(RUVOCFG_BIN)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(RUVOCFG_BIN, argv.data());
+        _exit(121);
+    }
+    Result r;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.Out = ReadFile(out);
+    r.Err = ReadFile(err);
+    return r;
+}
+
+template <class T>
+T RecordAt(const std::string& file, std::size_t offset) {
+    T r;
+    std::memcpy(&r, file.data() + offset, sizeof r);
+    return r;
+}
+
+store::GlobalConfig ConfigIn(const std::string& path) {
+    std::string bytes = ReadFile(path);
+    EXPECT_EQ(bytes.size(), 6428u);
+    bytes.resize(6428);
+    return RecordAt<store::GlobalConfig>(bytes, 0);
+}
+
+TEST(ImportRun, ARealisticSquishConfig) {
+    ScratchDir dir("imp");
+    Result r = RunRuvocfg({"/C", Fixture}, {dir.Path, dir.Path});
+    EXPECT_EQ(r.Exit, 0) << r.Err;
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(r.Out,
+              "Echomail feed: 1:234/1\n"
+              "Echomail feed: 1:234/2\n"
+              "File feed: 1:234/3\n"
+              "Nodelink: 1:234/100\n"
+              "Nodelink: 1:234/101\n"
+              "Protected area: LOCAL.SYSOP\n"
+              "Protected area: NODEDIFF\n");
+    EXPECT_EQ(Listing(dir.Path), "ECHOFEED.DAT FILEFEED.DAT NODELINK.DAT PROTAREA.DAT RUVO.DAT ");
+
+    store::GlobalConfig c = ConfigIn(dir / "RUVO.DAT");
+    std::string upper;
+    for (char ch : Fixture) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(c.SquishConfigFile.Get(), upper.substr(0, 40));
+    EXPECT_EQ(c.LogFile.Get(), "C:\\SQUISH\\SQUISH.LOG");  // Squish's own line is read too
+    EXPECT_EQ(c.LogLevel.Get(), 4);
+    EXPECT_TRUE(c.CreateBackup.Get());
+    EXPECT_FALSE(c.FrontDoorLogStyle.Get());  // behind the Ctrl-Z
+    EXPECT_EQ(c.FakeName.Get(), "Area Robot");
+    EXPECT_EQ(c.Pointnet.Get(), 23400);
+    EXPECT_TRUE(c.OpenSystem.Get());
+    EXPECT_EQ(c.OpenSystemLevel.Get(), 20);
+    EXPECT_EQ(c.OpenSystemKeys.Get(), "ABC");
+    EXPECT_EQ(c.OpenSystemAttributes.Get(), 0x0102);
+    EXPECT_EQ(c.SysopAttributes.Get(), 0x0281);
+    EXPECT_EQ(c.SysopName.Get(), "Jo Sysop");
+    EXPECT_EQ(c.MsgAreaCtlExtra.Line[0].Get(), "Renum 500");
+    EXPECT_EQ(c.MsgAreaCtlExtra.Line[1].Get(), "Style Squish");
+    EXPECT_EQ(c.BbsAreaDescription.Get(), "Echo areas of Oak Hollow");
+    EXPECT_EQ(c.NodeDimensions.Get(), 3);
+    EXPECT_EQ(c.EchoAliases.Get(), "AREAFIX AREAMGR ECHOMGR ROBOT");
+    EXPECT_EQ(c.FileAliases.Get(), "RAID TIC TICK FILEMGR FILEFIX ALLFIX");
+    EXPECT_EQ(c.NewEchoAreasPath.Get(), "C:\\MSG\\NEW\\");
+    EXPECT_EQ(c.NewFileAreasPath.Get(), "");
+    EXPECT_EQ(c.RescanLineTemplate.Get(), "squish rescan %t %a");
+    // The path defaults come from the current directory of the run.
+    EXPECT_EQ(c.QueueFile.Get(), (dir.Path + "/RUVO.QUE").substr(0, 40));
+
+    std::string echo = ReadFile(dir / "ECHOFEED.DAT");
+    ASSERT_EQ(echo.size(), 2 * 4488u);
+    auto e1 = RecordAt<store::EchoFeed>(echo, 0);
+    EXPECT_EQ(e1.ForwardLists[0].Get(), "@C:\\SQUISH\\BACKBONE.NA");
+    EXPECT_EQ(e1.Switches.Get(), "-$m500 -p");
+    EXPECT_EQ(e1.Password.Get(), "SECRET");
+    auto e2 = RecordAt<store::EchoFeed>(echo, 4488);
+    EXPECT_FALSE(e2.CanCreateAreas.Get());
+    EXPECT_EQ(e2.Name.Get(), "");
+
+    std::string nodes = ReadFile(dir / "NODELINK.DAT");
+    ASSERT_EQ(nodes.size(), 2 * 4460u);
+    EXPECT_EQ(nodes.substr(4250, 210), std::string(210, '\0'));  // a zero aka block after each record
+    auto n2 = RecordAt<store::Nodelink>(nodes, 4460);
+    EXPECT_EQ(n2.Address.Get(), "1:234/101");
+    EXPECT_EQ(n2.Attributes.Get(), 0x0203);
+    EXPECT_EQ(n2.ManagementFlags.Get(), 0x001C);
+    EXPECT_EQ(n2.LanguageFile.Get(), "DEUTSCH");
+
+    std::string prot = ReadFile(dir / "PROTAREA.DAT");
+    ASSERT_EQ(prot.size(), 2 * 4195u);
+    EXPECT_TRUE(RecordAt<store::ProtectedArea>(prot, 4195).FileArea.Get());
+
+    // New list files hold passwords and stay private; the others get the usual mode.
+    for (const char* name : {"ECHOFEED.DAT", "FILEFEED.DAT", "NODELINK.DAT"}) EXPECT_EQ(test::ModeOf(dir / name), 0600u) << name;
+    EXPECT_EQ(test::ModeOf(dir / "PROTAREA.DAT"), 0666 & ~test::CurrentUmask());
+
+    // Importing twice stores every list record twice; RUVO.DAT is rewritten from the defaults.
+    Result again = RunRuvocfg({"/c", Fixture}, {dir.Path, dir.Path + "/"});
+    EXPECT_EQ(again.Exit, 0);
+    EXPECT_EQ(ReadFile(dir / "NODELINK.DAT"), nodes + nodes);
+    EXPECT_EQ(ReadFile(dir / "ECHOFEED.DAT"), echo + echo);
+}
+
+TEST(ImportRun, LineEndsLongLinesAndAnEmptyFile) {
+    ScratchDir dir("imp");
+    WriteFile(dir / "EMPTY.CFG", "");
+    Result empty = RunRuvocfg({"/C", "EMPTY.CFG"}, {dir.Path, std::nullopt});  // ConfigDir "." by default
+    EXPECT_EQ(empty.Exit, 0);
+    EXPECT_EQ(empty.Out, "");
+    EXPECT_EQ(Listing(dir.Path), "EMPTY.CFG RUVO.DAT ");
+    store::GlobalConfig expected;
+    {
+        test::CwdGuard here(dir.Path);
+        store::ApplyDefaults(expected);
+    }
+    expected.SquishConfigFile.Set("EMPTY.CFG");
+    EXPECT_EQ(ReadFile(dir / "RUVO.DAT"), std::string(reinterpret_cast<const char*>(&expected), sizeof expected));
+
+    // LF and CR LF lines; a line of 300 characters keeps its first 255, and its tail is no line.
+    std::string text = ";Backup\n;FakeName Lf\r\n;NoDesc " + std::string(300 - 8, 'd') + "\n;MatchZone";
+    const std::size_t longLine = text.find(";NoDesc");
+    text.replace(longLine + 255, 10, ";FDLOG    ");  // the tail behind 255 is no line of its own
+    WriteFile(dir / "MIXED.CFG", text);
+    Result mixed = RunRuvocfg({"/C", "MIXED.CFG"}, {dir.Path, std::nullopt});
+    EXPECT_EQ(mixed.Exit, 0);
+    store::GlobalConfig c = ConfigIn(dir / "RUVO.DAT");
+    EXPECT_TRUE(c.CreateBackup.Get());
+    EXPECT_EQ(c.FakeName.Get(), "Lf");
+    EXPECT_TRUE(c.MatchZone.Get());  // the last line needs no line end
+    EXPECT_FALSE(c.FrontDoorLogStyle.Get());
+}
+
+TEST(ImportRun, AMissingInputTouchesNothing) {
+    ScratchDir dir("imp");
+    WriteFile(dir / "RUVO.DAT", "old");
+    Result r = RunRuvocfg({"/C", "nosuch.cfg"}, {dir.Path, dir.Path});
+    EXPECT_EQ(r.Exit, 1);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err, "\nFatal error opening `nosuch.cfg'!\n");  // the name as typed
+    EXPECT_EQ(Listing(dir.Path), "RUVO.DAT ");
+    EXPECT_EQ(ReadFile(dir / "RUVO.DAT"), "old");
+    Result d = RunRuvocfg({"/C", dir.Path}, {dir.Path, dir.Path});  // a directory cannot be read as one
+    EXPECT_EQ(d.Exit, 1);
+    EXPECT_EQ(Listing(dir.Path), "RUVO.DAT ");
+}
+
+TEST(ImportRun, ADirectoryWhereRuvoDatShouldBe) {
+    ScratchDir dir("imp");
+    std::filesystem::create_directory(dir / "RUVO.DAT");
+    WriteFile(dir / "IN.CFG", ";ProtectArea echo A 1 X\n");
+    Result r = RunRuvocfg({"/C", "IN.CFG"}, {dir.Path, dir.Path});
+    EXPECT_EQ(r.Exit, 1);
+    EXPECT_EQ(r.Out, "Protected area: A\n");  // the run goes on with the rest
+    EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
+    EXPECT_NE(r.Err.find("RUVO.DAT"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "RUVO.DAT"));
+    EXPECT_EQ(ReadFile(dir / "PROTAREA.DAT").size(), 4195u);
+    EXPECT_EQ(Listing(dir.Path), "IN.CFG PROTAREA.DAT RUVO.DAT ");
+}
+
+TEST(ImportRun, AMissingConfigDir) {
+    ScratchDir dir("imp");
+    WriteFile(dir / "IN.CFG", ";Nodelink 1:2/3\n;Nodelink 1:2/4\n;EchoFeed 1:2/5 N\n");
+    Result r = RunRuvocfg({"/C", "IN.CFG"}, {dir.Path, dir / "missing"});
+    EXPECT_EQ(r.Exit, 1);
+    EXPECT_EQ(r.Out, "Nodelink: 1:2/3\nNodelink: 1:2/4\nEchomail feed: 1:2/5\n");
+    // Each file that cannot be written is said once: NODELINK.DAT, ECHOFEED.DAT and RUVO.DAT.
+    EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 3) << r.Err;
+    EXPECT_EQ(Listing(dir.Path), "IN.CFG ");
+}
+
+TEST(ImportRun, ADamagedListFileGetsNothing) {
+    ScratchDir dir("imp");
+    std::string damaged(4460 + 17, 'd');
+    WriteFile(dir / "NODELINK.DAT", damaged);
+    WriteFile(dir / "IN.CFG", ";Nodelink 1:2/3\n;Nodelink 1:2/4\n;ProtectArea echo A\n");
+    Result r = RunRuvocfg({"/C", "IN.CFG"}, {dir.Path, dir.Path});
+    EXPECT_EQ(r.Exit, 1);
+    EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
+    EXPECT_NE(r.Err.find("NODELINK.DAT"), std::string::npos);
+    EXPECT_EQ(ReadFile(dir / "NODELINK.DAT"), damaged);
+    EXPECT_EQ(ReadFile(dir / "PROTAREA.DAT").size(), 4195u);
+    EXPECT_EQ(ReadFile(dir / "RUVO.DAT").size(), 6428u);
+}
+
+TEST(ImportRun, AFileSizeLimit) {
+    ScratchDir dir("imp");
+    std::string oldConfig(6428, 'o');
+    WriteFile(dir / "RUVO.DAT", oldConfig);
+    std::string oldNodes(4460, 'n');
+    WriteFile(dir / "NODELINK.DAT", oldNodes);
+    WriteFile(dir / "IN.CFG", ";Nodelink 1:2/3\n;Nodelink 1:2/4\n;ProtectArea echo A\n");
+    // 6000 bytes: RUVO.DAT cannot be written whole, nor a second nodelink; one protected area fits.
+    Result r = RunRuvocfg({"/C", "IN.CFG"}, {dir.Path, dir.Path, 6000});
+    EXPECT_EQ(r.Exit, 1);
+    EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 2) << r.Err;
+    EXPECT_EQ(ReadFile(dir / "RUVO.DAT"), oldConfig);
+    EXPECT_EQ(ReadFile(dir / "NODELINK.DAT"), oldNodes);  // no half unit left behind
+    EXPECT_EQ(ReadFile(dir / "PROTAREA.DAT").size(), 4195u);
+    EXPECT_EQ(Listing(dir.Path), "IN.CFG NODELINK.DAT PROTAREA.DAT RUVO.DAT ");
+}
+
+TEST(ImportRun, ExistingFilesKeepModeAndLetterCase) {
+    ScratchDir dir("imp");
+    WriteFile(dir / "ruvo.dat", std::string(6428, '\0'));
+    chmod((dir / "ruvo.dat").c_str(), 0640);
+    WriteFile(dir / "EchoFeed.dat", "");
+    chmod((dir / "EchoFeed.dat").c_str(), 0644);
+    WriteFile(dir / "IN.CFG", ";EchoFeed 1:2/3 N\n;SysOp Name Case\n");
+    Result r = RunRuvocfg({"/C", "IN.CFG"}, {dir.Path, dir.Path});
+    EXPECT_EQ(r.Exit, 0) << r.Err;
+    EXPECT_EQ(Listing(dir.Path), "EchoFeed.dat IN.CFG ruvo.dat ");
+    EXPECT_EQ(test::ModeOf(dir / "ruvo.dat"), 0640u);
+    EXPECT_EQ(test::ModeOf(dir / "EchoFeed.dat"), 0644u);
+    EXPECT_EQ(ConfigIn(dir / "ruvo.dat").SysopName.Get(), "Case");
+    EXPECT_EQ(ReadFile(dir / "EchoFeed.dat").size(), 4488u);
+}
+
+TEST(ImportRun, OtherArgumentsDoNotImport) {
+    ScratchDir dir("imp");
+    WriteFile(dir / "IN.CFG", ";Backup\n");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"/C"}, {"/C", "IN.CFG", "extra"}, {"/X", "IN.CFG"}}) {
+        Result r = RunRuvocfg(args, {dir.Path, dir.Path});
+        EXPECT_NE(r.Exit, 0);
+        EXPECT_EQ(Listing(dir.Path), "IN.CFG ");
+    }
+}
+
+}  // namespace
+}  // namespace ruvo::import
