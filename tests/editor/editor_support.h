@@ -1,0 +1,156 @@
+// Test support for the settings editor: a scratch configuration directory (RUVO) and a scratch
+// current directory for the reports, a headless terminal whose key reads leave a picture of the
+// screen behind, and the toolkit's state put back around each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <unistd.h>
+
+#include "editor/startup.h"
+#include "platform/codepage.h"
+#include "platform/headless.h"
+#include "platform/page.h"
+#include "store/config_file.h"
+#include "store/global_config.h"
+#include "tui/console.h"
+#include "tui/form.h"
+#include "tui/screen.h"
+
+namespace ruvo::editor::testing {
+
+using platform::Extended;
+using platform::Key;
+using platform::Page;
+using platform::Typed;
+namespace scan = platform::scan;
+
+constexpr Key Enter = Typed(13);
+constexpr Key Esc = Typed(27);
+constexpr Key Up = Extended(scan::Up);
+constexpr Key Down = Extended(scan::Down);
+constexpr Key F10 = Extended(scan::F10);
+
+struct Scratch {
+    std::string Path;
+    Scratch() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ruvo-editor-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
+        Path = pattern;
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    ~Scratch() {
+        std::error_code ec;
+        std::filesystem::remove_all(Path, ec);
+    }
+    std::string operator/(const std::string& name) const { return Path + "/" + name; }
+};
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+inline void WriteFile(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+inline std::string Bytes(const store::GlobalConfig& c) {
+    return std::string(reinterpret_cast<const char*>(&c), sizeof c);
+}
+
+// Does any row of the page hold text (code page 437 bytes)?
+inline bool Shows(const Page& page, std::string_view text) {
+    for (int row = 1; row <= platform::PageRows; ++row)
+        if (platform::RowBytes(page, row).find(text) != std::string::npos) return true;
+    return false;
+}
+
+// A picture of the screen at the moment the program waited for a key.
+struct Moment {
+    Page Screen;
+    std::uint64_t NowMs;
+};
+
+class EditorTest : public ::testing::Test {
+protected:
+    Scratch ConfigDir;  // RUVO
+    Scratch WorkDir;    // the current directory: reports land here
+    platform::HeadlessTerminal Term;
+    std::vector<Moment> Moments;  // one per key read, in order
+
+    void SetUp() override {
+        char buffer[4096];
+        oldCwd_ = ::getcwd(buffer, sizeof buffer) ? buffer : "/";
+        ASSERT_EQ(::chdir(WorkDir.Path.c_str()), 0);
+        ::setenv("RUVO", ConfigDir.Path.c_str(), 1);
+        ResetToolkit();
+        platform::SetCurrentTerminal(&Term);
+        Term.OnRead(
+            [](platform::HeadlessTerminal& t, void* self) {
+                static_cast<EditorTest*>(self)->Moments.push_back({t.Shown(), t.NowMs()});
+            },
+            this);
+    }
+    void TearDown() override {
+        ResetToolkit();
+        platform::SetCurrentTerminal(nullptr);
+        ::unsetenv("RUVO");
+        [[maybe_unused]] int rc = ::chdir(oldCwd_.c_str());
+    }
+
+    static void ResetToolkit() {
+        while (tui::ScreenDepth() > 0) tui::PopScreen();
+        tui::ResetConsole();
+        tui::ModifiedFlag = false;
+        platform::Video() = Page{};
+    }
+
+    void Keys(std::initializer_list<Key> keys) { Term.Press(keys); }
+    void Type(std::string_view text) { Term.Type(text); }
+    // Keys that move the bar down n rows.
+    void DownBy(int n) {
+        for (int i = 0; i < n; ++i) Term.Press(Down);
+    }
+    // Enter on the row, the text typed into its field, Enter.
+    void EnterText(std::string_view text) {
+        Keys({Enter});
+        Type(text);
+        Keys({Enter});
+    }
+
+    int Run(editor::CommandLine commandLine = {}) { return editor::RunEditor(Term, commandLine); }
+
+    std::string ConfigFile() const { return ConfigDir / "RUVO.DAT"; }
+
+    // A RUVO.DAT of the defaults (made here, in the current directory of the test).
+    store::GlobalConfig WriteDefaults() {
+        store::GlobalConfig c;
+        store::ApplyDefaults(c);
+        WriteFile(ConfigFile(), Bytes(c));
+        return c;
+    }
+
+    // The first moment whose screen shows text; null when none did.
+    const Moment* FirstShowing(std::string_view text) const {
+        for (const Moment& m : Moments)
+            if (Shows(m.Screen, text)) return &m;
+        return nullptr;
+    }
+
+private:
+    std::string oldCwd_;
+};
+
+}  // namespace ruvo::editor::testing

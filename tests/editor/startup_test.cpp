@@ -1,0 +1,241 @@
+// The start-up and the end of a run: RUVO.DAT found, created, refused, unreadable, short; the
+// "Save changes?" question and the save that cannot write; the command line.
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdio>
+
+#include "editor_support.h"
+
+namespace ruvo::editor::testing {
+namespace {
+
+using store::GlobalConfig;
+
+constexpr std::string_view CreateQuestion = "`RUVO.DAT' not found, create?";
+
+TEST_F(EditorTest, NoFileYesCreatesTheDefaultsAndOpensTheMainMenu) {
+    Keys({Enter, Esc});  // Yes; Escape in the main menu
+    EXPECT_EQ(Run(), 0);
+    GlobalConfig defaults;
+    store::ApplyDefaults(defaults);
+    EXPECT_EQ(ReadFile(ConfigFile()), Bytes(defaults));
+    ASSERT_FALSE(Moments.empty());
+    EXPECT_TRUE(Shows(Moments[0].Screen, CreateQuestion));
+    EXPECT_TRUE(Shows(Moments[1].Screen, " Ruvo Configuration Utility, Version 0.30 "));
+    // The main menu comes after the 2000 ms of the title screen; nothing asked at the end.
+    EXPECT_TRUE(Shows(Moments[1].Screen, " Main "));
+    EXPECT_EQ(Moments[1].NowMs, 2000u);
+    EXPECT_EQ(Term.KeysLeft(), 0u);
+    EXPECT_EQ(tui::ScreenDepth(), 0u);
+}
+
+TEST_F(EditorTest, NoFileNoEndsWithoutAFile) {
+    Keys({Down, Enter});
+    EXPECT_EQ(Run(), 0);
+    EXPECT_FALSE(std::filesystem::exists(ConfigFile()));
+    EXPECT_EQ(Term.KeysLeft(), 0u);
+    EXPECT_EQ(tui::ScreenDepth(), 0u);
+}
+
+TEST_F(EditorTest, ALowerCaseFileIsFoundAndNotAskedFor) {
+    GlobalConfig c;
+    store::ApplyDefaults(c);
+    WriteFile(ConfigDir / "ruvo.dat", Bytes(c));
+    Keys({Esc});
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(FirstShowing(CreateQuestion), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(ConfigFile()));
+}
+
+TEST_F(EditorTest, AMissingConfigDirCannotBeCreated) {
+    ::setenv("RUVO", (ConfigDir / "missing").c_str(), 1);
+    Keys({Enter, Typed(' ')});  // Yes; any key closes the error box
+    EXPECT_EQ(Run(), 1);
+    const Moment* box = FirstShowing("Unable to create `RUVO.DAT'");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(Shows(box->Screen, "Press any key to continue..."));
+    EXPECT_EQ(Term.KeysLeft(), 0u);
+    EXPECT_EQ(tui::ScreenDepth(), 0u);
+}
+
+TEST_F(EditorTest, ADirectoryInPlaceOfTheFileIsUnreadableAndKept) {
+    std::filesystem::create_directory(ConfigFile());
+    Keys({Typed(' ')});
+    EXPECT_EQ(Run(), 1);
+    EXPECT_NE(FirstShowing("Unable to read `RUVO.DAT'"), nullptr);
+    EXPECT_EQ(FirstShowing(CreateQuestion), nullptr);
+    EXPECT_TRUE(std::filesystem::is_directory(ConfigFile()));
+}
+
+TEST_F(EditorTest, AShortFileIsARunTimeStopAndStaysAsItWas) {
+    const std::string shortFile(6427, '\x01');
+    WriteFile(ConfigFile(), shortFile);
+    EXPECT_EXIT(Run(), ::testing::ExitedWithCode(100), "RUVO.DAT is shorter than 6428 bytes");
+    EXPECT_EQ(ReadFile(ConfigFile()), shortFile);
+}
+
+// A file as another program may have left it: non-zero reserved bytes, old text behind lengths,
+// bytes beyond the record.
+std::string ForeignFile() {
+    GlobalConfig c;
+    store::ApplyDefaults(c);
+    std::string bytes = Bytes(c);
+    for (std::size_t i = 3001; i < 6428; ++i) bytes[i] = static_cast<char>(i * 7);
+    bytes[2052] = 3;  // the reserved text
+    bytes[2053] = 'a';
+    bytes[2213 + 30] = 'z';  // behind SysopName's length
+    return bytes + "trailing bytes";
+}
+
+TEST_F(EditorTest, LeavingUntouchedAsksNothing) {
+    WriteFile(ConfigFile(), ForeignFile());
+    Keys({Esc});
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(FirstShowing("Save changes?"), nullptr);
+    EXPECT_EQ(ReadFile(ConfigFile()), ForeignFile());
+}
+
+TEST_F(EditorTest, NoToSaveChangesLeavesTheFileByteForByte) {
+    WriteFile(ConfigFile(), ForeignFile());
+    // Message, "Create copies of messages" toggled twice: still a change.
+    Keys({Down, Down, Enter, Enter, Enter, Esc, Esc, Down, Enter});
+    EXPECT_EQ(Run(), 0);
+    EXPECT_NE(FirstShowing("Save changes?"), nullptr);
+    EXPECT_EQ(ReadFile(ConfigFile()), ForeignFile());
+    EXPECT_EQ(Term.KeysLeft(), 0u);
+}
+
+TEST_F(EditorTest, YesToSaveChangesWritesTheRecordAndKeepsWhatItDoesNotEdit) {
+    WriteFile(ConfigFile(), ForeignFile());
+    // General, "Sysop": Enter without typing stores the same text and counts as a change.
+    Keys({Enter, Enter, Enter, Enter, Esc, Esc, Esc, Enter});
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(ReadFile(ConfigFile()), ForeignFile().substr(0, 6428));
+    EXPECT_EQ(Term.KeysLeft(), 0u);
+}
+
+// RLIMIT_FSIZE below the size of the record, SIGXFSZ ignored, for the life of the object.
+struct FileSizeLimit {
+    rlimit old{};
+    void (*oldHandler)(int);
+    explicit FileSizeLimit(rlim_t bytes) {
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        rlimit lim = old;
+        lim.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+};
+
+TEST_F(EditorTest, ASaveThatCannotWriteSaysSoAndAsksAgain) {
+    WriteFile(ConfigFile(), ForeignFile());
+    // Files, "Check CRC" toggled; Escape twice; Yes (fails), a key for the box, then No.
+    Keys({Down, Down, Down, Enter, Enter, Esc, Esc, Enter, Typed(' '), Down, Enter});
+    int code;
+    {
+        FileSizeLimit limit(4096);
+        code = Run();
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(FirstShowing("Unable to write `RUVO.DAT'"), nullptr);
+    int asked = 0;
+    for (const Moment& m : Moments) asked += Shows(m.Screen, "Save changes?") && !Shows(m.Screen, "Unable");
+    EXPECT_GE(asked, 2);
+    EXPECT_EQ(ReadFile(ConfigFile()), ForeignFile());
+    EXPECT_EQ(Term.KeysLeft(), 0u);
+    for (const auto& entry : std::filesystem::directory_iterator(ConfigDir.Path))
+        EXPECT_EQ(entry.path().filename(), "RUVO.DAT") << "a temporary file was left behind";
+}
+
+TEST_F(EditorTest, ASaveThatWritesAtTheSecondTryEnds) {
+    WriteDefaults();
+    Keys({Down, Down, Down, Enter, Enter, Esc, Esc, Enter, Typed(' ')});
+    {
+        FileSizeLimit limit(4096);
+        Term.OnRead(
+            [](platform::HeadlessTerminal& t, void*) {
+                // Lift the limit while the error box waits, so that the second Yes writes.
+                if (Shows(t.Shown(), "Unable to write `RUVO.DAT'")) {
+                    rlimit lim{RLIM_INFINITY, RLIM_INFINITY};
+                    ::getrlimit(RLIMIT_FSIZE, &lim);
+                    lim.rlim_cur = lim.rlim_max;
+                    ::setrlimit(RLIMIT_FSIZE, &lim);
+                }
+            },
+            nullptr);
+        Keys({Enter});  // the second "Save changes?": Yes
+        EXPECT_EQ(Run(), 0);
+    }
+    GlobalConfig c;
+    ASSERT_EQ(store::LoadConfig(c), store::LoadResult::Ok);
+    EXPECT_EQ(c.CheckCrc.Value, 0);
+}
+
+struct CommandLineCase {
+    std::vector<const char*> Args;
+    RunMode Mode;
+    bool Detect;
+    const char* File;
+};
+
+TEST(CommandLine, ModesAndSwitches) {
+    const CommandLineCase cases[] = {
+        {{}, RunMode::Editor, true, ""},
+        {{"/C", "SQUISH.CFG"}, RunMode::Import, true, "SQUISH.CFG"},
+        {{"/c", "squish.cfg"}, RunMode::Import, true, "squish.cfg"},
+        {{"/C"}, RunMode::Editor, true, ""},
+        {{"/C", "a", "b"}, RunMode::Editor, true, ""},
+        {{"/nodv"}, RunMode::Editor, false, ""},
+        {{"/NoDv", "x"}, RunMode::Editor, false, ""},
+        {{"x", "/NODV"}, RunMode::Editor, true, ""},
+        {{"--help"}, RunMode::Help, true, ""},
+        {{"-h"}, RunMode::Help, true, ""},
+        {{"--version"}, RunMode::Version, true, ""},
+    };
+    for (const CommandLineCase& c : cases) {
+        std::vector<const char*> argv = {"ruvocfg"};
+        argv.insert(argv.end(), c.Args.begin(), c.Args.end());
+        CommandLine got = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+        std::string where = c.Args.empty() ? "(none)" : c.Args[0];
+        EXPECT_EQ(got.Mode, c.Mode) << where;
+        EXPECT_EQ(got.DetectDesqview, c.Detect) << where;
+        EXPECT_EQ(got.ImportFile, c.File) << where;
+    }
+}
+
+// What the program prints for a flag, and its exit code.
+int RunBinary(const std::string& args, std::string& output) {
+    std::FILE* p = ::popen((std::string(RUVOCFG_BIN) + " " + args + " </dev/null 2>&1").c_str(), "r");
+    if (!p) return -1;
+    char buffer[512];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) output.append(buffer, n);
+    int status = ::pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(CommandLine, HelpAndVersionNeedNoTerminal) {
+    std::string out;
+    EXPECT_EQ(RunBinary("--version", out), 0);
+    EXPECT_EQ(out, "ruvocfg 0.30\n");
+    out.clear();
+    EXPECT_EQ(RunBinary("--help", out), 0);
+    EXPECT_NE(out.find("Usage: ruvocfg"), std::string::npos);
+    EXPECT_NE(out.find("/C file"), std::string::npos);
+    out.clear();
+    EXPECT_EQ(RunBinary("-h", out), 0);
+}
+
+TEST(CommandLine, WithoutATerminalTheEditorSaysSoAndEndsWithOne) {
+    std::string out;
+    EXPECT_EQ(RunBinary("", out), 1);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_EQ(out.rfind("ruvocfg: ", 0), 0u) << out;
+}
+
+}  // namespace
+}  // namespace ruvo::editor::testing
