@@ -15,6 +15,13 @@ std::int16_t Low16(std::string_view s) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(TextToLong(s)));
 }
 
+// The first c in s; a plain loop, since address words are a few characters long.
+std::size_t Find(std::string_view s, char c) {
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (s[i] == c) return i;
+    return std::string_view::npos;
+}
+
 void AppendUnsigned(std::string& out, std::int16_t field) {
     char digits[8];
     auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint16_t>(field)).ptr;
@@ -57,16 +64,16 @@ void ParseNodeList(std::string_view text, NodeList& list) {
         while (i < text.size() && !IsBlank(text[i])) ++i;
         std::string_view token = text.substr(start, i - start);
 
-        if (auto colon = token.find(':'); colon != std::string_view::npos) {
+        if (auto colon = Find(token, ':'); colon != std::string_view::npos) {
             zone = Low16(token.substr(0, colon));
             token.remove_prefix(colon + 1);
         }
-        if (auto slash = token.find('/'); slash != std::string_view::npos) {
+        if (auto slash = Find(token, '/'); slash != std::string_view::npos) {
             net = Low16(token.substr(0, slash));
             token.remove_prefix(slash + 1);
         }
         std::int16_t point = 0;
-        if (auto dot = token.find('.'); dot != std::string_view::npos) {
+        if (auto dot = Find(token, '.'); dot != std::string_view::npos) {
             point = Low16(token.substr(dot + 1));
             token = token.substr(0, dot);
         }
