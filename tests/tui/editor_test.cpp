@@ -1,0 +1,230 @@
+#include "tui_support.h"
+
+#include "runtime/strings.h"
+
+namespace ruvo::tui::testing {
+namespace {
+
+using Keys = std::vector<platform::Key>;
+
+const platform::Key EnterKey = Typed(13), EscapeKey = Typed(27), BackspaceKey = Typed(8);
+const platform::Key Up = Extended(scan::Up), Home = Extended(scan::Home), End = Extended(scan::End),
+                    Left = Extended(scan::Left), Right = Extended(scan::Right), Del = Extended(scan::Del);
+
+// Typed characters; the platform keys in `keys` in between.
+Keys Script(std::initializer_list<std::variant<const char*, platform::Key>> parts) {
+    Keys keys;
+    for (const auto& part : parts) {
+        if (const auto* text = std::get_if<const char*>(&part))
+            for (const char* c = *text; *c; ++c) keys.push_back(Typed(Byte(*c)));
+        else
+            keys.push_back(std::get<platform::Key>(part));
+    }
+    return keys;
+}
+
+class EditorTest : public TuiTest {
+protected:
+    void Run(const Keys& keys) {
+        for (platform::Key key : keys) terminal->Press(key);
+    }
+};
+
+TEST_F(EditorTest, LineEditorKeys) {
+    struct Case { Keys keys; const char* stored; bool modified; };
+    const Case cases[] = {
+        {Script({"x", EnterKey}), "x", true},
+        {Script({End, "x", EnterKey}), "Sysopx", true},
+        {Script({"x", EscapeKey}), "Sysop", false},
+        {Script({EnterKey}), "Sysop", true},
+        {Script({Home, Del, EnterKey}), "ysop", true},
+        {Script({Left, Left, BackspaceKey, EnterKey}), "Syop", true},
+        {Script({Home, Right, "x", EnterKey}), "Sxysop", true},
+        {Script({BackspaceKey, EnterKey}), "Syso", true},
+        {Script({Home, BackspaceKey, Left, EnterKey}), "Sysop", true},
+        {Script({Right, Right, "!", EnterKey}), "Sysop!", true},
+        {Script({Up, "x", EnterKey}), "Sysopx", true},
+        {Script({End, Del, Del, EnterKey}), "Sysop", true},
+        {Script({"a\tb", EnterKey}), "a\tb", true},
+        {Script({"Jo", Home, Del, Del, Del, EnterKey}), "", true},
+    };
+    for (const Case& c : cases) {
+        TextVar<35> name("Sysop");
+        ModifiedFlag = false;
+        Run(c.keys);
+        GotoXY(10, 5);
+        EditLine(name.Bytes, "S35");
+        EXPECT_EQ(name.Get(), c.stored);
+        EXPECT_EQ(ModifiedFlag, c.modified) << c.stored;
+        EXPECT_EQ(terminal->KeysLeft(), 0u);
+    }
+}
+
+TEST_F(EditorTest, LineEditorFieldOnScreen) {
+    TextVar<35> name("Sysop");
+    Run(Script({Home, EnterKey}));
+    GotoXY(10, 5);
+    EditLine(name.Bytes, "S35");
+    ASSERT_EQ(snapshots.size(), 2u);
+    const Snapshot& first = snapshots[0];
+    EXPECT_EQ(Text(first.Screen, 5, 9, 45), " Sysop" + Repeat("░", 30) + " ");
+    EXPECT_TRUE(AttrIs(first.Screen, 5, 10, 44, 0x71));
+    EXPECT_EQ(first.CursorColumn, 15);
+    EXPECT_EQ(first.CursorRow, 5);
+    EXPECT_TRUE(first.CursorVisible);
+    EXPECT_EQ(snapshots[1].CursorColumn, 10);
+    // Afterwards the value in ValueText on WindowBack over the whole field, the cursor at its start.
+    EXPECT_EQ(Text(Screen(), 5, 10, 44), runtime::PadRight("Sysop", 35));
+    EXPECT_TRUE(AttrIs(Screen(), 5, 10, 44, 0x13));
+    EXPECT_EQ(WhereX(), 10);
+    EXPECT_EQ(WhereY(), 5);
+    EXPECT_FALSE(CursorVisible());
+}
+
+TEST_F(EditorTest, FullFieldKeepsTheCursorOnTheLastCellAndPushesTheLastCharacterOut) {
+    struct Case { Keys keys; const char* stored; };
+    const Case cases[] = {
+        {Script({End, "x", EnterKey}), "abcdx"},
+        {Script({Home, "x", EnterKey}), "xabcd"},
+        {Script({"1234567", EnterKey}), "12347"},
+        {Script({Right, "x", EnterKey}), "abcdx"},
+    };
+    for (const Case& c : cases) {
+        TextVar<5> text("abcde");
+        snapshots.clear();
+        Run(c.keys);
+        GotoXY(1, 1);
+        EditLine(text.Bytes, "S5");
+        EXPECT_EQ(text.Get(), c.stored);
+        EXPECT_EQ(snapshots.at(0).CursorColumn, 5);  // on the last character, not behind it
+    }
+}
+
+TEST_F(EditorTest, BlanksAroundTheTextAreRemoved) {
+    struct Case { const char* typed; const char* stored; };
+    const Case cases[] = {{"  ab  ", "ab"}, {"\t a b\t ", "a b"}, {"   ", ""}, {"\t", ""}};
+    for (const Case& c : cases) {
+        TextVar<20> text("old");
+        Run(Script({c.typed, EnterKey}));
+        EditLine(text.Bytes, "S20");
+        EXPECT_EQ(text.Get(), c.stored) << '"' << c.typed << '"';
+    }
+}
+
+TEST_F(EditorTest, BytesBehindTheLengthStay) {
+    TextVar<10> text("abcdefgh");
+    Run(Script({"x", EnterKey}));
+    EditLine(text.Bytes, "S10");
+    EXPECT_EQ(text.Bytes[0], 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.Bytes + 1), 8), "xbcdefgh");
+}
+
+TEST_F(EditorTest, ALengthByteAboveTheCapacityIsReadAsTheCapacity) {
+    TextVar<5> text("abcde");
+    text.Bytes[0] = 200;
+    Run(Script({"x", EscapeKey}));
+    EditLine(text.Bytes, "S5");
+    EXPECT_EQ(text.Bytes[0], 200);  // Escape changes nothing
+    EXPECT_EQ(Text(snapshots.at(0).Screen, 1, 1, 6), "abcde ");
+    EXPECT_EQ(Text(Screen(), 1, 1, 6), "abcde ");
+
+    GotoXY(1, 1);
+    ShowValue(text.Bytes, "S5");
+    EXPECT_EQ(WhereX(), 6);
+
+    Run(Script({EnterKey}));
+    GotoXY(1, 1);
+    EditLine(text.Bytes, "S5");
+    EXPECT_EQ(text.Bytes[0], 5);
+    EXPECT_EQ(text.Get(), "abcde");
+}
+
+TEST_F(EditorTest, PasswordsAreMasked) {
+    TextVar<8> password("secret");
+    Run(Script({End, "!", EnterKey}));
+    GotoXY(3, 3);
+    EditLine(password.Bytes, "P8");
+    EXPECT_EQ(password.Get(), "secret!");
+    EXPECT_EQ(Text(snapshots.at(0).Screen, 3, 3, 10), "******░░");
+    EXPECT_EQ(Text(snapshots.at(2).Screen, 3, 3, 10), "*******░");
+    EXPECT_EQ(Text(Screen(), 3, 3, 11), "*******  ");
+}
+
+TEST_F(EditorTest, NumberEditor) {
+    struct Case { std::uint16_t before; Keys keys; std::int16_t stored; const char* shown; };
+    const Case cases[] = {
+        {0, Script({"12", EnterKey}), 12, "12 "},
+        {0, Script({"abc", EnterKey}), 0, "0  "},
+        {0, Script({"-5", EnterKey}), -5, "-5 "},
+        {7, Script({"9", EscapeKey}), 7, "7  "},
+        {7, Script({EnterKey}), 7, "7  "},
+        {0xFFFB, Script({EnterKey}), -5, "-5   "},   // edited as 65531, five cells cleared
+        {0xFFFB, Script({EscapeKey}), -5, "-5   "},
+        {0, Script({"$7f", EnterKey}), 127, "127"},
+        {0, Script({" 42", EnterKey}), 42, "42 "},
+    };
+    for (const Case& c : cases) {
+        // One byte in, so the number sits at an odd address.
+        std::uint8_t buffer[4] = {0xEE, static_cast<std::uint8_t>(c.before & 0xFF), static_cast<std::uint8_t>(c.before >> 8), 0xEE};
+        ModifiedFlag = false;
+        Run(c.keys);
+        GotoXY(20, 8);
+        EditNumber(buffer + 1, "N3");
+        std::int16_t stored = static_cast<std::int16_t>(buffer[1] | (buffer[2] << 8));
+        EXPECT_EQ(stored, c.stored) << c.shown;
+        EXPECT_EQ(buffer[0], 0xEE);
+        EXPECT_EQ(buffer[3], 0xEE);
+        EXPECT_EQ(Text(Screen(), 8, 20, 19 + static_cast<int>(std::string_view(c.shown).size())), c.shown);
+        EXPECT_EQ(ModifiedFlag, c.keys.back() == EnterKey);
+        platform::Video() = Page{};
+    }
+}
+
+TEST_F(EditorTest, NumbersWrapToSixteenBits) {
+    struct Case { const char* typed; std::uint16_t stored; };
+    const Case cases[] = {{"65535", 0xFFFF}, {"70000", 4464}, {"-1", 0xFFFF}, {"32768", 0x8000}};
+    for (const Case& c : cases) {
+        std::uint8_t number[2] = {0, 0};
+        Run(Script({c.typed, EnterKey}));
+        EditNumber(number, "N5");
+        EXPECT_EQ(number[0] | (number[1] << 8), c.stored) << c.typed;
+    }
+}
+
+TEST_F(EditorTest, ToggleFlagFlipsAndMarksTheChange) {
+    struct Case { std::uint8_t before, after; };
+    for (Case c : {Case{0, 1}, Case{1, 0}, Case{5, 0}}) {
+        ModifiedFlag = false;
+        std::uint8_t flag = c.before;
+        ToggleFlag(&flag);
+        EXPECT_EQ(flag, c.after);
+        EXPECT_TRUE(ModifiedFlag);
+    }
+}
+
+TEST_F(EditorTest, ShowValueWritesEachKindUnpadded) {
+    std::uint8_t no = 0, yes = 1, odd = 0xFF;
+    TextVar<20> text("abc");
+    std::uint8_t minus5[2] = {0xFB, 0xFF}, top[2] = {0xFF, 0x7F}, bottom[2] = {0x00, 0x80};
+    struct Case { const void* value; const char* spec; const char* shown; };
+    const Case cases[] = {
+        {&no, "B", "No "}, {&yes, "B", "Yes"}, {&odd, "B", "Yes"},
+        {text.Bytes, "S20", "abc"}, {text.Bytes, "P8", "***"},
+        {minus5, "N3", "-5"}, {top, "N5", "32767"}, {bottom, "N5", "-32768"},
+        {&yes, "X", ""}, {&yes, "", ""}, {nullptr, "B", ""}, {&yes, "b", ""},
+    };
+    for (const Case& c : cases) {
+        platform::Video() = Page{};
+        SetTextAttr(0x13);
+        GotoXY(1, 1);
+        WriteText("##########");
+        GotoXY(1, 1);
+        ShowValue(c.value, c.spec);
+        const std::string shown = c.shown;
+        EXPECT_EQ(Text(Screen(), 1, 1, 10), shown + std::string(10 - shown.size(), '#')) << c.spec;
+        EXPECT_EQ(WhereX(), 1 + static_cast<int>(shown.size()));
+    }
+}
+
+}  // namespace
+}  // namespace ruvo::tui::testing
