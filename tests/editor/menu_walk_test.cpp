@@ -1,0 +1,232 @@
+// A walk through every settings menu that edits rows of each kind, checked against the bytes of
+// RUVO.DAT; the cascade of the positioned windows; the status line of the main menu.
+#include <set>
+
+#include "editor_support.h"
+
+namespace ruvo::editor::testing {
+namespace {
+
+using store::GlobalConfig;
+
+// The offsets at which two records differ.
+std::set<std::size_t> Changed(const std::string& a, const std::string& b) {
+    std::set<std::size_t> offsets;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i] != b[i]) offsets.insert(i);
+    return offsets;
+}
+
+TEST_F(EditorTest, AWalkThroughEveryMenuChangesExactlyTheEditedFields) {
+    GlobalConfig expected = WriteDefaults();
+    const std::string before = Bytes(expected);
+
+    // Main: Global.
+    Keys({Enter});
+    //   Global: General.
+    Keys({Enter});
+    EnterText("Joe Sysop");                  // Sysop (S35)
+    Keys({Down, Enter});                     // Msg attributes...
+    Keys({Enter, Down, Enter, Esc});         //   Local off, Kill/Sent on
+    Keys({Down});
+    EnterText("-5");                         // Pointnet (N5)
+    Keys({Down, Enter});                     // Create backup (B)
+    Keys({Esc});
+    //   Global: Filenames.
+    Keys({Down, Enter});
+    EnterText("C:\\SQUISH\\SQUISH.CFG");     // Squish
+    Keys({Esc});
+    //   Global: Template.
+    Keys({Down, Enter});
+    EnterText("EchoArea %t %p");             // EchoArea: shorter than the default
+    Keys({Esc});
+    //   Global: Log.
+    Keys({Down, Enter});
+    Keys({Down});
+    EnterText("3");                          // Level (N1)
+    Keys({Down, Enter});                     // FD style
+    Keys({Esc, Esc});
+    // Main: Areas.
+    Keys({Down, Enter});
+    Keys({Enter});                           //   Echomail
+    Keys({Enter});
+    Type(std::string(39, 'A') + "BC");       //   41 characters into "Alias" (S40)
+    Keys({Enter, Esc});
+    Keys({Down, Enter});                     //   File
+    Keys({Down});
+    EnterText("/fido/files");                //   New areas path
+    Keys({Esc, Esc});
+    // Main: Message.
+    Keys({Down, Enter});
+    Keys({Enter});                           // Create copies of messages
+    Keys({Down, Down});
+    EnterText("Robot");                      // Fake name
+    Keys({Esc});
+    // Main: Files.
+    Keys({Down, Enter});
+    Keys({Enter, Esc});                      // Check CRC off
+    // Main: Announce.
+    Keys({Down, Enter});
+    EnterText("Everybody");                  // To
+    Keys({Esc});
+    // Main: Generate.
+    Keys({Down, Enter});
+    Keys({Enter});                           // the heading MSGAREA.CTL: nothing
+    Keys({Down});
+    EnterText("%T");                         // Area
+    Keys({Down, Enter});                     // Extra... "Msg Extra"
+    EnterText("line one");
+    Keys({Down, Down});
+    EnterText("line three");
+    Keys({Esc});
+    Keys({Down, Down, Down, Enter});         // Extra... "File Extra"
+    EnterText("file line");
+    Keys({Esc, Esc});
+    // Main: Manager, Security.
+    Keys({Down, Enter});
+    Keys({Down, Down, Down, Enter});
+    Keys({Enter});                           // Validate name
+    Keys({Down, Down, Down, Down, Enter});   // Ignore msgs from...
+    EnterText("Bad Guy");
+    Keys({Esc});
+    Keys({Down, Enter});                     // Open system
+    Keys({Down});
+    EnterText("12");                         // Level (N3)
+    Keys({Down});
+    EnterText("ABC");                        // Keys (S26)
+    Keys({Down, Enter});                     // Msg.attributes...
+    Keys({Down, Down, Down, Enter, Esc});    //   Crash on
+    Keys({Down, Enter});                     // Disable query
+    Keys({Esc, Esc});
+    // Main: Escape, "Save changes?" Yes.
+    Keys({Esc, Enter});
+
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(Term.KeysLeft(), 0u);
+
+    store::GlobalConfig& e = expected;
+    e.SysopName.Set("Joe Sysop");
+    e.SysopAttributes.Set(0x0080);  // the Private bit goes with the dialog
+    e.Pointnet.Set(-5);
+    e.CreateBackup.Value = 1;
+    e.SquishConfigFile.Set("C:\\SQUISH\\SQUISH.CFG");
+    e.EchoAreaTemplate.Set("EchoArea %t %p");  // the old bytes behind the new length stay
+    e.LogLevel.Set(3);
+    e.FrontDoorLogStyle.Value = 1;
+    e.EchoAliases.Set(std::string(39, 'A') + "C");  // the 41st character pushed the 40th out
+    e.NewFileAreasPath.Set("/fido/files");
+    e.CopyMessages.Value = 1;
+    e.FakeName.Set("Robot");
+    e.CheckCrc.Value = 0;
+    e.AnnounceTo.Set("Everybody");
+    e.MsgAreaCtlTemplate.Set("%T");
+    e.MsgAreaCtlExtra.Line[0].Set("line one");
+    e.MsgAreaCtlExtra.Line[2].Set("line three");
+    e.FileAreaCtlExtra.Line[0].Set("file line");
+    e.ValidateName.Value = 1;
+    e.IgnoreFromList.Line[0].Set("Bad Guy");
+    e.OpenSystem.Value = 1;
+    e.OpenSystemLevel.Set(12);
+    e.OpenSystemKeys.Set("ABC");
+    e.OpenSystemAttributes.Set(0x0102);
+    e.DisableQuery.Value = 1;
+
+    const std::string after = ReadFile(ConfigFile());
+    ASSERT_EQ(after.size(), 6428u);
+    EXPECT_EQ(Changed(before, after), Changed(before, Bytes(expected)));
+    EXPECT_EQ(after, Bytes(expected));
+    // The full Alias field, and the field behind it untouched.
+    EXPECT_EQ(static_cast<unsigned char>(after[0]), 40);
+    EXPECT_EQ(after.substr(41, 36), before.substr(41, 36));
+}
+
+// The frame of a window: full blocks down both sides, half blocks along the top and bottom.
+::testing::AssertionResult FrameAt(const Page& page, int x1, int y1, int x2, int y2) {
+    auto bad = [&](int x, int y, std::uint8_t want) {
+        return ::testing::AssertionFailure() << "cell (" << x << "," << y << ") holds "
+                                             << int(page.At(x, y).Char) << ", not " << int(want);
+    };
+    // The title's trailing blank takes the top right corner.
+    for (int y = y1; y <= y2; ++y) {
+        if (page.At(x1, y).Char != 0xDB) return bad(x1, y, 0xDB);
+        if (y > y1 && page.At(x2, y).Char != 0xDB) return bad(x2, y, 0xDB);
+    }
+    for (int x = x1 + 1; x < x2; ++x)
+        if (page.At(x, y2).Char != 0xDC) return bad(x, y2, 0xDC);
+    if (page.At(x1 + 1, y1).Char != 0xDF) return bad(x1 + 1, y1, 0xDF);
+    // Nothing of the frame beyond its right edge and below its bottom row (the shadow only).
+    if (page.At(x2 + 1, y1).Char == 0xDB) return bad(x2 + 1, y1, 0xB0);
+    if (page.At(x1, y2 + 1).Char == 0xDB) return bad(x1, y2 + 1, 0xB0);
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(EditorTest, ThePositionedMenusCascadeFromTheTopLeft) {
+    WriteDefaults();
+    Keys({Enter, Esc});                      // Global, back
+    Keys({Down, Enter, Esc});                // Areas, back
+    DownBy(5);
+    Keys({Enter, Esc});                      // Manager, back
+    Keys({Esc});
+    ASSERT_EQ(Run(), 0);
+    ASSERT_EQ(Moments.size(), 13u);
+    const Page& main = Moments[0].Screen;
+    const Page& global = Moments[1].Screen;
+    const Page& areas = Moments[4].Screen;
+    const Page& manager = Moments[11].Screen;
+    EXPECT_TRUE(FrameAt(main, 3, 4, 15, 12));
+    EXPECT_TRUE(FrameAt(global, 5, 6, 18, 11));
+    EXPECT_TRUE(FrameAt(areas, 5, 7, 17, 10));
+    EXPECT_TRUE(FrameAt(manager, 5, 11, 19, 16));
+    EXPECT_EQ(platform::RowBytes(main, 4).substr(9, 6), " Main ");
+    EXPECT_EQ(platform::RowBytes(global, 6).substr(10, 8), " Global ");
+    EXPECT_EQ(platform::RowBytes(manager, 11).substr(10, 9), " Manager ");
+    // Captions start one column inside the frame; the bar is on the first row.
+    EXPECT_EQ(platform::RowBytes(global, 7).substr(6, 8), "General ");
+    EXPECT_EQ(global.At(7, 7).Attr, tui::Palette.BarText + 16 * tui::Palette.BarBack);
+    // The main menu under the submenu is dimmed.
+    EXPECT_EQ(global.At(5, 5).Attr, tui::DimAttr);
+}
+
+TEST_F(EditorTest, OnlyTheMainMenuShowsF10ExportAndItComesBack) {
+    WriteDefaults();
+    Keys({Down, Down, Down, Enter});         // Files
+    Keys({Esc});                             // back: the bar stays on "Files"
+    Keys({Esc});
+    ASSERT_EQ(Run(), 0);
+    ASSERT_EQ(Moments.size(), 6u);
+    const Page& main = Moments[0].Screen;
+    const Page& files = Moments[4].Screen;
+    const Page& back = Moments[5].Screen;
+    EXPECT_EQ(platform::RowBytes(main, 1).substr(70), "F10=Export");
+    EXPECT_EQ(platform::RowBytes(files, 1), std::string(80, ' '));
+    EXPECT_TRUE(Shows(files, " Files "));
+    EXPECT_EQ(platform::RowBytes(files, 25).substr(0, 27), "Check CRC on incoming files");
+    EXPECT_EQ(platform::RowBytes(back, 1).substr(70), "F10=Export");
+    const std::uint8_t bar = tui::Palette.BarText + 16 * tui::Palette.BarBack;
+    EXPECT_EQ(back.At(5, 8).Attr, bar);  // "Files", the fourth row of "Main"
+    EXPECT_FALSE(Shows(back, "Check CRC"));
+}
+
+TEST_F(EditorTest, TheManagerSubmenuKeepsItsBarUntilItCloses) {
+    WriteDefaults();
+    DownBy(6);
+    Keys({Enter});                           // Manager
+    DownBy(3);
+    Keys({Enter});                           // Security
+    Keys({Esc});                             // back in Manager on "Security"
+    Keys({Esc});                             // close Manager
+    Keys({Enter});                           // open it again: "Echo feeds"
+    Keys({Esc, Esc});
+    ASSERT_EQ(Run(), 0);
+    const std::uint8_t bar = tui::Palette.BarText + 16 * tui::Palette.BarBack;
+    const Moment* security = FirstShowing("Validate name");
+    ASSERT_NE(security, nullptr);
+    // The moment after the Security form closed: the bar on "Security", row 4 of "Manager".
+    std::size_t i = static_cast<std::size_t>(security - Moments.data());
+    ASSERT_LT(i + 2, Moments.size());
+    EXPECT_EQ(Moments[i + 1].Screen.At(7, 15).Attr, bar);
+    EXPECT_EQ(Moments[i + 3].Screen.At(7, 12).Attr, bar);  // opened again: "Echo feeds"
+}
+
+}  // namespace
+}  // namespace ruvo::editor::testing
