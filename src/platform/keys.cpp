@@ -54,8 +54,9 @@ Input DecodeChar(char32_t c) {
 Input DecodeKeyCode(int code) {
     if (code >= KEY_F(1) && code <= KEY_F(10)) return Ext(static_cast<std::uint8_t>(scan::F1 + (code - KEY_F(1))));
     switch (code) {
-        case KEY_UP: return Ext(scan::Up);
-        case KEY_DOWN: return Ext(scan::Down);
+        // PuTTY's entry names its normal-mode arrows ESC [ A and ESC [ B "scroll" keys.
+        case KEY_UP: case KEY_SR: return Ext(scan::Up);
+        case KEY_DOWN: case KEY_SF: return Ext(scan::Down);
         case KEY_LEFT: return Ext(scan::Left);
         case KEY_RIGHT: return Ext(scan::Right);
         case KEY_HOME: case KEY_A1: case KEY_FIND: return Ext(scan::Home);
