@@ -1,0 +1,496 @@
+// The list editors driven through the headless terminal: what the keys do to the list, what ends
+// up in the file, and what the screen shows on the way.
+#include <sys/resource.h>
+#include <csignal>
+
+#include "editor/list_reports.h"
+#include "list_fixture.h"
+
+namespace ruvo::editor::testing {
+namespace {
+
+using store::EchoFeed;
+using store::FileFeed;
+using store::Nodelink;
+using store::NodelinkAkas;
+using store::ProtectedArea;
+
+// Boxes show their lines without the ";" that separates them.
+constexpr std::string_view EchoEmpty = "No echomail feeds are defined, use INS to create one";
+
+// An ECHOFEED.DAT of feeds addressed A1..An.
+std::string EchoFile(int n) {
+    std::string bytes;
+    for (int i = 1; i <= n; ++i) bytes += Bytes(Feed<EchoFeed>("A" + std::to_string(i), "Feed " + std::to_string(i)));
+    return bytes;
+}
+
+// The addresses in ECHOFEED.DAT, each followed by "*" when its name is "CUR".
+std::string Order(const std::string& bytes) {
+    std::string out;
+    for (const EchoFeed& r : Records<EchoFeed>(bytes)) {
+        if (!out.empty()) out += " ";
+        out += r.Address.Get();
+        if (r.Name.Get() == "CUR") out += "*";
+    }
+    return out;
+}
+
+class EchoFeedsTest : public ListEditorTest {
+protected:
+    std::string File() const { return Path("ECHOFEED.DAT"); }
+    // Names the current record "CUR" (the bar is on item 1), leaves and saves.
+    void MarkCurrentAndSave() {
+        Keys({Down});
+        Edit("CUR");
+        Keys({Esc, Enter});
+    }
+};
+
+TEST_F(EchoFeedsTest, NoFileShowsTheEmptyMessageAndLeavingAtOnceAsksNothing) {
+    Keys({Esc, Esc});
+    Run(EditEchoFeeds);
+    EXPECT_EQ(WaitsShowing(EchoEmpty), 1);
+    EXPECT_EQ(WaitsShowing("Reading echomail feeds..."), 0);  // only when the file exists
+    EXPECT_EQ(WaitsShowing("Save changes?"), 0);
+    EXPECT_FALSE(Exists(File()));
+    // The form of the empty record was up behind the box, and the status line showed the keys.
+    EXPECT_NE(Text(screens[1]).find("Echo Feeds"), std::string::npos);
+    EXPECT_NE(platform::RowBytes(screens[1], 1).find("Ins=Add Del=Remove PgUp=Previous PgDn=Next F4=Export F10=Browse Esc=Done"),
+              std::string::npos);
+}
+
+// With an empty list these keys do nothing but bring the empty-list message back.
+TEST_F(EchoFeedsTest, EmptyListKeysOnlyShowTheMessageAgain) {
+    const struct {
+        const char* name;
+        std::vector<Key> keys;
+    } cases[] = {
+        {"Del", {Del}},           {"PgUp", {PgUp}},         {"PgDn", {PgDn}},         {"F4", {F4}},
+        {"F10", {F10}},           {"attributes", {Down, Down, Down, Enter}},
+        {"forward list", {Down, Down, Down, Down, Down, Enter}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        screens.clear();
+        Keys({Esc});
+        for (Key k : c.keys) terminal->Press(k);
+        Keys({Esc, Esc});
+        Run(EditEchoFeeds);
+        EXPECT_EQ(WaitsShowing(EchoEmpty), 2);
+        EXPECT_EQ(WaitsShowing("Attributes"), 0);
+        EXPECT_EQ(WaitsShowing("Forward Lists"), 0);
+        EXPECT_EQ(WaitsShowing(" Browse "), 0);
+        EXPECT_FALSE(Exists(File()));
+        EXPECT_FALSE(Exists(Path("ECHOFEED.TXT")));
+    }
+}
+
+TEST_F(EchoFeedsTest, InsDismissingTheEmptyMessageGoesOnToInsert) {
+    Keys({Ins});  // dismisses the box; its scan code reaches the form as Ins
+    Edit("1:2/3");
+    Keys({Esc, Enter});
+    Run(EditEchoFeeds);
+    EXPECT_EQ(WaitsShowing(EchoEmpty), 1);
+    auto records = Records<EchoFeed>(ReadBytes(File()));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Name.Get(), "Areafix");
+    EXPECT_EQ(records[0].Address.Get(), "1:2/3");
+    // A new record is zeros but for the name and what was typed.
+    EchoFeed expected{};
+    expected.Name.Set("Areafix");
+    expected.Address.Set("1:2/3");
+    EXPECT_EQ(Bytes(records[0]), Bytes(expected));
+    EXPECT_EQ(std::filesystem::status(File()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(EchoFeedsTest, InsPutsTheNewRecordInFrontOfTheCurrentOne) {
+    const struct {
+        int pgDns;
+        const char* order;
+    } cases[] = {
+        {0, "NEW* A1 A2 A3 A4 A5"},
+        {2, "A1 A2 NEW* A3 A4 A5"},
+        {4, "A1 A2 A3 A4 NEW* A5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pgDns);
+        WriteBytes(File(), EchoFile(5));
+        for (int i = 0; i < c.pgDns; ++i) Keys({PgDn});
+        Keys({Ins});
+        Edit("NEW");  // the new record is current
+        MarkCurrentAndSave();
+        Run(EditEchoFeeds);
+        EXPECT_EQ(Order(ReadBytes(File())), c.order);
+    }
+}
+
+TEST_F(EchoFeedsTest, DelRemovesTheCurrentRecordAndTheOneBeforeBecomesCurrent) {
+    const struct {
+        int records, pgDns;
+        const char* order;
+    } cases[] = {
+        {5, 0, "A2* A3 A4 A5"},  // the first: the old second is current and first
+        {5, 2, "A1 A2* A4 A5"},  // a middle one: the one before
+        {5, 4, "A1 A2 A3 A4*"},  // the last: the one before
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pgDns);
+        WriteBytes(File(), EchoFile(c.records));
+        for (int i = 0; i < c.pgDns; ++i) Keys({PgDn});
+        Keys({Del, Enter});
+        MarkCurrentAndSave();
+        Run(EditEchoFeeds);
+        EXPECT_EQ(Order(ReadBytes(File())), c.order);
+    }
+}
+
+TEST_F(EchoFeedsTest, DelOfTheOnlyRecordEmptiesTheList) {
+    WriteBytes(File(), EchoFile(1));
+    Keys({Del, Enter});
+    Keys({Esc});  // the empty-list message
+    Keys({Esc, Enter});
+    Run(EditEchoFeeds);
+    EXPECT_EQ(WaitsShowing("Delete this Echo Feed?"), 1);
+    EXPECT_EQ(WaitsShowing(EchoEmpty), 1);
+    EXPECT_TRUE(Exists(File()));
+    EXPECT_EQ(ReadBytes(File()), "");
+}
+
+TEST_F(EchoFeedsTest, NoToTheDeleteQuestionChangesNothing) {
+    WriteBytes(File(), EchoFile(3));
+    Keys({PgDn, Del, Down, Enter, Esc});
+    Run(EditEchoFeeds);
+    EXPECT_EQ(WaitsShowing("Save changes?"), 0);
+    EXPECT_EQ(ReadBytes(File()), EchoFile(3));
+}
+
+TEST_F(EchoFeedsTest, PgUpAndPgDnStopAtTheEndsAndTheFormComesBackOnItsFirstItem) {
+    const struct {
+        std::vector<Key> keys;
+        const char* order;
+    } cases[] = {
+        {{Down, Down, PgUp}, "A1* A2 A3"},
+        {{PgDn, PgDn, Down, Down, PgDn, PgDn}, "A1 A2 A3*"},
+        {{PgDn, PgDn, PgUp}, "A1 A2* A3"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(File(), EchoFile(3));
+        for (Key k : c.keys) terminal->Press(k);
+        MarkCurrentAndSave();  // Down from item 1 to the name
+        Run(EditEchoFeeds);
+        EXPECT_EQ(Order(ReadBytes(File())), c.order);
+    }
+}
+
+TEST_F(EchoFeedsTest, BrowseStartsOnTheCurrentRecord) {
+    const struct {
+        const char* name;
+        std::vector<Key> keys;
+        const char* order;
+    } cases[] = {
+        {"Esc keeps the fourth", {Esc}, "A1 A2 A3 A4* A5"},
+        {"Enter on line 1", {Up, Up, Up, Enter}, "A1* A2 A3 A4 A5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(File(), EchoFile(5));
+        screens.clear();
+        Keys({PgDn, PgDn, PgDn, Down, F10});
+        for (Key k : c.keys) terminal->Press(k);
+        MarkCurrentAndSave();
+        Run(EditEchoFeeds);
+        EXPECT_EQ(Order(ReadBytes(File())), c.order);
+
+        // The first wait in the browse list: the fourth line under the bar, the status line blank.
+        const platform::Page* browse = nullptr;
+        for (const auto& page : screens)
+            if (Text(page).find(" Browse ") != std::string::npos) {
+                browse = &page;
+                break;
+            }
+        ASSERT_NE(browse, nullptr);
+        EXPECT_EQ(platform::RowBytes(*browse, 1), std::string(80, ' '));
+        const std::string fourth = EchoFeedBrowseLine(Feed<EchoFeed>("A4", "Feed 4"));
+        int row = 0;
+        for (int r = 1; r <= 25; ++r)
+            if (platform::RowBytes(*browse, r).find(fourth) != std::string::npos) row = r;
+        ASSERT_NE(row, 0);
+        const int column = static_cast<int>(platform::RowBytes(*browse, row).find(fourth)) + 1;
+        EXPECT_EQ(browse->At(column, row).Attr, 0x70);  // the bar
+        EXPECT_NE(browse->At(column, row - 1).Attr, 0x70);
+    }
+}
+
+TEST_F(EchoFeedsTest, RecordsWithoutAnAddressAreLeftOutOfTheFile) {
+    EchoFeed blank = Feed<EchoFeed>("   ", "Blank");
+    WriteBytes(File(), Bytes(Feed<EchoFeed>("A1", "One")) + Bytes(blank));
+    Keys({Ins, Esc, Enter});  // a new feed, never given an address
+    Run(EditEchoFeeds);
+    EXPECT_EQ(ReadBytes(File()), Bytes(Feed<EchoFeed>("A1", "One")));
+}
+
+TEST_F(EchoFeedsTest, TypingIntoTheEmptyFormAsksToSaveAndWritesAnEmptyFile) {
+    Keys({Esc});
+    Edit("1:2/3");
+    Keys({Esc, Enter});
+    Run(EditEchoFeeds);
+    EXPECT_EQ(WaitsShowing("Save changes?"), 1);
+    EXPECT_TRUE(Exists(File()));
+    EXPECT_EQ(ReadBytes(File()), "");
+}
+
+// ModifiedFlag comes back as it was before the editor, saved or not; No keeps the file as it was.
+TEST_F(EchoFeedsTest, ModifiedFlagIsPutBackAndNoLeavesTheFile) {
+    for (bool outer : {false, true})
+        for (bool save : {false, true}) {
+            SCOPED_TRACE(std::to_string(outer) + " " + std::to_string(save));
+            WriteBytes(File(), EchoFile(2));
+            tui::ModifiedFlag = outer;
+            Edit("CHANGED");
+            Keys({Esc});
+            if (save) {
+                Keys({Enter});
+            } else {
+                Keys({Down, Enter});
+            }
+            Run(EditEchoFeeds);
+            EXPECT_EQ(tui::ModifiedFlag, outer);
+            EXPECT_EQ(Order(ReadBytes(File())), save ? "CHANGED A2" : "A1 A2");
+            if (!save) {
+                EXPECT_EQ(ReadBytes(File()), EchoFile(2));
+            }
+        }
+}
+
+// Whatever a record holds beyond the fields the form shows comes back unchanged.
+TEST_F(EchoFeedsTest, ReservedAndLinkBytesAreKept) {
+    EchoFeed r = Feed<EchoFeed>("2:5020/1", "Uplink");
+    std::memset(r.Reserved466.Bytes, 0xA5, sizeof r.Reserved466.Bytes);
+    std::memset(r.Next.Bytes, 0x11, 4);
+    std::memset(r.Prev.Bytes, 0x22, 4);
+    WriteBytes(File(), Bytes(r));
+    Keys({Down});
+    Edit("Renamed");
+    Keys({Esc, Enter});
+    Run(EditEchoFeeds);
+    r.Name.Set("Renamed");
+    EXPECT_EQ(ReadBytes(File()), Bytes(r));
+}
+
+// The dialogs work on the record in the current node: what they change is there in the file.
+TEST_F(EchoFeedsTest, DialogsEditTheCurrentRecord) {
+    EchoFeed first = Feed<EchoFeed>("A1"), second = Feed<EchoFeed>("A2");
+    second.Attributes.Set(0x0101);
+    WriteBytes(File(), Bytes(first) + Bytes(second));
+    Keys({PgDn});
+    DownBy(3);
+    Keys({Enter, Down, Enter, Esc});  // Kill/Sent on; Private is dropped by the dialog
+    DownBy(2);
+    Keys({Enter, Enter});
+    Type("@AREAS.BBS");
+    Keys({Enter, Esc});
+    Keys({Esc, Enter});
+    Run(EditEchoFeeds);
+    auto records = Records<EchoFeed>(ReadBytes(File()));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].Attributes.Get(), 0x0180);
+    EXPECT_EQ(records[1].ForwardLists[0].Get(), "@AREAS.BBS");
+    EXPECT_EQ(Bytes(records[0]), Bytes(first));
+}
+
+TEST_F(EchoFeedsTest, F4WritesTheReportAndTheEditorGoesOn) {
+    WriteBytes(File(), EchoFile(3));
+    Keys({PgDn, F4, Esc});
+    Run(EditEchoFeeds);
+    store::RecordList<EchoFeed> list;
+    ASSERT_EQ(store::ReadListFile(File(), list), store::ReadStatus::Ok);
+    EXPECT_EQ(ReadBytes(Path("ECHOFEED.TXT")), EchoFeedReport(list.First));
+    EXPECT_EQ(WaitsShowing("Save changes?"), 0);
+}
+
+TEST_F(EchoFeedsTest, AReportThatCannotBeCreatedIsSkipped) {
+    WriteBytes(File(), EchoFile(1));
+    std::filesystem::create_directory(Path("ECHOFEED.TXT"));
+    Keys({F4, Esc});
+    Run(EditEchoFeeds);
+    EXPECT_TRUE(std::filesystem::is_directory(Path("ECHOFEED.TXT")));
+}
+
+// A file that is not a whole number of records (or cannot be read) opens nothing and is left as
+// it is.
+TEST_F(ListEditorTest, ADamagedListFileIsNotOpened) {
+    const struct {
+        const char* file;
+        void (*editor)();
+        std::size_t unit;
+    } cases[] = {
+        {"ECHOFEED.DAT", EditEchoFeeds, sizeof(EchoFeed)},
+        {"FILEFEED.DAT", EditFileFeeds, sizeof(FileFeed)},
+        {"NODELINK.DAT", EditNodelinks, sizeof(Nodelink) + sizeof(NodelinkAkas)},
+        {"PROTAREA.DAT", EditProtectedAreas, sizeof(ProtectedArea)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string damaged(c.unit + 100, '\x41');
+        WriteBytes(Path(c.file), damaged);
+        screens.clear();
+        tui::ModifiedFlag = true;
+        Keys({Esc});
+        Run(c.editor);
+        EXPECT_EQ(WaitsShowing("Unable to read `" + std::string(c.file) + "'"), 1);
+        EXPECT_EQ(screens.size(), 1u);
+        EXPECT_TRUE(tui::ModifiedFlag);
+        EXPECT_EQ(ReadBytes(Path(c.file)), damaged);
+
+        // A directory where the file should be cannot be read either.
+        std::filesystem::remove(Path(c.file));
+        std::filesystem::create_directory(Path(c.file));
+        screens.clear();
+        Keys({Esc});
+        Run(c.editor);
+        EXPECT_EQ(WaitsShowing("Unable to read `" + std::string(c.file) + "'"), 1);
+        EXPECT_TRUE(std::filesystem::is_directory(Path(c.file)));
+    }
+}
+
+// A file-size limit makes the save fail: the old file stays whole, the editor stays open with the
+// list, and the next leaving asks again.
+TEST_F(EchoFeedsTest, ASaveThatCannotWriteKeepsTheEditorOpen) {
+    WriteBytes(File(), EchoFile(2));
+    struct sigaction ignore {}, old {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old), 0);
+    rlimit oldLimit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    rlimit small = oldLimit;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    std::string fileDuringError;
+    std::size_t errorWait = 0;
+    beforeRead = [&](std::size_t n) {
+        if (errorWait == 0 && Text(screens.back()).find("Unable to write `ECHOFEED.DAT'") != std::string::npos) {
+            errorWait = n;
+            fileDuringError = ReadBytes(File());
+            ::setrlimit(RLIMIT_FSIZE, &oldLimit);  // the next save can write
+        }
+    };
+    Edit("CHANGED");
+    Keys({Esc, Enter});  // Yes: the write fails
+    Keys({Esc});         // the error box; back in the form
+    Keys({PgDn, Down});
+    Edit("Second");
+    Keys({Esc, Enter});  // asked again; now it works
+    Run(EditEchoFeeds);
+    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+    ::sigaction(SIGXFSZ, &old, nullptr);
+
+    ASSERT_NE(errorWait, 0u);
+    EXPECT_EQ(fileDuringError, EchoFile(2));
+    // Back in the form after the box, with the edited record on it.
+    EXPECT_NE(Text(screens[errorWait]).find("CHANGED"), std::string::npos);
+    EXPECT_EQ(WaitsShowing("Save changes?"), 2);
+    auto records = Records<EchoFeed>(ReadBytes(File()));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].Address.Get(), "CHANGED");
+    EXPECT_EQ(records[1].Name.Get(), "Second");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator{}), 1);
+}
+
+TEST_F(ListEditorTest, NodelinkAkasComeThroughLoadEditAndSave) {
+    Nodelink link = Feed<Nodelink>("2:5020/9", "Sysop One");
+    std::memset(link.Reserved146.Bytes, 0x5A, sizeof link.Reserved146.Bytes);
+    std::memset(link.AkaLink.Bytes, 0x33, 4);
+    NodelinkAkas akas{};
+    akas.Akas[0].Set("2:5020/90");
+    akas.Akas[2].Set("1:2/3 trailing");
+    const std::string file = Path("NODELINK.DAT");
+    WriteBytes(file, Bytes(link, akas) + Bytes(Feed<Nodelink>("2:5020/10"), NodelinkAkas{}));
+
+    // Another field edited: the aka block comes back as it was.
+    Keys({Down});
+    Edit("Sysop Two");
+    Keys({Esc, Enter});
+    Run(EditNodelinks);
+    link.Name.Set("Sysop Two");
+    EXPECT_EQ(ReadBytes(file).substr(0, 4460), Bytes(link, akas));
+
+    // The Akas form starts on " 1" every time it opens.
+    DownBy(9);
+    Keys({Enter});
+    Edit("2:2/2");
+    Keys({Down, Esc});
+    Keys({Enter});
+    Edit("2:2/1");
+    Keys({Esc, Esc, Enter});
+    Run(EditNodelinks);
+    akas.Akas[0].Set("2:2/1");
+    EXPECT_EQ(ReadBytes(file).substr(0, 4460), Bytes(link, akas));
+    EXPECT_EQ(ReadBytes(file).size(), 2u * 4460);
+}
+
+TEST_F(ListEditorTest, NodelinkInsAndDelCarryTheAkaBlock) {
+    const std::string file = Path("NODELINK.DAT");
+    NodelinkAkas akas{};
+    akas.Akas[9].Set("3:3/3");
+    WriteBytes(file, Bytes(Feed<Nodelink>("A1"), akas) + Bytes(Feed<Nodelink>("A2"), NodelinkAkas{}));
+    Keys({PgDn, Del, Enter});  // A2 goes; A1 is current
+    Keys({Ins});
+    Edit("NEW");
+    Keys({Esc, Enter});
+    Run(EditNodelinks);
+    Nodelink fresh{};
+    fresh.Name.Set("Sysop");
+    fresh.Address.Set("NEW");
+    EXPECT_EQ(ReadBytes(file), Bytes(fresh, NodelinkAkas{}) + Bytes(Feed<Nodelink>("A1"), akas));
+}
+
+// Each editor's action items open their dialogs on the current record.
+TEST_F(ListEditorTest, FileFeedAndNodelinkDialogs) {
+    FileFeed feed = Feed<FileFeed>("F1");
+    feed.TicFlags.Set(0x0004);  // "Accept files" is not shown in the file-feed variant and stays
+    WriteBytes(Path("FILEFEED.DAT"), Bytes(feed));
+    DownBy(9);
+    Keys({Enter, Enter, Esc});  // "No TIC/FLE file" on
+    Keys({Esc, Enter});
+    Run(EditFileFeeds);
+    EXPECT_EQ(Records<FileFeed>(ReadBytes(Path("FILEFEED.DAT")))[0].TicFlags.Get(), 0x0005);
+
+    Nodelink link = Feed<Nodelink>("N1");
+    link.TicFlags.Set(0x0020);  // passthru: not shown in the nodelink variant
+    WriteBytes(Path("NODELINK.DAT"), Bytes(link, NodelinkAkas{}));
+    DownBy(6);
+    Keys({Enter, Down, Down, Enter, Esc});  // Hold on
+    Keys({Down, Enter, Enter, Esc});        // "Allow to manage your areas" on
+    Keys({Up, Up, Enter, Enter, Esc});      // Local on
+    Keys({Esc, Enter});
+    Run(EditNodelinks);
+    Nodelink saved = Records<Nodelink>(ReadBytes(Path("NODELINK.DAT")))[0];
+    EXPECT_EQ(saved.TicFlags.Get(), 0x00A0);
+    EXPECT_EQ(saved.ManagementFlags.Get(), 0x0001);
+    EXPECT_EQ(saved.Attributes.Get(), 0x0100);
+}
+
+TEST_F(ListEditorTest, ProtectedAreasOpenNoDialogAndDropAnUntaggedArea) {
+    const std::string file = Path("PROTAREA.DAT");
+    Keys({Esc});  // the empty-list message
+    Keys({Ins});
+    Keys({Down, Enter});  // FileArea: Yes
+    Keys({Ins});          // a second one, never tagged
+    Keys({PgDn});
+    Edit("MY.AREA");
+    Keys({Esc, Enter});
+    Run(EditProtectedAreas);
+    EXPECT_EQ(WaitsShowing("No protected areas are defined, use INS to create one"), 1);
+    ProtectedArea area{};
+    area.Tag.Set("MY.AREA");
+    area.FileArea.Set(true);
+    EXPECT_EQ(ReadBytes(file), Bytes(area));
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              static_cast<std::filesystem::perms>(0666 & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }()));
+}
+
+}  // namespace
+}  // namespace ruvo::editor::testing

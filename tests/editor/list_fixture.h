@@ -1,0 +1,170 @@
+// Test support for the list editors: a scratch config directory (also the current directory, where
+// the reports go), the headless terminal with a key script, a picture of the screen at every key
+// wait, and records built and read back as file bytes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/list_editors.h"
+#include "editor/record_forms.h"
+#include "platform/headless.h"
+#include "platform/page.h"
+#include "store/config_file.h"
+#include "store/list_file.h"
+#include "store/records.h"
+#include "tui/console.h"
+#include "tui/form.h"
+#include "tui/screen.h"
+
+namespace ruvo::editor::testing {
+
+using platform::Extended;
+using platform::Key;
+using platform::Typed;
+namespace scan = platform::scan;
+
+inline const Key Esc = Typed(27), Enter = Typed(13), Up = Extended(scan::Up), Down = Extended(scan::Down),
+                 Ins = Extended(scan::Ins), Del = Extended(scan::Del), PgUp = Extended(scan::PgUp),
+                 PgDn = Extended(scan::PgDn), F4 = Extended(scan::F4), F10 = Extended(scan::F10);
+
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline bool Exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The bytes of records as a list file holds them (a nodelink followed by its aka block).
+template <class Record>
+std::string Bytes(const Record& r) {
+    return std::string(reinterpret_cast<const char*>(&r), sizeof r);
+}
+inline std::string Bytes(const store::Nodelink& r, const store::NodelinkAkas& akas) {
+    return Bytes(r) + Bytes(akas);
+}
+
+// Records of a list file, parsed back (every unit whole).
+template <class Record>
+std::vector<Record> Records(const std::string& bytes) {
+    constexpr std::size_t unit = store::ListFileTraits<Record>::UnitSize;
+    std::vector<Record> out;
+    for (std::size_t at = 0; at + unit <= bytes.size(); at += unit) {
+        Record r;
+        std::memcpy(&r, bytes.data() + at, sizeof r);
+        out.push_back(r);
+    }
+    return out;
+}
+
+template <class Record>
+Record Feed(std::string_view address, std::string_view name = "") {
+    Record r{};
+    r.Address.Set(address);
+    r.Name.Set(name);
+    return r;
+}
+
+class ListEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ruvo-lists-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        oldCwd = std::filesystem::current_path().string();
+        ASSERT_EQ(::chdir(dir.c_str()), 0);
+        store::ConfigDir = dir + "/";
+
+        terminal = std::make_unique<platform::HeadlessTerminal>(true);
+        platform::SetCurrentTerminal(terminal.get());
+        terminal->OnRead(&ListEditorTest::Record, this);
+        while (tui::ScreenDepth() > 0) tui::PopScreen();
+        platform::Video() = platform::Page{};
+        tui::ResetConsole();
+        tui::SetPalette();
+        tui::BuildYesNoList();
+        BuildRecordForms();
+        tui::DrawDesktop("Ruvo", "list editor tests");
+        tui::ModifiedFlag = false;
+    }
+
+    void TearDown() override {
+        platform::SetCurrentTerminal(nullptr);
+        while (tui::ScreenDepth() > 0) tui::PopScreen();
+        (void)::chdir(oldCwd.c_str());
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    static void Record(platform::HeadlessTerminal& t, void* self) {
+        auto& test = *static_cast<ListEditorTest*>(self);
+        test.screens.push_back(t.Shown());
+        if (test.beforeRead) test.beforeRead(test.screens.size());
+    }
+
+    std::string Path(const std::string& name) const { return dir + "/" + name; }
+
+    void Keys(std::initializer_list<Key> keys) { terminal->Press(keys); }
+    void Type(std::string_view text) { terminal->Type(text); }
+    // Enter on the bar's row, the text, Enter: a text or number field edited from scratch.
+    void Edit(std::string_view text) {
+        Keys({Enter});
+        Type(text);
+        Keys({Enter});
+    }
+    // Moves the bar down n rows.
+    void DownBy(int n) {
+        for (int i = 0; i < n; ++i) Keys({Down});
+    }
+
+    // Runs an editor; every key of the script must be used, and the screen must be as found.
+    void Run(void (*editor)()) {
+        const platform::Page before = platform::Video();
+        const std::size_t depth = tui::ScreenDepth();
+        editor();
+        EXPECT_EQ(terminal->KeysLeft(), 0u) << "keys left over in the script";
+        EXPECT_EQ(tui::ScreenDepth(), depth);
+        EXPECT_TRUE(platform::Video() == before) << "the editor did not leave the screen as it found it";
+    }
+
+    // The text of a screen (code page 437 bytes), rows joined by line ends.
+    static std::string Text(const platform::Page& page) {
+        std::string s;
+        for (int row = 1; row <= platform::PageRows; ++row) s += platform::RowBytes(page, row) + "\n";
+        return s;
+    }
+    // How many of the key waits showed the text.
+    int WaitsShowing(std::string_view text) const {
+        int n = 0;
+        for (const platform::Page& page : screens)
+            if (Text(page).find(text) != std::string::npos) ++n;
+        return n;
+    }
+
+    std::string dir, oldCwd;
+    std::unique_ptr<platform::HeadlessTerminal> terminal;
+    std::vector<platform::Page> screens;  // the page at every key wait, in order
+    std::function<void(std::size_t)> beforeRead;
+};
+
+}  // namespace ruvo::editor::testing
