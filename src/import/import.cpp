@@ -197,7 +197,8 @@ struct ListAppender {
         return slash == std::string::npos ? Path : Path.substr(slash + 1);
     }
 
-    void Fail(std::FILE* err, int error) {
+    void Fail(std::FILE* out, std::FILE* err, int error) {
+        std::fflush(out);  // progress lines before the message, when both go to one place
         std::fprintf(err, "Unable to write `%s': %s; records for it are not stored\n", OwnName().c_str(),
                      std::strerror(error));
         Broken = true;
@@ -206,7 +207,7 @@ struct ListAppender {
         if (Created && Size == 0) ::unlink(Path.c_str());  // leave no empty file behind
     }
 
-    void Open(std::FILE* err) {
+    void Open(std::FILE* out, std::FILE* err) {
         Opened = true;
         Path = store::ConfigPath(Name);
         Fd = ::open(Path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
@@ -214,12 +215,13 @@ struct ListAppender {
             Fd = ::open(Path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
             Created = Fd >= 0;
         }
-        if (Fd < 0) return Fail(err, errno);
+        if (Fd < 0) return Fail(out, err, errno);
         struct stat st;
-        if (fstat(Fd, &st) != 0) return Fail(err, errno);
-        if (!S_ISREG(st.st_mode)) return Fail(err, EINVAL);
+        if (fstat(Fd, &st) != 0) return Fail(out, err, errno);
+        if (!S_ISREG(st.st_mode)) return Fail(out, err, EINVAL);
         Size = st.st_size;
         if (static_cast<std::size_t>(Size) % UnitSize != 0) {
+            std::fflush(out);
             std::fprintf(err, "`%s' is damaged (its length is not a whole number of records); nothing is appended to it\n",
                          OwnName().c_str());
             Broken = true;
@@ -229,8 +231,8 @@ struct ListAppender {
     }
 
     // One write of the whole unit; a part written is cut back off. False once anything failed.
-    bool Append(const void* bytes, std::size_t size, std::FILE* err) {
-        if (!Opened) Open(err);
+    bool Append(const void* bytes, std::size_t size, std::FILE* out, std::FILE* err) {
+        if (!Opened) Open(out, err);
         if (Broken) return false;
         ssize_t n;
         do n = ::write(Fd, bytes, size);
@@ -238,7 +240,7 @@ struct ListAppender {
         if (n != static_cast<ssize_t>(size)) {
             int error = n < 0 ? errno : ENOSPC;
             if (n > 0) (void)::ftruncate(Fd, Size);
-            Fail(err, error);
+            Fail(out, err, error);
             return false;
         }
         Size += static_cast<off_t>(size);
@@ -412,7 +414,7 @@ int ImportLegacyConfig(std::string_view fileName, std::FILE* out, std::FILE* err
         if (keyword == ";PROTECTAREA") {
             store::ProtectedArea r = ImportProtectedArea(rest);
             std::fprintf(out, "Protected area: %s\n", r.Tag.Get().c_str());
-            failed |= !protectedAreas.Append(&r, sizeof r, err);
+            failed |= !protectedAreas.Append(&r, sizeof r, out, err);
         } else if (keyword == ";NODELINK") {
             // The record and its aka block go in as one unit, so the file keeps its pairs.
             struct {
@@ -421,24 +423,24 @@ int ImportLegacyConfig(std::string_view fileName, std::FILE* out, std::FILE* err
             } unit{ImportNodelink(rest), {}};
             static_assert(sizeof unit == 4460);
             std::fprintf(out, "Nodelink: %s\n", unit.Rec.Address.Get().c_str());
-            failed |= !nodelinks.Append(&unit, sizeof unit, err);
+            failed |= !nodelinks.Append(&unit, sizeof unit, out, err);
         } else if (keyword == ";ECHOFEED") {
             store::EchoFeed r = ImportEchoFeed(rest);
             std::fprintf(out, "Echomail feed: %s\n", r.Address.Get().c_str());
-            failed |= !echoFeeds.Append(&r, sizeof r, err);
+            failed |= !echoFeeds.Append(&r, sizeof r, out, err);
         } else if (keyword == ";FILEFEED") {
             store::FileFeed r = ImportFileFeed(rest);
             std::fprintf(out, "File feed: %s\n", r.Address.Get().c_str());
-            failed |= !fileFeeds.Append(&r, sizeof r, err);
+            failed |= !fileFeeds.Append(&r, sizeof r, out, err);
         }
     }
 
+    std::fflush(out);
     if (!store::SaveConfig()) {
         std::fprintf(err, "Unable to write `%s': %s\n", std::string(store::ConfigFileName).c_str(),
                      std::strerror(errno));
         failed = true;
     }
-    std::fflush(out);
     return failed ? 1 : 0;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <type_traits>
 
 #include "store/fields.h"
 #include "store/records.h"
@@ -53,7 +54,7 @@ struct RecordList {
 // Links node (made with new, unlinked) into the list before at; at null appends at the tail.
 // The list owns it from then on.
 template <class Record>
-void InsertBefore(RecordList<Record>& list, RecordNode<Record>* at, RecordNode<Record>* node) {
+void InsertBefore(RecordList<Record>& list, std::type_identity_t<RecordNode<Record>>* at, RecordNode<Record>* node) {
     if (!at) {
         RecordNode<Record>* tail = list.First;
         while (tail && tail->Next) tail = tail->Next;

@@ -17,7 +17,7 @@ using test::WriteFile;
 template <class Record>
 RecordNode<Record>* Add(RecordList<Record>& list) {
     auto* node = new RecordNode<Record>;
-    InsertBefore(list, static_cast<RecordNode<Record>*>(nullptr), node);
+    InsertBefore(list, nullptr, node);
     return node;
 }
 
