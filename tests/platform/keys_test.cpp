@@ -160,7 +160,9 @@ TEST(KeyDecoding, TerminfoKeysOfEachEntry) {
         auto terminal = OpenTerminalOn(TerminalOptions{pty.Slave, pty.Slave, type}, error);
         ASSERT_TRUE(terminal) << error;
         for (const auto& [bytes, expected] : sequences) {
-            pty.Type(bytes + "z");
+            std::string typed = bytes;
+            typed.push_back('z');
+            pty.Type(typed);
             Key first = terminal->ReadKey();
             EXPECT_EQ(first, expected) << type << ": " << Describe(bytes);
             if (first != Sentinel) {

@@ -1,0 +1,122 @@
+// The ways the program ends while the backend holds the terminal: each leaves the terminal in
+// its normal modes, with the exit code the program promises. The backend runs in a child
+// process on a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <termios.h>
+
+#include <csignal>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/curses_terminal.h"
+#include "pty_support.h"
+
+namespace ruvo::platform {
+namespace {
+
+using testing::KnownTerminal;
+using testing::Pty;
+
+enum class Ending { CtrlC, Term, Hup, HangUp, Exit, Throw };
+
+struct Outcome {
+    int Status = 0;
+    std::string Stderr;
+    bool Cooked = false;  // the terminal is back in its normal (canonical, echoing) modes
+};
+
+Outcome RunUntil(Ending ending) {
+    Outcome outcome;
+    Pty pty;
+    int ready[2], errors[2];
+    if (pty.Master < 0 || pipe(ready) != 0 || pipe(errors) != 0) return outcome;
+    pid_t child = fork();
+    if (child == 0) {
+        alarm(20);  // never outlive a broken test
+        close(ready[0]);
+        close(errors[0]);
+        dup2(errors[1], STDERR_FILENO);
+        close(pty.Master);
+        std::string error;
+        auto terminal = OpenTerminalOn(TerminalOptions{pty.Slave, pty.Slave, "xterm"}, error);
+        if (!terminal) _exit(90);
+        SetCurrentTerminal(terminal.get());
+        [[maybe_unused]] ssize_t n = write(ready[1], "r", 1);
+        if (ending == Ending::Exit) std::exit(7);
+        // Thrown out of a thread, so that no test framework catches it on the way.
+        if (ending == Ending::Throw) std::thread([] { throw std::runtime_error("not caught"); }).join();
+        for (;;) terminal->ReadKey();
+    }
+    close(ready[1]);
+    close(errors[1]);
+    char byte;
+    if (read(ready[0], &byte, 1) == 1) {
+        switch (ending) {
+            case Ending::CtrlC: pty.Type("\x03"); break;
+            case Ending::Term: kill(child, SIGTERM); break;
+            case Ending::Hup: kill(child, SIGHUP); break;
+            case Ending::HangUp:
+                close(pty.Master);
+                pty.Master = -1;
+                break;
+            default: break;
+        }
+    }
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(errors[0], buffer, sizeof buffer)) > 0) outcome.Stderr.append(buffer, static_cast<std::size_t>(n));
+    waitpid(child, &outcome.Status, 0);
+    struct termios modes {};
+    if (pty.Master >= 0 && tcgetattr(pty.Slave, &modes) == 0)
+        outcome.Cooked = (modes.c_lflag & ICANON) && (modes.c_lflag & ECHO) && (modes.c_lflag & ISIG);
+    close(ready[0]);
+    close(errors[0]);
+    return outcome;
+}
+
+class Endings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!KnownTerminal("xterm")) GTEST_SKIP() << "no terminfo entry for xterm";
+    }
+};
+
+TEST_F(Endings, CtrlCIsCtrlBreak) {
+    Outcome o = RunUntil(Ending::CtrlC);
+    ASSERT_TRUE(WIFEXITED(o.Status)) << o.Status;
+    EXPECT_EQ(WEXITSTATUS(o.Status), 255);
+    EXPECT_EQ(o.Stderr, "^C\n");
+    EXPECT_TRUE(o.Cooked);
+}
+
+TEST_F(Endings, SignalsEndWith128PlusTheSignal) {
+    for (auto [ending, code] : {std::pair{Ending::Term, 128 + SIGTERM}, std::pair{Ending::Hup, 128 + SIGHUP}}) {
+        Outcome o = RunUntil(ending);
+        ASSERT_TRUE(WIFEXITED(o.Status)) << o.Status;
+        EXPECT_EQ(WEXITSTATUS(o.Status), code);
+        EXPECT_EQ(o.Stderr, "");
+        EXPECT_TRUE(o.Cooked);
+    }
+}
+
+TEST_F(Endings, LostTerminalEndsWith129) {
+    Outcome o = RunUntil(Ending::HangUp);
+    ASSERT_TRUE(WIFEXITED(o.Status)) << o.Status;
+    EXPECT_EQ(WEXITSTATUS(o.Status), 129);
+}
+
+TEST_F(Endings, ExitAndUncaughtExceptionsHandTheTerminalBack) {
+    Outcome exited = RunUntil(Ending::Exit);
+    ASSERT_TRUE(WIFEXITED(exited.Status)) << exited.Status;
+    EXPECT_EQ(WEXITSTATUS(exited.Status), 7);
+    EXPECT_TRUE(exited.Cooked);
+
+    Outcome thrown = RunUntil(Ending::Throw);
+    EXPECT_TRUE(WIFSIGNALED(thrown.Status) && WTERMSIG(thrown.Status) == SIGABRT) << thrown.Status;
+    EXPECT_TRUE(thrown.Cooked);
+}
+
+}  // namespace
+}  // namespace ruvo::platform
