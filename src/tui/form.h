@@ -44,15 +44,28 @@ void FreeItems(ItemList& list);
 // The n-th item; the first when n is 0 or 1; null when the list is shorter.
 MenuItem* NthItem(const ItemList& list, int n);
 
-// key receives the typed character, or the scan-code character of an extended key; Enter is 13,
-// Escape 27, and 0 for an empty list.
+// A list of the captions at (x, y), rows high (0: all items), in the colours current at the call,
+// with the bar on the selection (1 when out of range) and the item's help on row 25. Up and Down
+// move the bar (wrapping only when every item is visible); Enter, Escape and the keys of exitKeys
+// end it. key receives the typed character, or the scan-code character of an extended key; Enter
+// is 13, Escape 27, and 0 for an empty list. The result is the item chosen with Enter, else 0.
 int PickList(int x, int y, const ItemList& list, int selection, std::string_view exitKeys, char& key, int rows);
+// The list with its values, centred when x or y is 0, framed (and what is under it dimmed) when
+// framed. Enter edits a value in place or returns the number of an action ("X"); any other exit
+// key returns 0. It saves and restores no screen.
 int RunForm(int x, int y, std::string_view title, const ItemList& list, int selection, bool framed,
             std::string_view exitKeys, char& key);
 
+// The field editors work at the cursor. EditLine edits a text of spec "Sn" or "Pn" (masked) in a
+// field of n cells; Enter stores the trimmed text and sets ModifiedFlag, Escape keeps the old one.
 void EditLine(void* text, std::string_view typeSpec);
+// Edits the number as unsigned text in a field of n cells; Enter stores the low 16 bits of the
+// text's value (0 for a text that is not a number).
 void EditNumber(void* number, std::string_view typeSpec);
+// 0 becomes 1, anything else 0; sets ModifiedFlag.
 void ToggleFlag(void* flag);
+// Writes the value unpadded in the current colours: "Yes" or "No ", the text, one asterisk per
+// character of a password, or the signed number; nothing for a null value or another kind.
 void ShowValue(const void* value, std::string_view typeSpec);
 
 }  // namespace ruvo::tui

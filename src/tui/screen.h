@@ -2,6 +2,7 @@
 // message, error and yes/no boxes, and the stack of saved screens.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -9,31 +10,53 @@
 
 namespace ruvo::tui {
 
+// The colour of each role, a DOS colour number (0-15). Drawing operations set the colours they
+// use and do not put the previous ones back.
 struct PaletteRoles {
     std::uint8_t WindowText, WindowBack, DesktopText, DesktopBack, TitleText, BarText, BarBack,
         LineText, EditText, EditBack, ValueText, HelpText, StatusText, AlertText, AlertBack;
 };
+// Holds the colour set until SetPalette is called.
 extern PaletteRoles Palette;
 
+// Shadows and dimmed windows: dark grey on black, whatever the palette.
 constexpr std::uint8_t DimAttr = 0x08;
 
+// True unless the current terminal is monochrome (no terminal: colour).
 bool IsColourScreen();
+// Fills Palette from the colour or the monochrome set; call it once the terminal is installed.
 void SetPalette();
 
+// The stack of saved pages. PopScreen on an empty stack does nothing; neither touches the cursor
+// or the colours.
 void PushScreen();
 void PopScreen();
 std::size_t ScreenDepth();
 
+// Rows 3-23: every cell whose attribute is not the desktop's becomes DimAttr.
 void DimDesktop();
+// Blanks in the current colours.
 void ClearBox(int x1, int y1, int x2, int y2);
+// DimAttr on columns x1 + 2 to x2 + 2 of rows y1 + 1 to y2 + 1; characters stay.
 void BoxShadow(int x1, int y1, int x2, int y2);
+// Shadow, a box in the current colours, a half-block frame in the bright form of its background,
+// and the title right-aligned on the top edge in TitleText.
 void DrawFrame(int x1, int y1, int x2, int y2, std::string_view title);
+// The whole screen: rules on rows 2 and 24, the pattern on 3-23, the two texts centred on rows
+// 12 and 14; rows 1 and 25 blank.
 void DrawDesktop(std::string_view title, std::string_view secondLine);
+// Row 1: the text right-aligned in StatusText, the key name before each "=" in TitleText.
 void StatusLine(std::string_view text);
+// A centred box with one line per ";"-separated piece. Does not wait and saves nothing.
 void MessageBox(std::string_view text);
+// The box with "Press any key to continue...", one key byte read, the screen put back. An extended
+// key leaves its scan code to be read next.
 void ErrorBox(std::string_view text);
+// Yes or No under the question; Escape starts again on Yes, only Enter answers. The screen is put
+// back before it returns.
 bool AskYesNo(std::string_view question);
 
+// "Yes" and "No", built once by BuildYesNoList (AskYesNo builds it when it is still empty).
 extern ItemList YesNoList;
 void BuildYesNoList();
 
