@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/terminal.h"
 #include "tui/console.h"
@@ -177,11 +178,16 @@ int PickList(int x, int y, const ItemList& list, int selection, std::string_view
     std::string keys(exitKeys);
     keys.push_back(static_cast<char>(Enter));
     keys.push_back(static_cast<char>(Escape));
-    int count = 0, width = 0;
+    // The items by number, so that moving the bar in a long list (a browse list of thousands of
+    // records) costs the same on its last line as on its first.
+    std::vector<const MenuItem*> items;
+    int width = 0;
     for (const MenuItem* item = list.First; item; item = item->Next) {
-        ++count;
+        items.push_back(item);
         width = std::max(width, Length(HeapText(item->Caption)));
     }
+    const int count = static_cast<int>(items.size());
+    auto nth = [&](int n) { return items[static_cast<std::size_t>(n - 1)]; };
     if (selection < 1 || selection > count) selection = 1;
     if (rows <= 0 || rows > count) rows = count;
     int current = selection, previous = selection;
@@ -197,11 +203,10 @@ int PickList(int x, int y, const ItemList& list, int selection, std::string_view
         SetColours(Palette.HelpText, Palette.DesktopBack);
         GotoXY(1, 25);
         ClearToEndOfLine();
-        WriteText(HeapText(NthItem(list, current)->Help));
+        WriteText(HeapText(nth(current)->Help));
     };
     auto drawWindow = [&] {
-        const MenuItem* item = NthItem(list, top);
-        for (int i = top; i < top + rows; ++i, item = item->Next) drawRow(item, i, i == current ? bar : normal);
+        for (int i = top; i < top + rows; ++i) drawRow(nth(i), i, i == current ? bar : normal);
         drawHelp();
     };
 
@@ -227,9 +232,9 @@ int PickList(int x, int y, const ItemList& list, int selection, std::string_view
         if (top != oldTop) {
             drawWindow();
         } else if (current != previous) {
-            drawRow(NthItem(list, previous), previous, normal);
+            drawRow(nth(previous), previous, normal);
             drawHelp();
-            drawRow(NthItem(list, current), current, bar);
+            drawRow(nth(current), current, bar);
         }
         previous = current;
     }

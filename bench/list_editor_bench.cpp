@@ -1,0 +1,138 @@
+// The nodelinks editor on a NODELINK.DAT of 50,000 nodelinks, through the headless terminal:
+// load, open the browse list, step through the list, move the bar in the browse list, save.
+// Each figure is the best of a few runs; the goals are under 0.3 s to load and under 0.1 s to
+// open the browse list.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "editor/list_editors.h"
+#include "editor/record_forms.h"
+#include "platform/headless.h"
+#include "platform/page.h"
+#include "store/config_file.h"
+#include "store/records.h"
+#include "tui/console.h"
+#include "tui/form.h"
+#include "tui/screen.h"
+
+namespace {
+
+using namespace ruvo;
+using Clock = std::chrono::steady_clock;
+using platform::Extended;
+using platform::Typed;
+namespace scan = platform::scan;
+
+constexpr int Nodelinks = 50000;
+
+std::string MakeNodelinkFile(const std::string& dir) {
+    std::string path = dir + "/NODELINK.DAT";
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < Nodelinks; ++i) {
+        store::Nodelink r{};
+        r.Address.Set("2:" + std::to_string(5000 + i / 1000) + "/" + std::to_string(i % 1000));
+        r.Name.Set("Sysop number " + std::to_string(i));
+        r.Password.Set("pw" + std::to_string(i % 1000));
+        r.Level.Set(static_cast<std::int16_t>(i % 500));
+        r.Keys.Set("ABC");
+        r.Attributes.Set(0x0182);
+        r.TicFlags.Set(0x0011);
+        r.ManagementFlags.Set(0x0013);
+        store::NodelinkAkas akas{};
+        akas.Akas[0].Set("1:" + std::to_string(i) + "/1");
+        out.write(reinterpret_cast<const char*>(&r), sizeof r);
+        out.write(reinterpret_cast<const char*>(&akas), sizeof akas);
+    }
+    return path;
+}
+
+// The moment of every key wait.
+std::vector<Clock::time_point> waits;
+void Stamp(platform::HeadlessTerminal&, void*) { waits.push_back(Clock::now()); }
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+struct Run {
+    Clock::time_point start, end;
+};
+
+Run RunEditor(platform::HeadlessTerminal& terminal) {
+    waits.clear();
+    terminal.OnRead(Stamp, nullptr);
+    Run run;
+    run.start = Clock::now();
+    editor::EditNodelinks();
+    run.end = Clock::now();
+    if (terminal.KeysLeft() != 0) {
+        std::fprintf(stderr, "the key script was not used up\n");
+        std::exit(1);
+    }
+    return run;
+}
+
+}  // namespace
+
+int main() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ruvo-listbench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return 1;
+    const std::string dir = pattern;
+    const std::string file = MakeNodelinkFile(dir);
+    store::ConfigDir = dir + "/";
+
+    platform::HeadlessTerminal terminal(true);
+    platform::SetCurrentTerminal(&terminal);
+    tui::ResetConsole();
+    tui::SetPalette();
+    tui::BuildYesNoList();
+    editor::BuildRecordForms();
+    tui::DrawDesktop("Ruvo", "benchmark");
+
+    constexpr int Rounds = 5;
+    double load = 1e9, browse = 1e9, back = 1e9, save = 1e9;
+    double step = 1e9, browseAtEnd = 1e9, barMove = 1e9, enterFar = 1e9;
+    for (int round = 0; round < Rounds; ++round) {
+        // Load, F10, Esc, change the first address, Esc, Yes.
+        terminal.Press({Extended(scan::F10), Typed(27), Typed(13), Typed('X'), Typed(13), Typed(27), Typed(13)});
+        Run a = RunEditor(terminal);
+        load = std::min(load, Seconds(a.start, waits[0]));
+        browse = std::min(browse, Seconds(waits[0], waits[1]));
+        back = std::min(back, Seconds(waits[1], waits[2]));
+        save = std::min(save, Seconds(waits[6], a.end));
+
+        // PgDn to the last nodelink, F10 there, the bar up 200 lines, Enter; leave without a change.
+        for (int i = 1; i < Nodelinks; ++i) terminal.Press(Extended(scan::PgDn));
+        terminal.Press(Extended(scan::F10));
+        constexpr int Ups = 200;
+        for (int i = 0; i < Ups; ++i) terminal.Press(Extended(scan::Up));
+        terminal.Press({Typed(13), Typed(27)});
+        RunEditor(terminal);
+        const std::size_t atLast = static_cast<std::size_t>(Nodelinks) - 1;  // the wait before F10
+        step = std::min(step, Seconds(waits[0], waits[atLast]) / (Nodelinks - 1));
+        browseAtEnd = std::min(browseAtEnd, Seconds(waits[atLast], waits[atLast + 1]));
+        barMove = std::min(barMove, Seconds(waits[atLast + 1], waits[atLast + 1 + Ups]) / Ups);
+        enterFar = std::min(enterFar, Seconds(waits[atLast + 1 + Ups], waits[atLast + 2 + Ups]));
+    }
+
+    std::printf("NODELINK.DAT with %d nodelinks (%zu bytes), best of %d runs:\n", Nodelinks,
+                static_cast<std::size_t>(std::filesystem::file_size(file)), Rounds);
+    std::printf("  load to the first form            %8.4f s  (goal < 0.3 s)\n", load);
+    std::printf("  F10: browse list shown            %8.4f s  (goal < 0.1 s)\n", browse);
+    std::printf("  Esc: back in the form             %8.4f s\n", back);
+    std::printf("  Yes to \"Save changes?\": saved    %8.4f s\n", save);
+    std::printf("  PgDn, per step                    %8.6f s\n", step);
+    std::printf("  F10 on the last nodelink          %8.4f s\n", browseAtEnd);
+    std::printf("  Up in the browse list, per key    %8.6f s\n", barMove);
+    std::printf("  Enter on a line near the end      %8.4f s\n", enterFar);
+
+    platform::SetCurrentTerminal(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return 0;
+}
