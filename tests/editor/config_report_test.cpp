@@ -1,0 +1,175 @@
+// RUVOCFG.TXT: its layout against a golden file, F10 and a typed capital D in the main menu, and
+// the report that cannot be created or written whole.
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "editor/config_report.h"
+#include "editor/menu_tree.h"
+#include "editor/record_forms.h"
+#include "editor_support.h"
+
+namespace ruvo::editor::testing {
+namespace {
+
+// Settings with a fixed look: the defaults with the four paths of a C:\FIDO directory, a name
+// with a code page 437 letter, a negative number and a few extra lines.
+store::GlobalConfig GoldenConfig() {
+    store::GlobalConfig c;
+    store::ApplyDefaults(c);
+    c.DeletedAreasFile.Set("C:\\FIDO\\RUVO.DEL");
+    c.PauseFile.Set("C:\\FIDO\\RUVO.PAU");
+    c.QueueFile.Set("C:\\FIDO\\RUVO.QUE");
+    c.RescanBatchFile.Set("C:\\FIDO\\SQRESCAN.BAT");
+    c.SquishConfigFile.Set("C:\\SQUISH\\SQUISH.CFG");
+    c.SysopName.Set("J\x81rgen Sysop");
+    c.Pointnet.Set(-5);
+    c.BbsAreaLevel.Set(300);
+    c.OpenSystem.Value = 1;
+    c.OpenSystemKeys.Set("ABC");
+    c.MsgAreaCtlExtra.Line[0].Set("Line one");
+    c.MsgAreaCtlExtra.Line[2].Set("\xC4\xC4 three");
+    c.IgnoreFromList.Line[9].Set("Spammer");
+    return c;
+}
+
+class ConfigReportTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        tui::SetPalette();
+        store::Config = GoldenConfig();
+        BuildMenuTree();
+        BuildRecordForms();
+    }
+    std::string ReportFile() const { return WorkDir / "RUVOCFG.TXT"; }
+};
+
+TEST_F(ConfigReportTest, MatchesTheGoldenFile) {
+    const std::string path = std::string(RUVO_SOURCE_DIR) + "/tests/editor/data/ruvocfg.txt";
+    if (std::getenv("RUVO_UPDATE_GOLDEN")) WriteFile(path, ConfigReport());  // after a deliberate change
+    const std::string golden = ReadFile(path);
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(ConfigReport(), golden);
+}
+
+TEST_F(ConfigReportTest, ThirteenSectionsOfTitleEmptyRowsEmpty) {
+    const std::string report = ConfigReport();
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < report.size();) {
+        std::size_t end = report.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << "a line without CR LF";
+        lines.push_back(report.substr(at, end - at));
+        at = end + 2;
+    }
+    int titles = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& l = lines[i];
+        if (l.size() == 79 && l.back() == '-') {
+            ++titles;
+            ASSERT_LT(i + 1, lines.size());
+            EXPECT_EQ(lines[i + 1], "");
+            EXPECT_TRUE(i == 0 || lines[i - 1].empty());
+        }
+    }
+    EXPECT_EQ(titles, 13);
+    EXPECT_EQ(lines.back(), "");
+    EXPECT_EQ(report.find('\n'), report.find("\r\n") + 1);
+}
+
+TEST_F(ConfigReportTest, RowsOfEachKind) {
+    const std::string report = ConfigReport();
+    auto has = [&](std::string_view line) { return report.find(std::string(line) + "\r\n") != std::string::npos; };
+    EXPECT_TRUE(has(" Pointnet . . . . . . . . . . . -5"));
+    EXPECT_TRUE(has(" Create backup  . . . . . . . . No"));
+    EXPECT_TRUE(has(" Sort areas . . . . . . . . . . Yes"));
+    EXPECT_TRUE(has(" \xC0 Msg attributes...  . . . . . n/a"));
+    EXPECT_TRUE(has(" MSGAREA.CTL"));
+    EXPECT_TRUE(has(" FD rescan  . . . . . . . . . . "));  // an empty text: 32 characters
+    EXPECT_TRUE(has(" 10 . . . . . . . . . . . . . . Spammer"));
+    EXPECT_TRUE(has("GENERAL " + std::string(71, '-')));
+    EXPECT_TRUE(has("FILEAREA.CTL/EXTRA " + std::string(60, '-')));
+}
+
+TEST_F(ConfigReportTest, ShowsUnsavedValuesAndAPasswordAsAsterisks) {
+    store::Config.LogLevel.Set(-1);
+    EXPECT_NE(ConfigReport().find(" Level  . . . . . . . . . . . . -1\r\n"), std::string::npos);
+    // A "P" row writes eight asterisks for any non-empty password, nothing for an empty one.
+    tui::ItemList list;
+    store::ShortString<8> password{};
+    password.Set("abc");
+    tui::AddItem("Password", &password, "P8", "", list);
+    ReportText text;
+    WriteMenuSection(text, list, "X");
+    EXPECT_NE(text.Bytes.find(" Password . . . . . . . . . . . ********\r\n"), std::string::npos);
+    password.Set("");
+    text = {};
+    WriteMenuSection(text, list, "X");
+    EXPECT_NE(text.Bytes.find(" Password . . . . . . . . . . . \r\n"), std::string::npos);
+    tui::FreeItems(list);
+}
+
+TEST_F(ConfigReportTest, WrittenToTheCurrentDirectory) {
+    WriteConfigReport();
+    EXPECT_EQ(ReadFile(ReportFile()), ConfigReport());
+    EXPECT_FALSE(std::filesystem::exists(ConfigDir / "RUVOCFG.TXT"));
+    EXPECT_EQ(tui::ScreenDepth(), 0u);
+}
+
+TEST_F(ConfigReportTest, OneThatCannotBeCreatedIsSkippedSilently) {
+    std::filesystem::create_directory(ReportFile());
+    WriteConfigReport();  // no box: the script holds no key for one
+    EXPECT_TRUE(std::filesystem::is_directory(ReportFile()));
+    EXPECT_TRUE(Moments.empty());
+}
+
+TEST_F(ConfigReportTest, OneThatCannotBeWrittenWholeIsRemoved) {
+    Keys({Typed(' ')});
+    {
+        void (*old)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit lim = saved;
+        lim.rlim_cur = 1000;
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        WriteConfigReport();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, old);
+    }
+    EXPECT_FALSE(std::filesystem::exists(ReportFile()));
+    ASSERT_EQ(Moments.size(), 1u);
+    EXPECT_TRUE(Shows(Moments[0].Screen, "Unable to write `RUVOCFG.TXT'"));
+    EXPECT_EQ(tui::ScreenDepth(), 0u);
+}
+
+// From the main menu: F10 and a typed capital D write the report; d does not.
+TEST_F(EditorTest, F10AndCapitalDInTheMainMenuWriteTheReport) {
+    store::GlobalConfig c = WriteDefaults();
+    Keys({Down, Down, F10});  // from "Message": the bar starts again on "Global"
+    Keys({Esc});
+    ASSERT_EQ(Run(), 0);
+    const std::string first = ReadFile(WorkDir / "RUVOCFG.TXT");
+    ASSERT_FALSE(first.empty());
+    const std::uint8_t bar = tui::Palette.BarText + 16 * tui::Palette.BarBack;
+    EXPECT_EQ(Moments.back().Screen.At(5, 5).Attr, bar);  // "Global"
+    EXPECT_EQ(Moments.back().Screen.At(5, 7).Attr, tui::Palette.WindowText + 16 * tui::Palette.WindowBack);
+
+    std::filesystem::remove(WorkDir / "RUVOCFG.TXT");
+    ResetToolkit();
+    Keys({Typed('d'), Esc});
+    ASSERT_EQ(Run(), 0);
+    EXPECT_FALSE(std::filesystem::exists(WorkDir / "RUVOCFG.TXT"));
+
+    ResetToolkit();
+    // An unsaved change shows at once; the report is the same the second time.
+    Keys({Enter, Enter, Enter});
+    Type("Changed Name");
+    Keys({Enter, Esc, Esc, Typed('D'), Typed('D'), Esc, Down, Enter});
+    ASSERT_EQ(Run(), 0);
+    const std::string second = ReadFile(WorkDir / "RUVOCFG.TXT");
+    EXPECT_NE(second.find(" Sysop  . . . . . . . . . . . . Changed Name\r\n"), std::string::npos);
+    EXPECT_EQ(ReadFile(ConfigFile()), Bytes(c));  // No to "Save changes?"
+}
+
+}  // namespace
+}  // namespace ruvo::editor::testing
