@@ -141,9 +141,12 @@ void WriteText(std::string_view text) {
     Page& page = Video();
     for (char c : text) {
         if (Page::InPage(state.column, state.row)) page.At(state.column, state.row) = {static_cast<std::uint8_t>(c), state.attr};
-        if (++state.column > platform::PageColumns) {
+        // Compared before counting on, so that no coordinate can overflow.
+        if (state.column >= platform::PageColumns) {
             state.column = 1;
-            ++state.row;
+            if (state.row <= platform::PageRows) ++state.row;
+        } else {
+            ++state.column;
         }
     }
 }

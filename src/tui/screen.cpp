@@ -78,13 +78,17 @@ void DimDesktop() {
 }
 
 void ClearBox(int x1, int y1, int x2, int y2) {
-    for (int row = y1; row <= y2; ++row)
-        for (int column = x1; column <= x2; ++column) PutCell(column, row, ' ');
+    for (int row = std::max(y1, 1); row <= std::min(y2, platform::PageRows); ++row)
+        for (int column = std::max(x1, 1); column <= std::min(x2, platform::PageColumns); ++column)
+            PutCell(column, row, ' ');
 }
 
 void BoxShadow(int x1, int y1, int x2, int y2) {
-    for (int row = y1 + 1; row <= y2 + 1; ++row)
-        for (int column = x1 + 2; column <= x2 + 2; ++column) PutAttr(column, row, DimAttr);
+    // Widened before adding, so that no coordinate can overflow.
+    const long long top = y1 + 1LL, bottom = y2 + 1LL, left = x1 + 2LL, right = x2 + 2LL;
+    for (long long row = std::max(top, 1LL); row <= std::min<long long>(bottom, platform::PageRows); ++row)
+        for (long long column = std::max(left, 1LL); column <= std::min<long long>(right, platform::PageColumns); ++column)
+            PutAttr(static_cast<int>(column), static_cast<int>(row), DimAttr);
 }
 
 void DrawFrame(int x1, int y1, int x2, int y2, std::string_view title) {
@@ -92,11 +96,11 @@ void DrawFrame(int x1, int y1, int x2, int y2, std::string_view title) {
     ClearBox(x1, y1, x2, y2);
     // The frame is the bright form of the box's own background.
     SetTextColor(static_cast<std::uint8_t>(((TextAttr() >> 4) & 0x07) + 8));
-    for (int column = x1 + 1; column <= x2 - 1; ++column) {
+    for (int column = std::max(x1, 0) + 1; column <= std::min(x2, platform::PageColumns + 1) - 1; ++column) {
         PutCell(column, y1, 0xDF);
         PutCell(column, y2, 0xDC);
     }
-    for (int row = y1; row <= y2; ++row) {
+    for (int row = std::max(y1, 1); row <= std::min(y2, platform::PageRows); ++row) {
         PutCell(x1, row, 0xDB);
         PutCell(x2, row, 0xDB);
     }

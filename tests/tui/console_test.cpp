@@ -19,7 +19,7 @@ TEST_F(ConsoleTest, TextPastColumn80GoesOnAtColumn1OfTheNextRow) {
 
 TEST_F(ConsoleTest, WhatFallsOutsideThePageIsDropped) {
     struct Case { int column, row; const char* text; };
-    const Case cases[] = {{0, 5, "@"}, {-3, 7, "@@@"}, {10, 0, "@"}, {10, 26, "@"}, {81, 30, "@@"}, {-100, -100, "@"}};
+    const Case cases[] = {{2147483647, 2147483647, "@@"}, {-2147483647, 3, "@"}, {0, 5, "@"}, {-3, 7, "@@@"}, {10, 0, "@"}, {10, 26, "@"}, {81, 30, "@@"}, {-100, -100, "@"}};
     for (const Case& c : cases) {
         GotoXY(c.column, c.row);
         WriteText(c.text);

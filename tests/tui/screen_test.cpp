@@ -58,6 +58,19 @@ TEST_F(ScreenTest, FrameWithoutTitleKeepsItsCorner) {
     EXPECT_TRUE(AttrIs(Screen(), 5, 3, 5, 0x40));
 }
 
+TEST_F(ScreenTest, BoxesReachingPastTheEdgeAreCutAtThePage) {
+    SetTextAttr(0x40);
+    DrawFrame(75, 22, 90, 30, "Title");
+    EXPECT_EQ(Text(Screen(), 22, 74, 80), "░█▀▀▀▀▀");
+    EXPECT_EQ(Text(Screen(), 25, 75, 80), "█     ");
+    EXPECT_TRUE(AttrIs(Screen(), 25, 76, 80, 0x40));
+    DrawFrame(-10, -10, -2, -2, "x");
+    ClearBox(-2147483647, -2147483647, 2147483647, 2147483647);
+    BoxShadow(2147483640, 2147483640, 2147483647, 2147483647);
+    EXPECT_TRUE(BoxAttrIs(Screen(), 1, 1, 80, 25, 0x4E));  // the colours the titles left
+    EXPECT_EQ(Row(Screen(), 1), std::string(80, ' '));
+}
+
 // A small framed form left on the screen: captions in WindowText, values in ValueText and the
 // selection bar on the first row. Frame columns 28-53, rows 11-14.
 void LeaveAForm() {
