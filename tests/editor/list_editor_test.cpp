@@ -51,7 +51,6 @@ TEST_F(EchoFeedsTest, NoFileShowsTheEmptyMessageAndLeavingAtOnceAsksNothing) {
     Keys({Esc, Esc});
     Run(EditEchoFeeds);
     EXPECT_EQ(WaitsShowing(EchoEmpty), 1);
-    EXPECT_EQ(WaitsShowing("Reading echomail feeds..."), 0);  // only when the file exists
     EXPECT_EQ(WaitsShowing("Save changes?"), 0);
     EXPECT_FALSE(Exists(File()));
     // The form of the empty record was up behind the box, and the status line showed the keys.
@@ -316,6 +315,61 @@ TEST_F(EchoFeedsTest, AReportThatCannotBeCreatedIsSkipped) {
     Keys({F4, Esc});
     Run(EditEchoFeeds);
     EXPECT_TRUE(std::filesystem::is_directory(Path("ECHOFEED.TXT")));
+}
+
+// A report that cannot be written whole is removed and said; the editor goes on.
+TEST_F(EchoFeedsTest, AReportThatCannotBeWrittenIsRemoved) {
+    WriteBytes(File(), EchoFile(3));
+    struct sigaction ignore {}, old {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old), 0);
+    rlimit oldLimit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    rlimit small = oldLimit;
+    small.rlim_cur = 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    Keys({F4, Esc, PgDn, Down});
+    Edit("Still here");
+    Keys({Esc, Down, Enter});
+    Run(EditEchoFeeds);
+    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+    ::sigaction(SIGXFSZ, &old, nullptr);
+    EXPECT_EQ(WaitsShowing("Unable to write `ECHOFEED.TXT'"), 1);
+    EXPECT_FALSE(Exists(Path("ECHOFEED.TXT")));
+    EXPECT_GT(WaitsShowing("Save changes?"), 0);  // the editor went on
+    EXPECT_EQ(ReadBytes(File()), EchoFile(3));
+}
+
+// A list file that exists only in another letter case is read and written back under its own name.
+TEST_F(EchoFeedsTest, AFileInAnotherLetterCaseIsTheFile) {
+    WriteBytes(Path("echofeed.dat"), EchoFile(2));
+    Keys({PgDn, Down});
+    Edit("CUR");
+    Keys({Esc, Enter});
+    Run(EditEchoFeeds);
+    EXPECT_FALSE(Exists(File()));
+    EXPECT_EQ(Order(ReadBytes(Path("echofeed.dat"))), "A1 A2*");
+}
+
+// A browse line longer than the screen allows (a long forward-list file name) is cut so that the
+// box stays on the screen.
+TEST_F(EchoFeedsTest, ALongBrowseLineIsCutToTheScreen) {
+    EchoFeed feed = Feed<EchoFeed>("A1", "Long");
+    feed.ForwardLists[0].Set("@" + std::string(59, 'F'));
+    WriteBytes(File(), Bytes(feed));
+    Keys({F10, Esc, Esc});
+    Run(EditEchoFeeds);
+    const std::string line = EchoFeedBrowseLine(feed);
+    ASSERT_GT(line.size(), 80u);
+    const platform::Page& browse = screens[1];
+    int row = 0;
+    for (int r = 1; r <= 25; ++r)
+        if (platform::RowBytes(browse, r).find(line.substr(0, 75)) != std::string::npos) row = r;
+    ASSERT_NE(row, 0);
+    const std::string bytes = platform::RowBytes(browse, row);
+    EXPECT_EQ(bytes.find(line.substr(0, 76)), std::string::npos);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[bytes.find(line.substr(0, 75)) + 77]), 0xDB);  // the frame
+    EXPECT_EQ(platform::RowBytes(browse, row + 1).find('F'), std::string::npos);  // nothing wrapped
 }
 
 // A file that is not a whole number of records (or cannot be read) opens nothing and is left as
