@@ -167,6 +167,8 @@ public:
     const std::string& LastScreen() const { return last_; }
 
     // Waits for the program to end; its exit status, or -1 when it is still running at the deadline.
+    // A dead pane shows nothing of what it held: to look at the screen after the program ends,
+    // start it as "program; ...; read x" so that the shell stays.
     int WaitExit(std::chrono::milliseconds timeout = 15s) {
         auto deadline = std::chrono::steady_clock::now() + timeout;
         for (;;) {
