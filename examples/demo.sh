@@ -1,24 +1,44 @@
 #!/usr/bin/env bash
-# Demo: appends the areas of examples/AREAS.BBS to a scratch copy of examples/SQUISH.CFG with
-# bbslift (level 10, lock A) and shows the lines it appended. Run it from the repository root
-# after building into build/; examples/ is left as it is.
+# Demo of the two programs on the sample files in examples/, which are left as they are.
+#
+#   examples/demo.sh           the settings editor on a demo configuration in build/demo
+#   examples/demo.sh bbslift   bbslift appends the areas of AREAS.BBS to a copy of SQUISH.CFG
+#
+# It builds nothing: run it from anywhere after cmake -S . -B build && cmake --build build.
+# The demo configuration is made once, by importing the Ruvo keyword lines of
+# examples/SQUISH.CFG (ruvocfg /C); delete build/demo to start again from the sample.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+repo=$(cd "$(dirname "$0")/.." && pwd)
+demo=$repo/build/demo
 
-bin=build/bbslift
-if [ ! -x "$bin" ]; then
-  echo "demo: $bin not found; build first: cmake -S . -B build && cmake --build build -j 8" >&2
-  exit 1
+need() {
+  if [ ! -x "$repo/build/$1" ]; then
+    echo "demo: build/$1 not found; build first: cmake -S . -B build && cmake --build build -j 8" >&2
+    exit 1
+  fi
+}
+
+if [ "${1:-}" = bbslift ]; then
+  need bbslift
+  mkdir -p "$demo/bbslift"
+  cp "$repo/examples/SQUISH.CFG" "$demo/bbslift/SQUISH.CFG"
+  before=$(wc -l < "$demo/bbslift/SQUISH.CFG")
+  "$repo/build/bbslift" "$repo/examples/AREAS.BBS" "$demo/bbslift/SQUISH.CFG" 10 A
+  after=$(wc -l < "$demo/bbslift/SQUISH.CFG")
+  echo "Appended $((after - before)) lines to build/demo/bbslift/SQUISH.CFG; the last 16 of them:"
+  echo
+  tail -n 16 "$demo/bbslift/SQUISH.CFG" | tr -d '\r'
+  exit 0
 fi
 
-demo=build/demo
-mkdir -p "$demo"
-cp examples/SQUISH.CFG "$demo/SQUISH.CFG"
-before=$(wc -l < "$demo/SQUISH.CFG")
-
-"$bin" examples/AREAS.BBS "$demo/SQUISH.CFG" 10 A
-
-after=$(wc -l < "$demo/SQUISH.CFG")
-echo "Appended $((after - before)) lines to $demo/SQUISH.CFG; the last 16 of them:"
-echo
-tail -n 16 "$demo/SQUISH.CFG" | tr -d '\r'
+need ruvocfg
+# The files live in the current directory: no RUVO from the caller's environment.
+unset RUVO
+if [ ! -d "$demo" ] || [ ! -e "$demo/RUVO.DAT" ]; then
+  mkdir -p "$demo"
+  echo "Making the demo configuration in build/demo from examples/SQUISH.CFG:"
+  (cd "$demo" && "$repo/build/ruvocfg" /C "$repo/examples/SQUISH.CFG")
+  echo
+fi
+cd "$demo"
+exec "$repo/build/ruvocfg"
