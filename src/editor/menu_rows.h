@@ -22,17 +22,25 @@ struct MenuRow {
     std::string_view Help;
 };
 
+// The kind letter and the width: "S40", "P8", "N3". (Appending, rather than "S" + text, keeps
+// GCC 12's -Wrestrict quiet in optimised builds.)
+inline std::string Spec(char kind, std::int32_t width) {
+    std::string spec(1, kind);
+    spec.append(runtime::LongToText(width));
+    return spec;
+}
+
 template <std::size_t N>
 MenuRow Text(std::string_view caption, store::ShortString<N>& field, std::string_view help = {}) {
-    return {caption, &field, "S" + runtime::LongToText(static_cast<std::int32_t>(N)), help};
+    return {caption, &field, Spec('S', static_cast<std::int32_t>(N)), help};
 }
 template <std::size_t N>
 MenuRow Password(std::string_view caption, store::ShortString<N>& field, std::string_view help = {}) {
-    return {caption, &field, "P" + runtime::LongToText(static_cast<std::int32_t>(N)), help};
+    return {caption, &field, Spec('P', static_cast<std::int32_t>(N)), help};
 }
 // width: how many characters the number is edited with (N1, N3, N5).
 inline MenuRow Number(std::string_view caption, store::Int16LE& field, int width, std::string_view help = {}) {
-    return {caption, &field, "N" + runtime::LongToText(width), help};
+    return {caption, &field, Spec('N', width), help};
 }
 inline MenuRow YesNo(std::string_view caption, store::Bool8& field, std::string_view help = {}) {
     return {caption, &field, "B", help};
