@@ -59,6 +59,7 @@ private:
     void DrawCell(int terminalRow, int terminalColumn, Cell cell);
     short PairFor(short foreground, short background);
     void SetCursor(int visibility);
+    void ArmCrashRestore(const struct termios& shellModes, bool haveShellModes);
 
     SCREEN* screen_ = nullptr;
     std::FILE* in_ = nullptr;
@@ -131,6 +132,8 @@ bool CursesTerminal::Open(const TerminalOptions& options, std::string& error) {
         return false;
     }
     del_curterm(cur_term);
+    struct termios shellModes {};
+    bool haveShellModes = tcgetattr(options.OutputFd, &shellModes) == 0;
 
     // Our handlers go in before ncurses starts, so that it installs none of its own (its
     // handlers would end the program from inside a signal handler).
@@ -159,6 +162,7 @@ bool CursesTerminal::Open(const TerminalOptions& options, std::string& error) {
     }
     set_term(screen_);
     active_ = true;
+    ArmCrashRestore(shellModes, haveShellModes);
     live = this;
     HookAbnormalExits();
 
@@ -185,9 +189,33 @@ bool CursesTerminal::Open(const TerminalOptions& options, std::string& error) {
     return true;
 }
 
+void CursesTerminal::ArmCrashRestore(const struct termios& shellModes, bool haveShellModes) {
+    if (!haveShellModes) return;
+    // What endwin would send, gathered now: a crash handler may not ask terminfo.
+    std::string reset;
+    for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+        const char* s = tigetstr(const_cast<char*>(name));
+        if (!s || s == reinterpret_cast<const char*>(-1)) continue;
+        // Without the padding ("$<5>"), which only tputs understands.
+        for (const char* p = s; *p; ++p) {
+            if (p[0] == '$' && p[1] == '<') {
+                const char* end = std::strchr(p, '>');
+                if (end) {
+                    p = end;
+                    continue;
+                }
+            }
+            reset.push_back(*p);
+        }
+    }
+    reset += "\r\n";
+    signals::ArmCrashRestore(outFd_, shellModes, reset.c_str());
+}
+
 void CursesTerminal::Restore() {
     if (!active_) return;
     active_ = false;
+    signals::DisarmCrashRestore();
     curs_set(1);
     endwin();
 }

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
 namespace ruvo::platform::signals {
 
@@ -28,7 +30,50 @@ void Note(int signal) {
     errno = saved;
 }
 
+// The crash restore: what to write and which modes to set, filled in before it is armed.
+constexpr std::array<int, 5> Crashes = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+volatile std::sig_atomic_t crashArmed = 0;
+int crashFd = -1;
+struct termios crashModes {};
+char crashReset[256] = {};
+std::size_t crashResetLength = 0;
+struct sigaction beforeCrash[NSIG];
+
+void OnCrash(int signal, siginfo_t* info, void*) {
+    int saved = errno;
+    if (crashArmed) {
+        crashArmed = 0;
+        [[maybe_unused]] ssize_t n = write(crashFd, crashReset, crashResetLength);
+        tcsetattr(crashFd, TCSADRAIN, &crashModes);
+    }
+    // The fault happens again on return (or abort raises again), now for the old handler.
+    sigaction(signal, &beforeCrash[signal], nullptr);
+    if (info && info->si_code <= 0) raise(signal);  // sent by kill or raise: send it again
+    errno = saved;
+}
+
 }  // namespace
+
+void ArmCrashRestore(int fd, const struct termios& modes, const char* reset) {
+    crashFd = fd;
+    crashModes = modes;
+    crashResetLength = std::min(std::strlen(reset), sizeof crashReset);
+    std::memcpy(crashReset, reset, crashResetLength);
+    for (int s : Crashes) {
+        struct sigaction action {};
+        action.sa_sigaction = OnCrash;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_SIGINFO;
+        sigaction(s, &action, &beforeCrash[s]);
+    }
+    crashArmed = 1;
+}
+
+void DisarmCrashRestore() {
+    if (!crashArmed) return;
+    crashArmed = 0;
+    for (int s : Crashes) sigaction(s, &beforeCrash[s], nullptr);
+}
 
 bool Install() {
     if (installed++ > 0) return true;

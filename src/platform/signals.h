@@ -3,6 +3,8 @@
 // redrawing, stopping the program) happens on the main path.
 #pragma once
 
+#include <termios.h>
+
 namespace ruvo::platform::signals {
 
 // Installs the handlers for SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP and SIGCONT (before
@@ -20,5 +22,11 @@ void DrainWake();
 bool Take(int signal);
 // True when one of the signals that end the program is noted; sets number to it.
 bool Ending(int& number);
+
+// On a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) while armed: write reset (the
+// terminal's sequences that leave the full-screen mode), put the modes back on fd, and let the
+// signal go on to the handler that was there before. Only async-signal-safe calls are made.
+void ArmCrashRestore(int fd, const struct termios& modes, const char* reset);
+void DisarmCrashRestore();
 
 }  // namespace ruvo::platform::signals

@@ -19,7 +19,7 @@ namespace {
 using testing::KnownTerminal;
 using testing::Pty;
 
-enum class Ending { CtrlC, Term, Hup, HangUp, Exit, Throw };
+enum class Ending { CtrlC, Term, Hup, HangUp, Exit, Throw, Abort, Fault };
 
 struct Outcome {
     int Status = 0;
@@ -47,6 +47,11 @@ Outcome RunUntil(Ending ending) {
         if (ending == Ending::Exit) std::exit(7);
         // Thrown out of a thread, so that no test framework catches it on the way.
         if (ending == Ending::Throw) std::thread([] { throw std::runtime_error("not caught"); }).join();
+        if (ending == Ending::Abort) std::abort();
+        if (ending == Ending::Fault) {
+            volatile int* nowhere = nullptr;
+            *nowhere = 1;
+        }
         for (;;) terminal->ReadKey();
     }
     close(ready[1]);
@@ -116,6 +121,26 @@ TEST_F(Endings, ExitAndUncaughtExceptionsHandTheTerminalBack) {
     Outcome thrown = RunUntil(Ending::Throw);
     EXPECT_TRUE(WIFSIGNALED(thrown.Status) && WTERMSIG(thrown.Status) == SIGABRT) << thrown.Status;
     EXPECT_TRUE(thrown.Cooked);
+}
+
+}  // namespace
+}  // namespace ruvo::platform
+
+namespace ruvo::platform {
+namespace {
+
+// A crash goes on to whatever handled it before (the default, or a sanitizer), with the terminal
+// handed back first.
+TEST_F(Endings, CrashesHandTheTerminalBack) {
+    Outcome aborted = RunUntil(Ending::Abort);
+    EXPECT_TRUE(WIFSIGNALED(aborted.Status) && WTERMSIG(aborted.Status) == SIGABRT) << aborted.Status;
+    EXPECT_TRUE(aborted.Cooked);
+
+#ifndef __SANITIZE_ADDRESS__  // AddressSanitizer keeps SIGSEGV to itself
+    Outcome faulted = RunUntil(Ending::Fault);
+    EXPECT_TRUE(WIFSIGNALED(faulted.Status) && WTERMSIG(faulted.Status) == SIGSEGV) << faulted.Status;
+    EXPECT_TRUE(faulted.Cooked);
+#endif
 }
 
 }  // namespace
