@@ -21,7 +21,10 @@ constexpr std::string_view EchoEmpty = "No echomail feeds are defined, use INS t
 // An ECHOFEED.DAT of feeds addressed A1..An.
 std::string EchoFile(int n) {
     std::string bytes;
-    for (int i = 1; i <= n; ++i) bytes += Bytes(Feed<EchoFeed>("A" + std::to_string(i), "Feed " + std::to_string(i)));
+    for (int i = 1; i <= n; ++i) {
+        const std::string number = std::to_string(i);
+        bytes += Bytes(Feed<EchoFeed>(std::string("A").append(number), std::string("Feed ").append(number)));
+    }
     return bytes;
 }
 
