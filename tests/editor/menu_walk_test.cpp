@@ -3,6 +3,7 @@
 #include <set>
 
 #include "editor_support.h"
+#include "store/records.h"
 
 namespace ruvo::editor::testing {
 namespace {
@@ -226,6 +227,28 @@ TEST_F(EditorTest, TheManagerSubmenuKeepsItsBarUntilItCloses) {
     ASSERT_LT(i + 2, Moments.size());
     EXPECT_EQ(Moments[i + 1].Screen.At(7, 15).Attr, bar);
     EXPECT_EQ(Moments[i + 3].Screen.At(7, 12).Attr, bar);  // opened again: "Echo feeds"
+}
+
+TEST_F(EditorTest, ChangesInsideAListEditorAreNoChangesOfRuvoDat) {
+    const std::string before = Bytes(WriteDefaults());
+    DownBy(6);
+    Keys({Enter});                           // Manager
+    DownBy(3);
+    Keys({Enter});                           // Security
+    DownBy(15);
+    Keys({Enter});                           // Protected areas...
+    Keys({Typed(' ')});                      //   "No protected areas are defined ..."
+    Keys({Extended(scan::Ins)});             //   a new record
+    EnterText("MY.AREA");                    //   its Tag
+    Keys({Esc, Enter});                      //   "Save changes?" of the list: Yes
+    Keys({Esc, Esc, Esc});                   // Security, Manager, Main: no question
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(Term.KeysLeft(), 0u);
+    EXPECT_EQ(ReadFile(ConfigFile()), before);
+    EXPECT_EQ(ReadFile(ConfigDir / "PROTAREA.DAT").size(), sizeof(store::ProtectedArea));
+    int asked = 0;
+    for (const Moment& m : Moments) asked += Shows(m.Screen, "Save changes?");
+    EXPECT_EQ(asked, 1);  // the list editor's own question, answered with one Enter
 }
 
 }  // namespace
