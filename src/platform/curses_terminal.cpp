@@ -59,6 +59,7 @@ private:
     void DrawCell(int terminalRow, int terminalColumn, Cell cell);
     short PairFor(short foreground, short background);
     void SetCursor(int visibility);
+    void NumericKeypad();
     void ArmCrashRestore(const struct termios& shellModes, bool haveShellModes);
 
     SCREEN* screen_ = nullptr;
@@ -177,6 +178,7 @@ bool CursesTerminal::Open(const TerminalOptions& options, std::string& error) {
     typeahead(-1);          // a refresh always finishes; keys wait in the kernel meanwhile
     if (!std::getenv("ESCDELAY")) set_escdelay(25);
     DefineMissingKeys();
+    NumericKeypad();
     SetCursor(0);
 
     const char* noColour = std::getenv("NO_COLOR");
@@ -187,6 +189,22 @@ bool CursesTerminal::Open(const TerminalOptions& options, std::string& error) {
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     Redraw();
     return true;
+}
+
+// keypad() sends smkx, which on the VT100 family also puts the keypad into application mode:
+// its digits would arrive as ESC O p-y and 7, 9, 1, 3 and 5 as keypad Home, PgUp, ... even with
+// NumLock on. The cursor keys stay in application mode (the entry's key strings want that); the
+// keypad goes back to numeric mode, so that its digits type digits.
+void CursesTerminal::NumericKeypad() {
+    wint_t typedAhead = 0;
+    int result = wget_wch(stdscr, &typedAhead);  // keypad mode is switched on at the first read
+    if (result == OK) unget_wch(static_cast<wchar_t>(typedAhead));
+    if (result == KEY_CODE_YES) ungetch(static_cast<int>(typedAhead));
+    const char* transmit = tigetstr(const_cast<char*>("smkx"));
+    if (transmit && transmit != reinterpret_cast<const char*>(-1) && std::strstr(transmit, "\033=")) {
+        doupdate();  // everything ncurses holds goes out first
+        [[maybe_unused]] ssize_t n = write(outFd_, "\033>", 2);  // putp would write to stdout
+    }
 }
 
 void CursesTerminal::ArmCrashRestore(const struct termios& shellModes, bool haveShellModes) {
@@ -346,7 +364,8 @@ void CursesTerminal::Suspend() {
     signals::Take(SIGCONT);
     signals::Take(SIGTSTP);
     reset_prog_mode();
-    Resize();  // the window may have changed meanwhile; redraws everything
+    Resize();         // the window may have changed meanwhile; redraws everything
+    NumericKeypad();  // endwin took keypad mode back; the next read sends smkx again
 }
 
 void CursesTerminal::HandleSignals(bool mayEnd) {

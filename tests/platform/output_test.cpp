@@ -171,6 +171,15 @@ TEST_F(Output, NoColourDrawsWithoutColourCodes) {
     }
 }
 
+TEST_F(Output, KeypadStaysNumeric) {
+    PipeTerminal t(80, 25);
+    ASSERT_TRUE(t.Term) << t.Error;
+    std::string opening = t.Sent();
+    std::size_t application = opening.find("\x1b[?1h\x1b=");  // smkx: cursor keys and keypad
+    ASSERT_NE(application, std::string::npos);
+    EXPECT_NE(opening.find("\x1b>", application), std::string::npos);  // the keypad back to digits
+}
+
 TEST_F(Output, AsciiOutsideUtf8) {
     ScopedLocale ascii("C");
     PipeTerminal t(80, 25);
