@@ -122,7 +122,7 @@ bool CursesTerminal::Open(const TerminalOptions& options, std::string& error) {
         type = env ? env : "";
     }
     if (type.empty()) {
-        error = "TERM is not set, so the terminal type is not known";
+        error = "TERM is not set";
         return false;
     }
     // Ask terminfo first: newterm would only say "no" where this tells why.
