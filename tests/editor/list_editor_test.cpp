@@ -225,6 +225,32 @@ TEST_F(EchoFeedsTest, BrowseStartsOnTheCurrentRecord) {
     }
 }
 
+// A list longer than 18 lines scrolls: the current record starts on the window's last row.
+TEST_F(EchoFeedsTest, ALongBrowseListScrolls) {
+    WriteBytes(File(), EchoFile(30));
+    for (int i = 1; i < 25; ++i) Keys({PgDn});
+    Keys({F10, Up, Enter});
+    MarkCurrentAndSave();
+    Run(EditEchoFeeds);
+    EXPECT_EQ(Records<EchoFeed>(ReadBytes(File()))[23].Name.Get(), "CUR");  // Up, Enter: the 24th
+
+    const platform::Page& browse = screens[25];  // after 24 waits for PgDn and one for F10
+    auto rowOf = [&](int feed) {
+        const std::string number = std::to_string(feed);
+        const std::string line =
+            EchoFeedBrowseLine(Feed<EchoFeed>(std::string("A").append(number), std::string("Feed ").append(number)));
+        for (int r = 1; r <= 25; ++r)
+            if (platform::RowBytes(browse, r).find(line) != std::string::npos) return r;
+        return 0;
+    };
+    ASSERT_NE(rowOf(25), 0);
+    EXPECT_EQ(rowOf(8), rowOf(25) - 17);  // 18 rows: the 8th to the 25th
+    EXPECT_EQ(rowOf(7), 0);
+    EXPECT_EQ(rowOf(26), 0);
+    const int column = static_cast<int>(platform::RowBytes(browse, rowOf(25)).find("A25 ")) + 1;
+    EXPECT_EQ(browse.At(column, rowOf(25)).Attr, 0x70);  // the bar
+}
+
 TEST_F(EchoFeedsTest, RecordsWithoutAnAddressAreLeftOutOfTheFile) {
     EchoFeed blank = Feed<EchoFeed>("   ", "Blank");
     WriteBytes(File(), Bytes(Feed<EchoFeed>("A1", "One")) + Bytes(blank));
