@@ -284,7 +284,7 @@ TEST_F(BbsLift, ManyAreasAcrossReadBlocks) {
 
 TEST_F(BbsLift, LongNodeListsLoseOnlyWholeAddresses) {
     std::string nodes = "1:2/1000";
-    for (int i = 1; i < 60; ++i) nodes += " " + std::to_string(1000 + i);
+    for (int i = 1; i < 60; ++i) nodes.append(" ").append(std::to_string(1000 + i));
     // 303 characters of nodes on a line of more than 255: 50 addresses fit in 253 characters.
     Write(areas, "System\r\nc:\\big BIG " + nodes + "\r\nc:\\next NEXT 1:2/3\r\n");
     Write(squish, "");
