@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace ruvo::store {
@@ -71,6 +72,43 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
         }
         data += n;
         size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// A list file is many small pieces (a record, an aka block, ...): gather them into as few
+// system calls as writev allows, finishing any piece that a short write leaves behind.
+bool WritePieces(int fd, std::span<const std::string_view> pieces) {
+    constexpr std::size_t Batch = 1024;  // IOV_MAX on Linux
+    std::size_t next = 0;
+    while (next < pieces.size()) {
+        iovec vec[Batch];
+        std::size_t count = 0, total = 0;
+        for (; count < Batch && next + count < pieces.size(); ++count) {
+            std::string_view piece = pieces[next + count];
+            vec[count].iov_base = const_cast<char*>(piece.data());
+            vec[count].iov_len = piece.size();
+            total += piece.size();
+        }
+        ssize_t n = ::writev(fd, vec, static_cast<int>(count));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0 && total > 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        // Whole pieces written go; the one cut short is finished with plain writes.
+        auto done = static_cast<std::size_t>(n);
+        std::size_t i = 0;
+        for (; i < count && done >= vec[i].iov_len; ++i) done -= vec[i].iov_len;
+        if (i < count) {
+            std::string_view rest = pieces[next + i].substr(done);
+            if (!WriteAll(fd, rest.data(), rest.size())) return false;
+            ++i;
+        }
+        next += i;
     }
     return true;
 }
@@ -189,8 +227,7 @@ bool WriteFileAtomic(const std::string& path, std::span<const std::string_view> 
         return false;
     };
 
-    for (std::string_view piece : pieces)
-        if (!WriteAll(fd.Value, piece.data(), piece.size())) return fail();
+    if (!WritePieces(fd.Value, pieces)) return fail();
     if (existing) {
         // Giving the file to another owner needs privileges; without them the file stays ours,
         // as a new file would. The mode comes after, since a chown may clear set-id bits.
