@@ -132,6 +132,14 @@ bool CursesTerminal::Open(const TerminalOptions& options, std::string& error) {
                             : "the terminfo database cannot be found";
         return false;
     }
+    // A terminal that cannot place the cursor (dumb, a printing terminal) would show the page as
+    // a stream of lines while the keys went on acting blind.
+    const char* cursorAddress = tigetstr(const_cast<char*>("cup"));
+    if (!cursorAddress || cursorAddress == reinterpret_cast<const char*>(-1)) {
+        del_curterm(cur_term);
+        error = "the terminal type \"" + type + "\" cannot move the cursor";
+        return false;
+    }
     del_curterm(cur_term);
     struct termios shellModes {};
     bool haveShellModes = tcgetattr(options.OutputFd, &shellModes) == 0;

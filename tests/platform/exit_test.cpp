@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "platform/curses_terminal.h"
@@ -103,6 +104,23 @@ TEST_F(Endings, SignalsEndWith128PlusTheSignal) {
         EXPECT_EQ(WEXITSTATUS(o.Status), code);
         EXPECT_EQ(o.Stderr, "");
         EXPECT_TRUE(o.Cooked);
+    }
+}
+
+// Types the backend cannot draw on are refused with a reason, before anything is sent.
+TEST(Opening, UnknownAndCursorlessTerminalTypesAreRefused) {
+    struct Case {
+        const char* Type;
+        const char* Reason;
+    };
+    for (Case c : {Case{"no-such-terminal-type", "not known to terminfo"}, Case{"dumb", "cannot move the cursor"}}) {
+        if (std::string_view(c.Type) == "dumb" && !KnownTerminal("dumb")) continue;
+        Pty pty;
+        ASSERT_GE(pty.Master, 0);
+        std::string error;
+        auto terminal = OpenTerminalOn(TerminalOptions{pty.Slave, pty.Slave, c.Type}, error);
+        EXPECT_FALSE(terminal) << c.Type;
+        EXPECT_NE(error.find(c.Reason), std::string::npos) << c.Type << ": " << error;
     }
 }
 
