@@ -87,10 +87,11 @@ std::string FormatNodeList(const NodeList& list, std::uint8_t dimensions) {
     std::int16_t lastZone = 0, lastNet = 0;
     for (const NodeAddress& a : list) {
         AppendAddress(out, a, dimensions, lastZone, lastNet);
-        if (out.size() > MaxTextLength + 1) break;  // the rest is cut anyway
+        if (out.size() > MaxTextLength) break;  // the rest is cut anyway
     }
-    if (!out.empty()) out.pop_back();  // every address ends in one blank: the last one goes
-    return Cut(out);
+    // The text is cut at 255 first and then loses its trailing blanks, so a cut that ends on the
+    // blank between two addresses leaves no blank at the end.
+    return TrimRight(Cut(out));
 }
 
 std::size_t AppendWholeNodes(std::string& out, const NodeList& list, std::uint8_t dimensions,

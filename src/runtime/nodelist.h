@@ -38,7 +38,7 @@ void ParseNodeList(std::string_view text, NodeList& list);
 // The text form in the given number of dimensions: 0 (and 1) writes a zone or net only where it
 // differs from the one of the address before, 2 always writes net/node, 3 always zone:net/node,
 // 4 always zone:net/node.point. Fields are written as unsigned 16-bit numbers. The result is cut
-// at 255 characters, which may cut an address in half.
+// at 255 characters, which may cut an address in half, and never ends in a blank.
 std::string FormatNodeList(const NodeList& list, std::uint8_t dimensions);
 
 // Like FormatNodeList, but appends to out only the whole addresses whose text fits in limit

@@ -80,6 +80,14 @@ TEST(FormatNodeList, CutsAt255OrKeepsWholeAddresses) {
     const std::string cut = FormatNodeList(list, 0);
     EXPECT_EQ(cut.size(), 255u);
     EXPECT_EQ(cut.substr(249), "1049 1");  // the plain cut leaves the first digit of 1050
+
+    // A cut that falls on the blank behind an address: the cut text loses that blank.
+    NodeList onBlank(list.begin(), list.begin() + 49);  // "1:2/1000" to " 1048": 248 characters
+    AppendNode({1, 2, 10000, 0}, onBlank);              // " 10000" ends at 254
+    AppendNode({1, 2, 2000, 0}, onBlank);               // its blank is the 255th character
+    const std::string trimmed = FormatNodeList(onBlank, 0);
+    EXPECT_EQ(trimmed.size(), 254u);
+    EXPECT_EQ(trimmed.substr(248), " 10000");
     std::string whole = "EchoArea ";
     const std::size_t lost = AppendWholeNodes(whole, list, 0);
     // 8 + 49 * 5 = 253 characters hold 50 addresses; the 51st would need 258.
