@@ -70,11 +70,12 @@ std::int32_t TextToLong(std::string_view s) {
     if (i >= s.size()) return 0;
     if (s[i] == '$') {
         ++i;
-        if (i >= s.size() || s.size() - i > 8) return 0;
+        if (i >= s.size()) return 0;
+        // Leading zeros need no bits: only a value past 32 bits fails.
         std::uint32_t value = 0;
         for (; i < s.size(); ++i) {
             int d = HexDigit(s[i]);
-            if (d < 0) return 0;
+            if (d < 0 || value > 0x0FFFFFFFu) return 0;
             value = value * 16 + static_cast<std::uint32_t>(d);
         }
         if (negative) value = 0u - value;
