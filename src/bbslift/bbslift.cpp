@@ -216,11 +216,12 @@ struct SquishFile {
     // Puts the file back as it was before the run. Returns false when that failed too.
     bool Restore() {
         done = true;
-        if (file.fd < 0 || !touched) return true;
-        if (created) {  // it did not exist before the run
+        if (file.fd < 0) return true;
+        if (created) {  // it did not exist before the run, written to or not
             close(file.Release());
             return unlink(path.c_str()) == 0;
         }
+        if (!touched) return true;
         bool ok = ftruncate(file.fd, cutAt) == 0;
         // The file is open for appending, so the tail lands at cutAt.
         if (ok && !cutTail.empty()) ok = WriteAll(file.fd, cutTail);

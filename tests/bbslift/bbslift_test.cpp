@@ -256,6 +256,21 @@ TEST_F(BbsLift, OpenErrorsTouchNothing) {
     EXPECT_TRUE(fs::is_empty(asDirectory));
 }
 
+TEST_F(BbsLift, AReadErrorLeavesNoNewSquishFile) {
+    // Reading this process image file from its start fails with an I/O error.
+    const std::string unreadable = "/proc/self/mem";
+    if (access(unreadable.c_str(), R_OK) != 0) GTEST_SKIP() << "no " << unreadable;
+    Result r = RunBbsLift({unreadable, squish.string(), "1", "A"});
+    EXPECT_EQ(r.code, 100);
+    EXPECT_NE(r.err.find("; the Squish file is left as it was."), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(squish));  // it did not exist before the run
+
+    Write(squish, "A\r\n\x1a");
+    r = RunBbsLift({unreadable, squish.string(), "1", "A"});
+    EXPECT_EQ(r.code, 100);
+    EXPECT_EQ(Read(squish), "A\r\n\x1a");
+}
+
 TEST_F(BbsLift, TheAreasFileIsNeverItsOwnSquishFile) {
     const std::string text = "System\r\nc:\\a A 1:2/3\r\n";
     Write(areas, text);
