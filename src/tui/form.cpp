@@ -83,6 +83,7 @@ void EditField(void* text, int capacity, int width, bool masked) {
     SetColours(Palette.EditText, Palette.EditBack);
     int cur = Length(buffer) + 1;
     bool first = true;
+    int drawn = 0;  // the cells the field has covered so far: a long number's text reaches past it
     std::uint8_t c;
     for (;;) {
         if (cur > max) cur = max;
@@ -90,6 +91,14 @@ void EditField(void* text, int capacity, int width, bool masked) {
         GotoXY(x0, y0);
         WriteText(Masked(buffer, masked));
         WriteText(std::string(static_cast<std::size_t>(std::max(0, max - Length(buffer))), static_cast<char>(LightShade)));
+        const int covered = std::max(max, Length(buffer));
+        if (drawn > covered) {
+            // What a longer text left behind the field goes, so that the cells show the buffer.
+            SetColours(Palette.ValueText, Palette.WindowBack);
+            WriteText(std::string(static_cast<std::size_t>(drawn - covered), ' '));
+            SetColours(Palette.EditText, Palette.EditBack);
+        }
+        drawn = std::max(drawn, covered);
         GotoXY(x0 + cur - 1, y0);
         ShowCursor();
         c = WaitKey();

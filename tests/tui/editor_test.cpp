@@ -191,6 +191,32 @@ TEST_F(EditorTest, NumbersWrapToSixteenBits) {
     }
 }
 
+// -5 is edited as 65531, five characters in a field of three cells; shortening that text must not
+// leave its old characters standing behind the field.
+TEST_F(EditorTest, ALongNumberTextShortenedLeavesNothingBehindTheField) {
+    struct Case { Keys keys; const char* second; int blankFrom; };
+    const Case cases[] = {
+        {Script({Del, EscapeKey}), "6531 ", 24},
+        {Script({Home, "1", EscapeKey}), "165  ", 23},
+        {Script({"7", EscapeKey}), "7░░  ", 23},
+    };
+    for (const Case& c : cases) {
+        platform::Video() = Page{};
+        snapshots.clear();
+        std::uint8_t number[2] = {0xFB, 0xFF};
+        Run(c.keys);
+        GotoXY(20, 8);
+        EditNumber(number, "N3");
+        ASSERT_EQ(snapshots.size(), c.keys.size());
+        EXPECT_EQ(Text(snapshots[0].Screen, 8, 20, 24), "65531");
+        const Snapshot& second = snapshots.back();
+        EXPECT_EQ(Text(second.Screen, 8, 20, 24), c.second);
+        EXPECT_TRUE(AttrIs(second.Screen, 8, 20, c.blankFrom - 1, 0x71)) << c.second;
+        EXPECT_TRUE(AttrIs(second.Screen, 8, c.blankFrom, 24, 0x13)) << c.second;
+        EXPECT_EQ(number[0] | (number[1] << 8), 0xFFFB);
+    }
+}
+
 TEST_F(EditorTest, ToggleFlagFlipsAndMarksTheChange) {
     struct Case { std::uint8_t before, after; };
     for (Case c : {Case{0, 1}, Case{1, 0}, Case{5, 0}}) {
