@@ -158,6 +158,12 @@ TEST_F(EchoFeedsTest, DelOfTheOnlyRecordEmptiesTheList) {
     EXPECT_EQ(WaitsShowing(EchoEmpty), 1);
     EXPECT_TRUE(Exists(File()));
     EXPECT_EQ(ReadBytes(File()), "");
+    // From then on the form shows an empty record, not what the deleted one held.
+    ASSERT_EQ(screens.size(), 5u);
+    for (std::size_t wait : {3u, 4u}) {
+        EXPECT_EQ(Text(screens[wait]).find("Feed 1"), std::string::npos) << wait;
+        EXPECT_NE(Text(screens[wait]).find("Echo Feeds"), std::string::npos) << wait;
+    }
 }
 
 TEST_F(EchoFeedsTest, NoToTheDeleteQuestionChangesNothing) {
@@ -166,6 +172,21 @@ TEST_F(EchoFeedsTest, NoToTheDeleteQuestionChangesNothing) {
     Run(EditEchoFeeds);
     EXPECT_EQ(WaitsShowing("Save changes?"), 0);
     EXPECT_EQ(ReadBytes(File()), EchoFile(3));
+}
+
+// Only what is done in the editor counts: a ModifiedFlag already set outside asks nothing here.
+TEST_F(EchoFeedsTest, AnUnchangedListAsksNothing) {
+    for (bool outer : {false, true}) {
+        SCOPED_TRACE(outer);
+        WriteBytes(File(), EchoFile(3));
+        screens.clear();
+        tui::ModifiedFlag = outer;
+        Keys({PgDn, F10, Esc, PgUp, Esc});
+        Run(EditEchoFeeds);
+        EXPECT_EQ(WaitsShowing("Save changes?"), 0);
+        EXPECT_EQ(tui::ModifiedFlag, outer);
+        EXPECT_EQ(ReadBytes(File()), EchoFile(3));
+    }
 }
 
 TEST_F(EchoFeedsTest, PgUpAndPgDnStopAtTheEndsAndTheFormComesBackOnItsFirstItem) {
