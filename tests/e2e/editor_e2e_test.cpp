@@ -1,5 +1,5 @@
 // ruvocfg on a real terminal (tmux): create RUVO.DAT, edit, F10, save; Ctrl-C leaving a usable
-// terminal; a terminal of 24 rows.
+// terminal; a terminal of 24 rows; NO_COLOR.
 #include <gtest/gtest.h>
 
 #include "tmux.h"
@@ -91,6 +91,60 @@ TEST(EditorEndToEnd, OnTwentyFourRowsTheHelpLineIsTheLastRow) {
     ASSERT_TRUE(tmux.WaitGone("General operational parameters")) << tmux.LastScreen();
     tmux.Keys({"Escape"});
     EXPECT_EQ(tmux.WaitExit(), 0);
+}
+
+// What the attributes of a capture-pane -e screen say: whether any colour was set, and whether
+// the first cell of text was drawn in reverse video.
+struct Attributes {
+    bool AnyColour = false;
+    bool ReverseAt = false;
+};
+Attributes ReadAttributes(const std::string& screen, const std::string& text) {
+    Attributes seen;
+    bool reverse = false;
+    const std::size_t at = screen.find(text);
+    for (std::size_t i = 0; i < screen.size() && i <= at; ++i) {
+        if (screen.compare(i, 2, "\x1b[") != 0) continue;
+        std::size_t end = screen.find('m', i);
+        if (end == std::string::npos) break;
+        std::string params = screen.substr(i + 2, end - i - 2);
+        for (std::size_t from = 0; from <= params.size();) {
+            std::size_t semi = params.find(';', from);
+            if (semi == std::string::npos) semi = params.size();
+            const int p = params.empty() ? 0 : std::atoi(params.c_str() + from);
+            if (p == 0) reverse = false;
+            if (p == 7) reverse = true;
+            if (p == 27) reverse = false;
+            // 39 and 49 are the terminal's own colours; everything else of 30-107 is a colour.
+            if ((p >= 30 && p <= 48 && p != 39) || (p >= 90 && p <= 107)) seen.AnyColour = true;
+            from = semi + 1;
+        }
+        i = end;
+    }
+    seen.ReverseAt = reverse;
+    return seen;
+}
+
+// NO_COLOR gives the monochrome scheme: no colour at all, the bar in reverse video.
+TEST(EditorEndToEnd, NoColorDrawsTheMenusWithoutColour) {
+    const struct {
+        std::vector<std::string> Env;
+        bool Colour;
+    } cases[] = {{{}, true}, {{"NO_COLOR=1"}, false}};
+    for (const auto& c : cases) {
+        Tmux tmux(c.Env);
+        ScratchDir work;
+        WriteFile(work / "RUVO.DAT", std::string(6428, '\0'));
+        ASSERT_TRUE(tmux.Start(Quote(Program), work.Path.string()));
+        ASSERT_TRUE(tmux.WaitFor("F10=Export")) << tmux.LastScreen();
+        const Attributes seen = ReadAttributes(tmux.ScreenWithAttributes(), "Global");
+        EXPECT_EQ(seen.AnyColour, c.Colour);
+        if (!c.Colour) {
+            EXPECT_TRUE(seen.ReverseAt);
+        }
+        tmux.Keys({"Escape"});
+        EXPECT_EQ(tmux.WaitExit(), 0);
+    }
 }
 
 TEST(EditorEndToEnd, RuvoNamesTheConfigDirectoryAndReportsStayInTheCurrentOne) {

@@ -138,6 +138,12 @@ public:
         Run({"capture-pane", "-p", "-t", Target()}, &out);
         return out;
     }
+    // The screen with its attributes: the SGR sequences of capture-pane -e before the text.
+    std::string ScreenWithAttributes() {
+        std::string out;
+        Run({"capture-pane", "-p", "-e", "-t", Target()}, &out);
+        return out;
+    }
     // One row, 1-based.
     std::string Row(int row) {
         std::istringstream in(Screen());

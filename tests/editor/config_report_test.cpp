@@ -109,6 +109,21 @@ TEST_F(ConfigReportTest, ShowsUnsavedValuesAndAPasswordAsAsterisks) {
     tui::FreeItems(list);
 }
 
+// A damaged file: length bytes above the capacity print the capacity, never the next field;
+// any non-zero yes/no byte is Yes.
+TEST_F(ConfigReportTest, DamagedLengthBytesPrintNoMoreThanTheField) {
+    store::GlobalConfig& c = store::Config;
+    std::memset(c.EchoAliases.Text, 'a', sizeof c.EchoAliases.Text);
+    c.EchoAliases.Len = 255;
+    std::memset(c.MsgAreaCtlExtra.Line[9].Text, 'x', sizeof c.MsgAreaCtlExtra.Line[9].Text);
+    c.MsgAreaCtlExtra.Line[9].Len = 200;
+    c.SortAreas.Value = 2;
+    const std::string report = ConfigReport();
+    EXPECT_NE(report.find(" Alias  . . . . . . . . . . . . " + std::string(40, 'a') + "\r\n"), std::string::npos);
+    EXPECT_NE(report.find(" 10 . . . . . . . . . . . . . . " + std::string(24, 'x') + "\r\n"), std::string::npos);
+    EXPECT_NE(report.find(" Sort areas . . . . . . . . . . Yes\r\n"), std::string::npos);
+}
+
 TEST_F(ConfigReportTest, WrittenToTheCurrentDirectory) {
     WriteConfigReport();
     EXPECT_EQ(ReadFile(ReportFile()), ConfigReport());
