@@ -447,6 +447,9 @@ int ImportLegacyConfig(std::string_view fileName, std::FILE* out, std::FILE* err
 int RunImport(std::string_view fileName) {
     // A file-size limit makes a write fail (and the old file stay whole) rather than end the run.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A reader of the progress lines that goes away (ruvocfg /C ... | head) costs those lines
+    // only: the import still appends its records and writes RUVO.DAT.
+    std::signal(SIGPIPE, SIG_IGN);
     store::InitConfigDir();
     return ImportLegacyConfig(fileName);
 }

@@ -33,6 +33,7 @@ struct RunOptions {
     std::string Cwd;
     std::optional<std::string> ConfigDir;  // RUVO; unset when empty optional
     long FileSizeLimit = -1;
+    bool StdoutReaderGone = false;  // standard output a pipe that nobody reads any more
 };
 
 Result RunRuvocfg(const std::vector<std::string>& args, const RunOptions& options) {
@@ -44,6 +45,13 @@ Result RunRuvocfg(const std::vector<std::string>& args, const RunOptions& option
         int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(o, 1);
         dup2(e, 2);
+        if (options.StdoutReaderGone) {
+            int p[2];
+            if (pipe(p) != 0) _exit(122);
+            close(p[0]);
+            dup2(p[1], 1);
+            std::signal(SIGPIPE, SIG_DFL);  // as a shell starts a command
+        }
         int null = open("/dev/null", O_RDONLY);
         dup2(null, 0);
         if (chdir(options.Cwd.c_str()) != 0) _exit(120);
@@ -272,6 +280,19 @@ TEST(ImportRun, ExistingFilesKeepModeAndLetterCase) {
     EXPECT_EQ(test::ModeOf(dir / "EchoFeed.dat"), 0644u);
     EXPECT_EQ(ConfigIn(dir / "ruvo.dat").SysopName.Get(), "Case");
     EXPECT_EQ(ReadFile(dir / "EchoFeed.dat").size(), 4488u);
+}
+
+TEST(ImportRun, AClosedPipeOnStandardOutputDoesNotStopTheImport) {
+    // ruvocfg /C SQUISH.CFG | head -n 1: the progress lines are lost, the files are not.
+    ScratchDir dir("imp");
+    WriteFile(dir / "IN.CFG", ";Backup\n;ProtectArea echo ONE 1 A\n;ProtectArea echo TWO 2 B\n");
+    RunOptions options{dir.Path, dir.Path};
+    options.StdoutReaderGone = true;
+    Result r = RunRuvocfg({"/C", "IN.CFG"}, options);
+    EXPECT_EQ(r.Exit, 0);
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(ReadFile(dir / "PROTAREA.DAT").size(), 2 * 4195u);
+    EXPECT_TRUE(ConfigIn(dir / "RUVO.DAT").CreateBackup.Get());
 }
 
 TEST(ImportRun, OtherArgumentsDoNotImport) {
