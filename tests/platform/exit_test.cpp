@@ -7,11 +7,13 @@
 #include <termios.h>
 
 #include <csignal>
+#include <cstdio>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
 
 #include "platform/curses_terminal.h"
+#include "platform/stop.h"
 #include "pty_support.h"
 
 namespace ruvo::platform {
@@ -122,6 +124,41 @@ TEST(Opening, UnknownAndCursorlessTerminalTypesAreRefused) {
         EXPECT_FALSE(terminal) << c.Type;
         EXPECT_NE(error.find(c.Reason), std::string::npos) << c.Type << ": " << error;
     }
+}
+
+// A run-time stop without a terminal (the import) still delivers the console lines written
+// before it, then its own line, and ends with its code.
+TEST(Stopping, LinesWrittenBeforeAStopStillGoOut) {
+    int out[2], err[2];
+    ASSERT_EQ(pipe(out), 0);
+    ASSERT_EQ(pipe(err), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        close(out[0]);
+        close(err[0]);
+        std::fputs("Nodelink: 2:280/1\n", stdout);  // a pipe: held in the buffer
+        Stop(exitcode::HeapExhausted, "ruvocfg: out of memory");
+    }
+    close(out[1]);
+    close(err[1]);
+    auto drain = [](int fd) {
+        std::string text;
+        char buffer[256];
+        ssize_t n;
+        while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+        close(fd);
+        return text;
+    };
+    std::string written = drain(out[0]);
+    std::string reported = drain(err[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 203);
+    EXPECT_EQ(written, "Nodelink: 2:280/1\n");
+    EXPECT_EQ(reported, "ruvocfg: out of memory\n");
 }
 
 TEST_F(Endings, LostTerminalEndsWith129) {
