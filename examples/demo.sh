@@ -36,6 +36,8 @@ need ruvocfg
 unset RUVO
 if [ ! -d "$demo" ] || [ ! -e "$demo/RUVO.DAT" ]; then
   mkdir -p "$demo"
+  # The import appends list records: start them afresh so they are not stored twice.
+  rm -f "$demo"/ECHOFEED.DAT "$demo"/FILEFEED.DAT "$demo"/NODELINK.DAT "$demo"/PROTAREA.DAT
   echo "Making the demo configuration in build/demo from examples/SQUISH.CFG:"
   (cd "$demo" && "$repo/build/ruvocfg" /C "$repo/examples/SQUISH.CFG")
   echo
