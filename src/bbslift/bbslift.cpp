@@ -34,6 +34,15 @@ constexpr std::size_t ReadBlock = 1 << 16;
 
 void Out(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
+// A tag as the console shows it: AREAS.BBS often comes from elsewhere, and control characters in
+// it must not reach the terminal as commands. The Squish file gets the tag as it stands.
+std::string Shown(std::string_view text) {
+    std::string s(text);
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    return s;
+}
+
 // The area-in-work line lives on the terminal only; it is cleared before any error text so that
 // the error starts a line of its own.
 struct WorkLine {
@@ -51,7 +60,7 @@ struct WorkLine {
         if (shown && elapsedMs < 50) return;
         last = now;
         Out("\r\x1b[K");
-        Out(tag);
+        Out(Shown(tag));
         Out(" ");
         std::fflush(stdout);
         shown = true;
@@ -376,7 +385,7 @@ int BbsLift(int argc, const char* const* argv) {
         ++converted;
         work.Show(area.Tag);
         if (area.LostNodes > 0) {
-            Error(work, " Area " + Quoted(area.Tag) + ": node list longer than 255 characters, " +
+            Error(work, " Area " + Quoted(Shown(area.Tag)) + ": node list longer than 255 characters, " +
                             std::to_string(area.LostNodes) +
                             (area.LostNodes == 1 ? " address" : " addresses") + " left out.");
         }

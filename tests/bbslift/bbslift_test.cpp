@@ -325,6 +325,16 @@ TEST_F(BbsLift, ShowsTheAreaInWorkOnlyOnATerminal) {
                             "EchoArea  SECOND         C:\\B \r\n;EchoSpec SECOND         1 A\r\n");
 }
 
+TEST_F(BbsLift, ControlCharactersOfATagNeverReachTheTerminal) {
+    // A title-setting sequence in a tag: shown with "?" for its control characters, kept in the file.
+    Write(areas, "System\r\nc:\\a \x1b]0;x\x07 1:2/3\r\n");
+    Result r = RunBbsLift({areas.string(), squish.string(), "1", "A"}, 0, true);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.find('\x07'), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\r\x1b[K?]0;X? "), std::string::npos) << r.out;
+    EXPECT_EQ(Read(squish), "EchoArea  \x1b]0;X\x07         C:\\A 1:2/3\r\n;EchoSpec \x1b]0;X\x07         1 A\r\n");
+}
+
 TEST_F(BbsLift, WriteErrorPutsTheFileBack) {
     std::string lines = "System\r\n";
     for (int i = 0; i < 20000; ++i) lines += "c:\\msg\\area" + std::to_string(i) + " AREA" + std::to_string(i) + " 2:280/1 2 3\r\n";
