@@ -70,13 +70,21 @@ TEST(Resize, KeysAreDiscardedUntilTheWindowIsLargeEnough) {
     EXPECT_NE(shown.find("80 x 24"), std::string::npos);
     EXPECT_EQ(shown.find("\xE2\x95\x90"), std::string::npos);
 
+    // The keys are in the terminal's input before the reader starts: a pseudo-terminal passes
+    // them on a moment after the write, and a reader already waiting might miss them.
+    const std::string keys = "a\x1b[A\r";
+    pty.Type(keys);
+    EXPECT_TRUE(WaitFor([&] {
+        int pending = 0;
+        ioctl(pty.Slave, FIONREAD, &pending);
+        return pending == static_cast<int>(keys.size());
+    }));
     std::atomic<pid_t> readerTid{0};
     Key got{};
     std::thread reader([&] {
         readerTid = static_cast<pid_t>(syscall(SYS_gettid));
         got = terminal->ReadKey();
     });
-    pty.Type("a\x1b[A\r");
     // Once the reader waits in poll() again, it has taken and thrown away all three keys.
     bool waited = WaitFor([&] {
         int pending = 0;
