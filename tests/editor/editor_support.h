@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "editor/startup.h"
+#include "support/files.h"
 #include "platform/codepage.h"
 #include "platform/headless.h"
 #include "platform/page.h"
@@ -42,30 +43,10 @@ constexpr Key Up = Extended(scan::Up);
 constexpr Key Down = Extended(scan::Down);
 constexpr Key F10 = Extended(scan::F10);
 
-struct Scratch {
-    std::string Path;
-    Scratch() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ruvo-editor-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        Path = pattern;
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    ~Scratch() {
-        std::error_code ec;
-        std::filesystem::remove_all(Path, ec);
-    }
-    std::string operator/(const std::string& name) const { return Path + "/" + name; }
-};
+using Scratch = test::ScratchDir;
+using test::ReadFile;
+using test::WriteFile;
 
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-inline void WriteFile(const std::string& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 inline std::string Bytes(const store::GlobalConfig& c) {
     return std::string(reinterpret_cast<const char*>(&c), sizeof c);
 }

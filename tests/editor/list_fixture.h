@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "editor/list_editors.h"
+#include "support/files.h"
 #include "editor/record_forms.h"
 #include "platform/headless.h"
 #include "platform/page.h"
@@ -40,20 +41,9 @@ inline const Key Esc = Typed(27), Enter = Typed(13), Up = Extended(scan::Up), Do
                  Ins = Extended(scan::Ins), Del = Extended(scan::Del), PgUp = Extended(scan::PgUp),
                  PgDn = Extended(scan::PgDn), F4 = Extended(scan::F4), F10 = Extended(scan::F10);
 
-inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline bool Exists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
+inline std::string ReadBytes(const std::string& path) { return test::ReadFile(path); }
+inline void WriteBytes(const std::string& path, const std::string& bytes) { test::WriteFile(path, bytes); }
+using test::Exists;
 
 // The bytes of records as a list file holds them (a nodelink followed by its aka block).
 template <class Record>

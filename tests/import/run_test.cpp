@@ -12,7 +12,7 @@
 
 #include "store/global_config.h"
 #include "store/records.h"
-#include "store/scratch.h"
+#include "support/files.h"
 
 namespace ruvo::import {
 namespace {

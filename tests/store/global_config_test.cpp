@@ -5,7 +5,7 @@
 
 #include "store/config_file.h"
 #include "store/global_config.h"
-#include "store/scratch.h"
+#include "support/files.h"
 
 namespace ruvo::store {
 namespace {

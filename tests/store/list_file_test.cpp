@@ -5,7 +5,7 @@
 #include "runtime/strings.h"
 #include "store/config_file.h"
 #include "store/list_file.h"
-#include "store/scratch.h"
+#include "support/files.h"
 
 namespace ruvo::store {
 namespace {

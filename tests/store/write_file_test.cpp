@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "store/config_file.h"
-#include "store/scratch.h"
+#include "support/files.h"
 
 namespace ruvo::store {
 namespace {
