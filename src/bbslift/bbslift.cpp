@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bbslift/convert.h"
+#include "runtime/file_io.h"
 #include "runtime/nodelist.h"
 #include "runtime/strings.h"
 
@@ -93,37 +94,8 @@ void ShowUsage() {
 
 // ---- files ---------------------------------------------------------------------------------
 
-struct Fd {
-    int fd = -1;
-    Fd() = default;
-    explicit Fd(int f) : fd(f) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd >= 0) close(fd);
-    }
-    int Release() {
-        int f = fd;
-        fd = -1;
-        return f;
-    }
-};
-
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t n = write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
+using runtime::UniqueFd;
+using runtime::WriteAll;
 
 bool ReadAt(int fd, char* buffer, std::size_t size, off_t at) {
     while (size > 0) {
@@ -209,7 +181,7 @@ private:
 // so that a failed run can put it back exactly: its length, and the bytes the Ctrl-Z rule cut.
 struct SquishFile {
     std::string path;
-    Fd file;
+    UniqueFd file;
     bool created = false;
     off_t cutAt = 0;           // the length after the Ctrl-Z rule: appending starts here
     std::string cutTail;       // the bytes from cutAt to the old end
@@ -225,15 +197,15 @@ struct SquishFile {
     // Puts the file back as it was before the run. Returns false when that failed too.
     bool Restore() {
         done = true;
-        if (file.fd < 0) return true;
+        if (file.Value < 0) return true;
         if (created) {  // it did not exist before the run, written to or not
             close(file.Release());
             return unlink(path.c_str()) == 0;
         }
         if (!touched) return true;
-        bool ok = ftruncate(file.fd, cutAt) == 0;
+        bool ok = ftruncate(file.Value, cutAt) == 0;
         // The file is open for appending, so the tail lands at cutAt.
-        if (ok && !cutTail.empty()) ok = WriteAll(file.fd, cutTail);
+        if (ok && !cutTail.empty()) ok = WriteAll(file.Value, cutTail);
         return ok;
     }
 };
@@ -247,7 +219,7 @@ bool OpenSquish(SquishFile& sq) {
         sq.created = fd >= 0;
     }
     if (fd < 0) return false;
-    sq.file.fd = fd;
+    sq.file.Value = fd;
     struct stat st{};
     if (fstat(fd, &st) != 0) return false;
     if (!S_ISREG(st.st_mode)) {
@@ -329,12 +301,12 @@ int BbsLift(int argc, const char* const* argv) {
     const std::string locks = runtime::Cut(argv[4]);
     WorkLine work;
 
-    Fd areas(open(argv[1], O_RDONLY | O_CLOEXEC));
+    UniqueFd areas(open(argv[1], O_RDONLY | O_CLOEXEC));
     struct stat st{};
-    if (areas.fd >= 0 && (fstat(areas.fd, &st) != 0 || S_ISDIR(st.st_mode))) {
+    if (areas.Value >= 0 && (fstat(areas.Value, &st) != 0 || S_ISDIR(st.st_mode))) {
         close(areas.Release());
     }
-    if (areas.fd < 0) {
+    if (areas.Value < 0) {
         Error(work, " Unable to open AREAS file " + Quoted(areasName) + "!\n");
         return exitcode::NotOpened;
     }
@@ -350,7 +322,7 @@ int BbsLift(int argc, const char* const* argv) {
         return exitcode::NotOpened;
     }
 
-    LineReader reader(areas.fd);
+    LineReader reader(areas.Value);
     std::string_view line;
     std::string out;
     out.reserve(WriteBlock + 4096);
@@ -360,7 +332,7 @@ int BbsLift(int argc, const char* const* argv) {
     auto flush = [&]() {
         if (out.empty()) return true;
         squish.touched = true;
-        bool ok = WriteAll(squish.file.fd, out);
+        bool ok = WriteAll(squish.file.Value, out);
         out.clear();
         return ok;
     };

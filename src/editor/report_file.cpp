@@ -5,6 +5,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "runtime/file_io.h"
 #include "runtime/strings.h"
 #include "tui/screen.h"
 
@@ -22,21 +23,6 @@ std::string TitleLine(std::string_view title) {
     return line;
 }
 
-namespace {
-
-// Writes all of bytes; false on any error or a write that makes no progress.
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-}  // namespace
-
 void WriteReport(std::string_view fileName, const std::string& content) {
     const std::string name(fileName);
     int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -44,7 +30,7 @@ void WriteReport(std::string_view fileName, const std::string& content) {
 
     tui::PushScreen();
     tui::MessageBox("Exporting to " + name + " ...");
-    bool whole = WriteAll(fd, content);
+    bool whole = runtime::WriteAll(fd, content);
     if (::close(fd) != 0) whole = false;
     tui::PopScreen();
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "runtime/file_io.h"
 #include "runtime/strings.h"
 #include "store/config_file.h"
 #include "store/flags.h"
@@ -177,20 +178,15 @@ struct ListAppender {
     std::size_t UnitSize;
     mode_t NewFileMode;
 
-    int Fd = -1;
+    store::ListFileAppender File;
     bool Opened = false;
     bool Broken = false;  // damaged or failed: nothing more is appended
-    bool Created = false;
-    off_t Size = 0;
     std::string Path;
 
     ListAppender(std::string_view name, std::size_t unitSize, mode_t mode)
         : Name(name), UnitSize(unitSize), NewFileMode(mode) {}
     ListAppender(const ListAppender&) = delete;
     ListAppender& operator=(const ListAppender&) = delete;
-    ~ListAppender() {
-        if (Fd >= 0) ::close(Fd);
-    }
 
     std::string OwnName() const {
         std::size_t slash = Path.rfind('/');
@@ -202,48 +198,31 @@ struct ListAppender {
         std::fprintf(err, "Unable to write `%s': %s; records for it are not stored\n", OwnName().c_str(),
                      std::strerror(error));
         Broken = true;
-        if (Fd >= 0) ::close(Fd);
-        Fd = -1;
-        if (Created && Size == 0) ::unlink(Path.c_str());  // leave no empty file behind
+        File.File = runtime::UniqueFd();
+        if (File.Created && File.Size == 0) ::unlink(Path.c_str());  // leave no empty file behind
     }
 
     void Open(std::FILE* out, std::FILE* err) {
         Opened = true;
         Path = store::ConfigPath(Name);
-        Fd = ::open(Path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        if (Fd < 0 && errno == ENOENT) {
-            Fd = ::open(Path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
-            Created = Fd >= 0;
-        }
-        if (Fd < 0) return Fail(out, err, errno);
-        struct stat st;
-        if (fstat(Fd, &st) != 0) return Fail(out, err, errno);
-        if (!S_ISREG(st.st_mode)) return Fail(out, err, EINVAL);
-        Size = st.st_size;
-        if (static_cast<std::size_t>(Size) % UnitSize != 0) {
+        if (!File.Open(Path, NewFileMode)) return Fail(out, err, errno);
+        if (static_cast<std::size_t>(File.Size) % UnitSize != 0) {
             std::fflush(out);
             std::fprintf(err, "`%s' is damaged (its length is not a whole number of records); nothing is appended to it\n",
                          OwnName().c_str());
             Broken = true;
-            ::close(Fd);
-            Fd = -1;
+            File.File = runtime::UniqueFd();
         }
     }
 
-    // One write of the whole unit; a part written is cut back off. False once anything failed.
+    // False once anything failed.
     bool Append(const void* bytes, std::size_t size, std::FILE* out, std::FILE* err) {
         if (!Opened) Open(out, err);
         if (Broken) return false;
-        ssize_t n;
-        do n = ::write(Fd, bytes, size);
-        while (n < 0 && errno == EINTR);
-        if (n != static_cast<ssize_t>(size)) {
-            int error = n < 0 ? errno : ENOSPC;
-            if (n > 0) (void)::ftruncate(Fd, Size);
-            Fail(out, err, error);
+        if (!File.Append(bytes, size)) {
+            Fail(out, err, errno);
             return false;
         }
-        Size += static_cast<off_t>(size);
         return true;
     }
 };
@@ -257,21 +236,15 @@ ListAppender MakeAppender() {
 // The whole input, cut at a Ctrl-Z. False with errno when it cannot be opened or read.
 enum class InputResult { Ok, NotOpened, NotRead };
 InputResult ReadInput(const std::string& name, std::string& text) {
-    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return InputResult::NotOpened;
+    runtime::UniqueFd file(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.Open()) return InputResult::NotOpened;
     struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return InputResult::NotOpened;
-    }
+    if (fstat(file.Value, &st) != 0 || S_ISDIR(st.st_mode)) return InputResult::NotOpened;
     char buffer[8192];
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        ssize_t n = ::read(file.Value, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
-            int saved = errno;
-            ::close(fd);
-            errno = saved;
             return InputResult::NotRead;
         }
         if (n == 0) break;
@@ -280,7 +253,6 @@ InputResult ReadInput(const std::string& name, std::string& text) {
         text.append(chunk.substr(0, eof));
         if (eof != std::string_view::npos) break;
     }
-    ::close(fd);
     return InputResult::Ok;
 }
 

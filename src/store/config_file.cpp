@@ -11,6 +11,8 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include "runtime/file_io.h"
+
 namespace ruvo::store {
 
 std::string ConfigDir = "./";
@@ -44,37 +46,7 @@ std::optional<std::string> CaseVariant(std::string_view name) {
     return best;
 }
 
-struct Fd {
-    int Value = -1;
-    explicit Fd(int v) : Value(v) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (Value >= 0) ::close(Value);
-    }
-    int Release() {
-        int v = Value;
-        Value = -1;
-        return v;
-    }
-};
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
+using runtime::UniqueFd;
 
 // A list file is many small pieces (a record, an aka block, ...): gather them into as few
 // system calls as writev allows, finishing any piece that a short write leaves behind.
@@ -105,7 +77,7 @@ bool WritePieces(int fd, std::span<const std::string_view> pieces) {
         for (; i < count && done >= vec[i].iov_len; ++i) done -= vec[i].iov_len;
         if (i < count) {
             std::string_view rest = pieces[next + i].substr(done);
-            if (!WriteAll(fd, rest.data(), rest.size())) return false;
+            if (!runtime::WriteAll(fd, rest)) return false;
             ++i;
         }
         next += i;
@@ -150,23 +122,14 @@ bool ConfigFileExists(std::string_view name) {
 
 LoadResult LoadConfig(GlobalConfig& config) {
     const std::string path = ConfigPath(ConfigFileName);
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.Value < 0) return ConfigFileExists(ConfigFileName) ? LoadResult::Unreadable : LoadResult::Missing;
     struct stat st;
     if (fstat(fd.Value, &st) != 0 || S_ISDIR(st.st_mode)) return LoadResult::Unreadable;
     GlobalConfig scratch;
-    auto* into = reinterpret_cast<char*>(&scratch);
-    std::size_t got = 0;
-    while (got < sizeof scratch) {
-        ssize_t n = ::read(fd.Value, into + got, sizeof scratch - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return LoadResult::Unreadable;
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    if (got < sizeof scratch) return LoadResult::Short;
+    ssize_t got = runtime::ReadFull(fd.Value, reinterpret_cast<char*>(&scratch), sizeof scratch);
+    if (got < 0) return LoadResult::Unreadable;
+    if (static_cast<std::size_t>(got) < sizeof scratch) return LoadResult::Short;
     config = scratch;
     return LoadResult::Ok;
 }
@@ -216,7 +179,7 @@ bool WriteFileAtomic(const std::string& path, std::span<const std::string_view> 
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." + base + ".XXXXXX";
 
-    Fd fd(mkostemp(temp.data(), O_CLOEXEC));  // created readable by the owner only
+    UniqueFd fd(mkostemp(temp.data(), O_CLOEXEC));  // created readable by the owner only
     if (fd.Value < 0) return false;
 
     auto fail = [&]() {

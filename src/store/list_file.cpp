@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "runtime/file_io.h"
 #include "runtime/strings.h"
 #include "store/config_file.h"
 
@@ -19,21 +20,6 @@ namespace {
 template <class Record>
 constexpr bool HasAkas = std::is_same_v<Record, Nodelink>;
 
-// Reads up to size bytes, fewer only at the end of the file; -1 on a read error.
-ssize_t ReadFull(int fd, char* into, std::size_t size) {
-    std::size_t got = 0;
-    while (got < size) {
-        ssize_t n = ::read(fd, into + got, size - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    return static_cast<ssize_t>(got);
-}
-
 const NodelinkAkas ZeroAkas{};
 
 }  // namespace
@@ -42,12 +28,9 @@ template <class Record>
 ReadStatus ReadListFile(const std::string& path, RecordList<Record>& list) {
     using Traits = ListFileTraits<Record>;
     list.Clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Unreadable;
-    struct FdCloser {
-        int fd;
-        ~FdCloser() { ::close(fd); }
-    } closer{fd};
+    runtime::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.Open()) return (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Unreadable;
+    const int fd = file.Value;
 
     struct stat st;
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return ReadStatus::Unreadable;
@@ -58,7 +41,7 @@ ReadStatus ReadListFile(const std::string& path, RecordList<Record>& list) {
     std::vector<char> block(Traits::UnitSize * UnitsPerBlock);
     RecordNode<Record>* tail = nullptr;
     for (;;) {
-        ssize_t got = ReadFull(fd, block.data(), block.size());
+        ssize_t got = runtime::ReadFull(fd, block.data(), block.size());
         if (got < 0) {
             list.Clear();
             return ReadStatus::Unreadable;
@@ -102,31 +85,44 @@ bool AppendRecord(const std::string& path, const void* bytes, std::size_t size) 
     return AppendRecord(path, bytes, size, 0600);
 }
 
-bool AppendRecord(const std::string& path, const void* bytes, std::size_t size, mode_t newFileMode) {
-    bool created = false;
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
-        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, newFileMode);
-        created = fd >= 0;
+bool ListFileAppender::Open(const std::string& path, mode_t newFileMode) {
+    File = runtime::UniqueFd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    if (!File.Open() && errno == ENOENT) {
+        File = runtime::UniqueFd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, newFileMode));
+        Created = File.Open();
     }
-    if (fd < 0) return false;
+    if (!File.Open()) return false;
     struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok) {
-        ssize_t n;
-        do n = ::write(fd, bytes, size);
-        while (n < 0 && errno == EINTR);
-        ok = n == static_cast<ssize_t>(size);
-        if (!ok) {
-            int saved = n < 0 ? errno : ENOSPC;
-            // Never leave half a unit behind: cut the file back to what it held.
-            if (n > 0) (void)::ftruncate(fd, st.st_size);
-            errno = saved;
-        }
+    if (fstat(File.Value, &st) != 0) return false;
+    if (!S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return false;
     }
+    Size = st.st_size;
+    return true;
+}
+
+bool ListFileAppender::Append(const void* bytes, std::size_t size) {
+    ssize_t n;
+    do n = ::write(File.Value, bytes, size);
+    while (n < 0 && errno == EINTR);
+    if (n == static_cast<ssize_t>(size)) {
+        Size += static_cast<off_t>(size);
+        return true;
+    }
+    int error = n < 0 ? errno : ENOSPC;
+    // Never leave half a unit behind: cut the file back to what it held.
+    if (n > 0) (void)::ftruncate(File.Value, Size);
+    errno = error;
+    return false;
+}
+
+bool AppendRecord(const std::string& path, const void* bytes, std::size_t size, mode_t newFileMode) {
+    ListFileAppender file;
+    bool ok = file.Open(path, newFileMode) && file.Append(bytes, size);
     int saved = errno;
-    ::close(fd);
-    if (!ok && created) ::unlink(path.c_str());
+    file.File = runtime::UniqueFd();  // closed before a file it made is removed
+    if (!ok && file.Created) ::unlink(path.c_str());
     errno = saved;
     return ok;
 }

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 #include <type_traits>
 
+#include "runtime/file_io.h"
 #include "store/fields.h"
 #include "store/records.h"
 
@@ -134,9 +135,24 @@ ReadStatus ReadListFile(const std::string& path, RecordList<Record>& list);
 template <class Record>
 bool WriteListFile(const std::string& path, const RecordNode<Record>* first);
 
+// A list file opened for appending whole units, kept open across many of them: its length is
+// looked at once, and each unit goes in with one write, so the file keeps its whole units.
+struct ListFileAppender {
+    runtime::UniqueFd File;
+    bool Created = false;  // the open made the file
+    off_t Size = 0;        // its length now
+
+    // Opens the file at path for appending, creating it when it is missing (newFileMode less the
+    // umask). False with errno set when it can be neither, or is not a regular file.
+    bool Open(const std::string& path, mode_t newFileMode);
+    // One write of the whole unit. False with errno set; a part written is cut back off.
+    bool Append(const void* bytes, std::size_t size);
+};
+
 // Adds one whole unit at the end of the file with one write, creating the file when it is
 // missing (0600, or newFileMode less the umask). It does not read the file. False when the file
-// cannot be opened, created or written whole (a short write is cut back off).
+// cannot be opened, created or written whole (a short write is cut back off, and a file it
+// created is removed again).
 bool AppendRecord(const std::string& path, const void* bytes, std::size_t size);
 bool AppendRecord(const std::string& path, const void* bytes, std::size_t size, mode_t newFileMode);
 

@@ -1,0 +1,35 @@
+// Plain POSIX file I/O that both programs share: a descriptor that closes itself, and reads and
+// writes that carry on through interrupted and short calls.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <sys/types.h>
+
+namespace ruvo::runtime {
+
+// An open file descriptor (or -1), closed when it goes; that close leaves errno as it was.
+struct UniqueFd {
+    int Value = -1;
+
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : Value(fd) {}
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    UniqueFd(UniqueFd&& other) noexcept : Value(other.Release()) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept;
+    ~UniqueFd();
+
+    bool Open() const { return Value >= 0; }
+    // Hands the descriptor over (for a close whose result counts); the object then holds -1.
+    int Release();
+};
+
+// Writes all of data. False with errno set on an error; a write that makes no progress counts as
+// a full disk (ENOSPC).
+bool WriteAll(int fd, std::string_view data);
+
+// Reads size bytes, fewer only at the end of the file. The count read, or -1 with errno set.
+ssize_t ReadFull(int fd, char* into, std::size_t size);
+
+}  // namespace ruvo::runtime
