@@ -1,8 +1,5 @@
 // RUVOCFG.TXT: its layout against a golden file, F10 and a typed capital D in the main menu, and
 // the report that cannot be created or written whole.
-#include <sys/resource.h>
-
-#include <csignal>
 
 #include "editor/config_report.h"
 #include "editor/menu_tree.h"
@@ -141,15 +138,8 @@ TEST_F(ConfigReportTest, OneThatCannotBeCreatedIsSkippedSilently) {
 TEST_F(ConfigReportTest, OneThatCannotBeWrittenWholeIsRemoved) {
     Keys({Typed(' ')});
     {
-        void (*old)(int) = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit saved{};
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit lim = saved;
-        lim.rlim_cur = 1000;
-        ::setrlimit(RLIMIT_FSIZE, &lim);
+        test::FileSizeLimit limit(1000);
         WriteConfigReport();
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, old);
     }
     EXPECT_FALSE(std::filesystem::exists(ReportFile()));
     ASSERT_EQ(Moments.size(), 1u);

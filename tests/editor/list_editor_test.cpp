@@ -1,7 +1,5 @@
 // The list editors driven through the headless terminal: what the keys do to the list, what ends
 // up in the file, and what the screen shows on the way.
-#include <sys/resource.h>
-#include <csignal>
 
 #include "editor/list_reports.h"
 #include "list_fixture.h"
@@ -370,20 +368,12 @@ TEST_F(EchoFeedsTest, AReportThatCannotBeCreatedIsSkipped) {
 // A report that cannot be written whole is removed and said; the editor goes on.
 TEST_F(EchoFeedsTest, AReportThatCannotBeWrittenIsRemoved) {
     WriteBytes(File(), EchoFile(3));
-    struct sigaction ignore {}, old {};
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old), 0);
-    rlimit oldLimit{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
-    rlimit small = oldLimit;
-    small.rlim_cur = 100;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    test::FileSizeLimit limit(100);
     Keys({F4, Esc, PgDn, Down});
     Edit("Still here");
     Keys({Esc, Down, Enter});
     Run(EditEchoFeeds);
-    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
-    ::sigaction(SIGXFSZ, &old, nullptr);
+    limit.Lift();
     EXPECT_EQ(WaitsShowing("Unable to write `ECHOFEED.TXT'"), 1);
     EXPECT_FALSE(Exists(Path("ECHOFEED.TXT")));
     EXPECT_GT(WaitsShowing("Save changes?"), 0);  // the editor went on
@@ -463,14 +453,7 @@ TEST_F(ListEditorTest, ADamagedListFileIsNotOpened) {
 // list, and the next leaving asks again.
 TEST_F(EchoFeedsTest, ASaveThatCannotWriteKeepsTheEditorOpen) {
     WriteBytes(File(), EchoFile(2));
-    struct sigaction ignore {}, old {};
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old), 0);
-    rlimit oldLimit{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
-    rlimit small = oldLimit;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    test::FileSizeLimit limit(1000);
 
     std::string fileDuringError;
     std::size_t errorWait = 0;
@@ -478,7 +461,7 @@ TEST_F(EchoFeedsTest, ASaveThatCannotWriteKeepsTheEditorOpen) {
         if (errorWait == 0 && Text(screens.back()).find("Unable to write `ECHOFEED.DAT'") != std::string::npos) {
             errorWait = n;
             fileDuringError = ReadBytes(File());
-            ::setrlimit(RLIMIT_FSIZE, &oldLimit);  // the next save can write
+            limit.Lift();  // the next save can write
         }
     };
     Edit("CHANGED");
@@ -488,8 +471,7 @@ TEST_F(EchoFeedsTest, ASaveThatCannotWriteKeepsTheEditorOpen) {
     Edit("Second");
     Keys({Esc, Enter});  // asked again; now it works
     Run(EditEchoFeeds);
-    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
-    ::sigaction(SIGXFSZ, &old, nullptr);
+    limit.Lift();
 
     ASSERT_NE(errorWait, 0u);
     EXPECT_EQ(fileDuringError, EchoFile(2));

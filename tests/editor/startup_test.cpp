@@ -1,8 +1,6 @@
 // The start-up and the end of a run: RUVO.DAT found, created, refused, unreadable, short; the
 // "Save changes?" question and the save that cannot write; the command line.
-#include <sys/resource.h>
 
-#include <csignal>
 #include <cstdio>
 
 #include "editor_support.h"
@@ -115,22 +113,7 @@ TEST_F(EditorTest, YesToSaveChangesWritesTheRecordAndKeepsWhatItDoesNotEdit) {
     EXPECT_EQ(Term.KeysLeft(), 0u);
 }
 
-// RLIMIT_FSIZE below the size of the record, SIGXFSZ ignored, for the life of the object.
-struct FileSizeLimit {
-    rlimit old{};
-    void (*oldHandler)(int);
-    explicit FileSizeLimit(rlim_t bytes) {
-        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &old);
-        rlimit lim = old;
-        lim.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
-    }
-};
+using test::FileSizeLimit;
 
 TEST_F(EditorTest, ASaveThatCannotWriteSaysSoAndAsksAgain) {
     WriteFile(ConfigFile(), ForeignFile());
@@ -158,16 +141,11 @@ TEST_F(EditorTest, ASaveThatWritesAtTheSecondTryEnds) {
     {
         FileSizeLimit limit(4096);
         Term.OnRead(
-            [](platform::HeadlessTerminal& t, void*) {
+            [](platform::HeadlessTerminal& t, void* context) {
                 // Lift the limit while the error box waits, so that the second Yes writes.
-                if (Shows(t.Shown(), "Unable to write `RUVO.DAT'")) {
-                    rlimit lim{RLIM_INFINITY, RLIM_INFINITY};
-                    ::getrlimit(RLIMIT_FSIZE, &lim);
-                    lim.rlim_cur = lim.rlim_max;
-                    ::setrlimit(RLIMIT_FSIZE, &lim);
-                }
+                if (Shows(t.Shown(), "Unable to write `RUVO.DAT'")) static_cast<FileSizeLimit*>(context)->Lift();
             },
-            nullptr);
+            &limit);
         Keys({Enter});  // the second "Save changes?": Yes
         EXPECT_EQ(Run(), 0);
     }

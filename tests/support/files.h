@@ -10,6 +10,8 @@
 #include <vector>
 #include <string>
 #include <string_view>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,6 +78,34 @@ struct CwdGuard {
         if (chdir(dir.c_str()) != 0) std::abort();
     }
     ~CwdGuard() { (void)chdir(Old.c_str()); }
+};
+
+// A file-size limit (RLIMIT_FSIZE) with SIGXFSZ ignored, so that a write past it fails instead of
+// killing the test; both are put back when the object goes, or earlier with Lift.
+struct FileSizeLimit {
+    rlimit Old{};
+    struct sigaction OldAction{};
+    bool Lifted = false;
+    explicit FileSizeLimit(rlim_t bytes) {
+        struct sigaction ignore{};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &OldAction);
+        getrlimit(RLIMIT_FSIZE, &Old);
+        rlimit limit = Old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    // The limit goes now (the next write can succeed); SIGXFSZ stays ignored until the end.
+    void Lift() {
+        if (!Lifted) setrlimit(RLIMIT_FSIZE, &Old);
+        Lifted = true;
+    }
+    ~FileSizeLimit() {
+        Lift();
+        sigaction(SIGXFSZ, &OldAction, nullptr);
+    }
 };
 
 }  // namespace ruvo::test
