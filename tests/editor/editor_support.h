@@ -20,6 +20,7 @@
 
 #include "editor/startup.h"
 #include "support/files.h"
+#include "support/toolkit.h"
 #include "platform/codepage.h"
 #include "platform/headless.h"
 #include "platform/page.h"
@@ -91,12 +92,7 @@ protected:
         [[maybe_unused]] int rc = ::chdir(oldCwd_.c_str());
     }
 
-    static void ResetToolkit() {
-        while (tui::ScreenDepth() > 0) tui::PopScreen();
-        tui::ResetConsole();
-        tui::ModifiedFlag = false;
-        platform::Video() = Page{};
-    }
+    static void ResetToolkit() { test::ResetToolkit(); }
 
     void Keys(std::initializer_list<Key> keys) { Term.Press(keys); }
     void Type(std::string_view text) { Term.Type(text); }

@@ -20,6 +20,7 @@
 
 #include "editor/list_editors.h"
 #include "support/files.h"
+#include "support/toolkit.h"
 #include "editor/record_forms.h"
 #include "platform/headless.h"
 #include "platform/page.h"
@@ -88,14 +89,10 @@ protected:
         terminal = std::make_unique<platform::HeadlessTerminal>(true);
         platform::SetCurrentTerminal(terminal.get());
         terminal->OnRead(&ListEditorTest::Record, this);
-        while (tui::ScreenDepth() > 0) tui::PopScreen();
-        platform::Video() = platform::Page{};
-        tui::ResetConsole();
-        tui::SetPalette();
+        test::ResetToolkit();
         tui::BuildYesNoList();
         BuildRecordForms();
         tui::DrawDesktop("Ruvo", "list editor tests");
-        tui::ModifiedFlag = false;
     }
 
     void TearDown() override {

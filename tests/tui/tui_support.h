@@ -15,6 +15,7 @@
 #include "platform/codepage.h"
 #include "platform/headless.h"
 #include "platform/page.h"
+#include "support/toolkit.h"
 #include "tui/console.h"
 #include "tui/form.h"
 #include "tui/screen.h"
@@ -102,13 +103,7 @@ protected:
         Reset();
     }
 
-    static void Reset() {
-        while (ScreenDepth() > 0) PopScreen();
-        platform::Video() = Page{};
-        ResetConsole();
-        SetPalette();
-        ModifiedFlag = false;
-    }
+    static void Reset() { test::ResetToolkit(); }
 
     static void Record(platform::HeadlessTerminal& t, void* self) {
         TuiTest& test = *static_cast<TuiTest*>(self);
