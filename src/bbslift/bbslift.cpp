@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "bbslift/convert.h"
+#include "bbslift/shown.h"
+#include "bbslift/squish_config.h"
 #include "runtime/file_io.h"
 #include "runtime/nodelist.h"
 #include "runtime/strings.h"
@@ -27,22 +29,11 @@ namespace {
 constexpr char CtrlZ = 26;
 // The Ctrl-Z rule looks at this many bytes at the end of the Squish file.
 constexpr std::size_t CtrlZBlock = 128;
-// Appended lines are collected and written in blocks of about this size.
-constexpr std::size_t WriteBlock = 1 << 18;
 constexpr std::size_t ReadBlock = 1 << 16;
 
 // ---- console -------------------------------------------------------------------------------
 
 void Out(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
-
-// A tag as the console shows it: AREAS.BBS often comes from elsewhere, and control characters in
-// it must not reach the terminal as commands. The Squish file gets the tag as it stands.
-std::string Shown(std::string_view text) {
-    std::string s(text);
-    for (char& c : s)
-        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-    return s;
-}
 
 // The area-in-work line lives on the terminal only; it is cleared before any error text so that
 // the error starts a line of its own.
@@ -177,14 +168,15 @@ private:
     std::string carry_;
 };
 
-// The Squish configuration file, opened for appending. It remembers what it held before the run
-// so that a failed run can put it back exactly: its length, and the bytes the Ctrl-Z rule cut.
+// The Squish configuration file, opened for appending and read whole. It remembers what it held
+// before the run so that a failed run can put it back exactly: its length, and the bytes the
+// Ctrl-Z rule cuts.
 struct SquishFile {
     std::string path;
     UniqueFd file;
     bool created = false;
+    std::string text;          // its bytes before the run
     off_t cutAt = 0;           // the length after the Ctrl-Z rule: appending starts here
-    std::string cutTail;       // the bytes from cutAt to the old end
     std::string lineEnd = "\r\n";
     std::string pending;       // written before the first appended line: a missing line end
     bool touched = false;      // something was cut or written
@@ -193,6 +185,8 @@ struct SquishFile {
     ~SquishFile() {
         if (!done) Restore();
     }
+
+    std::string_view Kept() const { return std::string_view(text).substr(0, static_cast<std::size_t>(cutAt)); }
 
     // Puts the file back as it was before the run. Returns false when that failed too.
     bool Restore() {
@@ -205,13 +199,27 @@ struct SquishFile {
         if (!touched) return true;
         bool ok = ftruncate(file.Value, cutAt) == 0;
         // The file is open for appending, so the tail lands at cutAt.
-        if (ok && !cutTail.empty()) ok = WriteAll(file.Value, cutTail);
+        if (ok) ok = WriteAll(file.Value, std::string_view(text).substr(static_cast<std::size_t>(cutAt)));
         return ok;
     }
 };
 
-// Opens (or creates, when it does not exist) the Squish file, applies the Ctrl-Z rule and
-// learns how its lines end. False with errno set when the file cannot be used.
+// How the kept text ends decides the new lines: the style of its last line end, and a line end
+// of its own when its last line has none.
+void LearnLineEnds(SquishFile& sq) {
+    const std::string_view kept = sq.Kept();
+    if (kept.empty()) return;
+    if (kept.back() == '\r') {  // a lone CR at the end is half a CR LF: complete it
+        sq.pending = "\n";
+        return;
+    }
+    const std::size_t lf = kept.rfind('\n');
+    if (lf != std::string_view::npos) sq.lineEnd = lf > 0 && kept[lf - 1] == '\r' ? "\r\n" : "\n";
+    if (kept.back() != '\n') sq.pending = sq.lineEnd;
+}
+
+// Opens (or creates, when it does not exist) the Squish file and reads it whole. False with
+// errno set when the file cannot be used.
 bool OpenSquish(SquishFile& sq) {
     int fd = open(sq.path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
@@ -226,51 +234,13 @@ bool OpenSquish(SquishFile& sq) {
         errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         return false;
     }
-    const off_t size = st.st_size;
-    if (size == 0) return true;
-
-    std::size_t blockSize = static_cast<std::size_t>(std::min<off_t>(size, CtrlZBlock));
-    char block[CtrlZBlock];
-    if (!ReadAt(fd, block, blockSize, size - static_cast<off_t>(blockSize))) return false;
-    sq.cutAt = size;
-    if (const void* z = std::memchr(block, CtrlZ, blockSize)) {
-        std::size_t at = static_cast<std::size_t>(static_cast<const char*>(z) - block);
-        sq.cutAt = size - static_cast<off_t>(blockSize - at);
-        sq.cutTail.assign(block + at, blockSize - at);
-        sq.touched = true;
-        if (ftruncate(fd, sq.cutAt) != 0) {
-            int e = errno;
-            sq.Restore();
-            errno = e;
-            return false;
-        }
-    }
-    if (sq.cutAt == 0) return true;
-
-    // The last line end decides the style of the new lines; a last line without one gets one.
-    char last = 0;
-    if (!ReadAt(fd, &last, 1, sq.cutAt - 1)) return false;
-    if (last == '\r') {  // a lone CR at the end is half a CR LF: complete it
-        sq.pending = "\n";
-        return true;
-    }
-    off_t searchEnd = sq.cutAt;
-    char chunk[4096];
-    while (searchEnd > 0) {
-        off_t from = std::max<off_t>(0, searchEnd - static_cast<off_t>(sizeof chunk));
-        std::size_t n = static_cast<std::size_t>(searchEnd - from);
-        if (!ReadAt(fd, chunk, n, from)) return false;
-        const void* lf = memrchr(chunk, '\n', n);
-        if (lf) {
-            off_t at = from + (static_cast<const char*>(lf) - chunk);
-            char before = 0;
-            if (at > 0 && !ReadAt(fd, &before, 1, at - 1)) return false;
-            sq.lineEnd = before == '\r' ? "\r\n" : "\n";
-            break;
-        }
-        searchEnd = from;
-    }
-    if (last != '\n') sq.pending = sq.lineEnd;
+    sq.text.resize(static_cast<std::size_t>(st.st_size));
+    if (!ReadAt(fd, sq.text.data(), sq.text.size(), 0)) return false;
+    // A Ctrl-Z within the last 128 bytes ends the text: the new lines follow what is before it.
+    const std::size_t block = std::min(sq.text.size(), CtrlZBlock);
+    const std::size_t z = sq.text.find(CtrlZ, sq.text.size() - block);
+    sq.cutAt = static_cast<off_t>(z == std::string::npos ? sq.text.size() : z);
+    LearnLineEnds(sq);
     return true;
 }
 
@@ -281,6 +251,161 @@ std::string Quoted(std::string_view text) {
     q.append(text);
     q.push_back('\'');
     return q;
+}
+
+struct Arguments {
+    std::string areasName, squishName;  // upper-cased, for the messages
+    std::uint8_t level = 0;
+    std::string locks;
+};
+
+// The directory part of a path, with its "/"; empty for a bare name.
+std::string DirectoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// One line for an area that lost something or that Squish will not read as written.
+std::string NotesLine(std::string_view tag, const AreaNotes& notes) {
+    std::string line = " Area " + Quoted(Shown(tag)) + ":";
+    const char* sep = " ";
+    if (!notes.LeftOut.empty()) {
+        line += sep;
+        line += "left out what is neither an address nor a switch:";
+        for (std::string_view word : notes.LeftOut) line.append(" ").append(Shown(word));
+        sep = "; ";
+    }
+    if (notes.LostNodes > 0) {
+        line += sep;
+        line += "node list longer than 255 characters, " + std::to_string(notes.LostNodes) +
+                (notes.LostNodes == 1 ? " address" : " addresses") + " left out";
+        sep = "; ";
+    }
+    if (notes.LongPath > 0) {
+        line += sep;
+        line += "path of " + std::to_string(notes.LongPath) + " characters, longer than Squish reads (" +
+                std::to_string(SquishWordBuffer - 1) + ")";
+    }
+    return line + ".";
+}
+
+// The areas of AREAS.BBS as new lines in out. Returns how many areas were converted.
+class AreasRun {
+public:
+    AreasRun(const LineFormat& format, TagSet& known, WorkLine& work)
+        : converter_(format), known_(known), work_(work) {}
+
+    void Line(std::string_view line, std::string& out) {
+        const AreaWords words = SplitAreaLine(line);
+        if (words.Path.empty()) return;  // empty, blanks or a comment
+        if (!originSeen_) {
+            originSeen_ = true;
+            if (IsOriginLine(words)) return;
+        }
+        if (words.Tag.empty()) return;
+        tag_.clear();
+        AppendUpper(tag_, words.Tag.substr(0, runtime::MaxTextLength - 1));
+        if (!known_.Insert(tag_)) {
+            Error(work_, " Area " + Quoted(Shown(tag_)) + ": already defined, not appended again.");
+            return;
+        }
+        converter_.Convert(words, tag_, out, notes_);
+        ++converted_;
+        work_.Show(tag_);
+        if (notes_.Any()) Error(work_, NotesLine(tag_, notes_));
+    }
+
+    std::size_t Converted() const { return converted_; }
+
+private:
+    static void AppendUpper(std::string& out, std::string_view s) {
+        for (char c : s) out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    }
+
+    AreaConverter converter_;
+    TagSet& known_;
+    WorkLine& work_;
+    AreaNotes notes_;
+    std::string tag_;
+    bool originSeen_ = false;
+    std::size_t converted_ = 0;
+};
+
+// Opens AREAS.BBS; a directory is no AREAS.BBS.
+UniqueFd OpenAreas(const char* path, struct stat& st) {
+    UniqueFd areas(open(path, O_RDONLY | O_CLOEXEC));
+    if (areas.Open() && (fstat(areas.Value, &st) != 0 || S_ISDIR(st.st_mode))) close(areas.Release());
+    return areas;
+}
+
+// Writes the new lines after the kept text; on failure the file is put back and the error said.
+int AppendLines(SquishFile& squish, const std::string& out, const Arguments& args, WorkLine& work) {
+    squish.touched = true;
+    bool ok = squish.cutAt == static_cast<off_t>(squish.text.size()) || ftruncate(squish.file.Value, squish.cutAt) == 0;
+    ok = ok && WriteAll(squish.file.Value, squish.pending) && WriteAll(squish.file.Value, out);
+    if (!ok) {
+        int e = errno;
+        bool restored = squish.Restore();
+        Error(work, " Unable to write Squish file " + Quoted(args.squishName) + ": " + std::strerror(e) +
+                        (restored ? "; the file is left as it was."
+                                  : "; the file could not be put back as it was."));
+        return exitcode::WriteError;
+    }
+    squish.done = true;
+    if (close(squish.file.Release()) != 0) {
+        Error(work, " Unable to write Squish file " + Quoted(args.squishName) + ": " + std::strerror(errno));
+        return exitcode::WriteError;
+    }
+    return exitcode::Ok;
+}
+
+// Converts every area of AREAS.BBS and appends them to the Squish file.
+int Lift(const char* areasPath, const char* squishPath, const Arguments& args) {
+    WorkLine work;
+    struct stat st{};
+    UniqueFd areas = OpenAreas(areasPath, st);
+    if (!areas.Open()) {
+        Error(work, " Unable to open AREAS file " + Quoted(args.areasName) + "!\n");
+        return exitcode::NotOpened;
+    }
+    SquishFile squish;
+    squish.path = squishPath;
+    // Appending to the file being read would feed the new lines back in without end.
+    struct stat sq{};
+    const bool sameFile = stat(squishPath, &sq) == 0 && sq.st_dev == st.st_dev && sq.st_ino == st.st_ino;
+    if (sameFile || !OpenSquish(squish)) {
+        squish.Restore();
+        Error(work, " Unable to open Squish file " + Quoted(args.squishName) + "!\n");
+        return exitcode::NotOpened;
+    }
+
+    SquishKnowledge known;
+    ScanSquishConfig(squish.Kept(), DirectoryOf(squish.path), ReadIncludeFile, known);
+    for (const std::string& problem : known.Problems) Error(work, problem);
+
+    LineFormat format{args.level, args.locks, squish.lineEnd, known.Start};
+    AreasRun run(format, known.Tags, work);
+    LineReader reader(areas.Value);
+    std::string out;
+    for (std::string_view line; reader.Next(line);) run.Line(line, out);
+    if (reader.error()) {
+        int e = errno;
+        bool restored = squish.Restore();
+        Error(work, " Unable to read AREAS file " + Quoted(args.areasName) + ": " + std::strerror(e) +
+                        (restored ? "; the Squish file is left as it was."
+                                  : "; the Squish file could not be put back as it was."));
+        return exitcode::ReadError;
+    }
+    // A run that appends nothing leaves the file as it was, its Ctrl-Z tail included.
+    int code = exitcode::Ok;
+    if (run.Converted() > 0) {
+        code = AppendLines(squish, out, args, work);
+    } else {
+        squish.done = true;
+    }
+    work.Clear();
+    std::fflush(stdout);
+    return code;
 }
 
 }  // namespace
@@ -295,93 +420,12 @@ int BbsLift(int argc, const char* const* argv) {
         std::fflush(stdout);
         return exitcode::Ok;
     }
-    const std::string areasName = runtime::UpperCase(argv[1]);
-    const std::string squishName = runtime::UpperCase(argv[2]);
-    const auto level = static_cast<std::uint8_t>(runtime::TextToLong(argv[3]) & 0xFF);
-    const std::string locks = runtime::Cut(argv[4]);
-    WorkLine work;
-
-    UniqueFd areas(open(argv[1], O_RDONLY | O_CLOEXEC));
-    struct stat st{};
-    if (areas.Value >= 0 && (fstat(areas.Value, &st) != 0 || S_ISDIR(st.st_mode))) {
-        close(areas.Release());
-    }
-    if (areas.Value < 0) {
-        Error(work, " Unable to open AREAS file " + Quoted(areasName) + "!\n");
-        return exitcode::NotOpened;
-    }
-
-    SquishFile squish;
-    squish.path = argv[2];
-    // Appending to the file being read would feed the new lines back in without end.
-    struct stat sq{};
-    const bool sameFile = stat(argv[2], &sq) == 0 && sq.st_dev == st.st_dev && sq.st_ino == st.st_ino;
-    if (sameFile || !OpenSquish(squish)) {
-        squish.Restore();
-        Error(work, " Unable to open Squish file " + Quoted(squishName) + "!\n");
-        return exitcode::NotOpened;
-    }
-
-    LineReader reader(areas.Value);
-    std::string_view line;
-    std::string out;
-    out.reserve(WriteBlock + 4096);
-    out = squish.pending;
-    runtime::NodeList nodes;
-
-    auto flush = [&]() {
-        if (out.empty()) return true;
-        squish.touched = true;
-        bool ok = WriteAll(squish.file.Value, out);
-        out.clear();
-        return ok;
-    };
-    auto writeFailed = [&]() {
-        int e = errno;
-        bool restored = squish.Restore();
-        Error(work, " Unable to write Squish file " + Quoted(squishName) + ": " + std::strerror(e) +
-                        (restored ? "; the file is left as it was."
-                                  : "; the file could not be put back as it was."));
-        return exitcode::WriteError;
-    };
-
-    bool first = true;
-    std::size_t converted = 0;
-    while (reader.Next(line)) {
-        if (first) {  // the first line names the system, not an area
-            first = false;
-            continue;
-        }
-        AreaResult area = ConvertAreaLine(line, level, locks, squish.lineEnd, out, nodes);
-        if (!area.IsArea) continue;
-        ++converted;
-        work.Show(area.Tag);
-        if (area.LostNodes > 0) {
-            Error(work, " Area " + Quoted(Shown(area.Tag)) + ": node list longer than 255 characters, " +
-                            std::to_string(area.LostNodes) +
-                            (area.LostNodes == 1 ? " address" : " addresses") + " left out.");
-        }
-        if (out.size() >= WriteBlock && !flush()) return writeFailed();
-    }
-    if (reader.error()) {
-        int e = errno;
-        bool restored = squish.Restore();
-        Error(work, " Unable to read AREAS file " + Quoted(areasName) + ": " + std::strerror(e) +
-                        (restored ? "; the Squish file is left as it was."
-                                  : "; the Squish file could not be put back as it was."));
-        return exitcode::ReadError;
-    }
-    // Only a file that gets new lines is given the missing line end.
-    if (converted == 0) out.clear();
-    if (!flush()) return writeFailed();
-    squish.done = true;
-    if (close(squish.file.Release()) != 0) {
-        Error(work, " Unable to write Squish file " + Quoted(squishName) + ": " + std::strerror(errno));
-        return exitcode::WriteError;
-    }
-    work.Clear();
-    std::fflush(stdout);
-    return exitcode::Ok;
+    Arguments args;
+    args.areasName = runtime::UpperCase(argv[1]);
+    args.squishName = runtime::UpperCase(argv[2]);
+    args.level = static_cast<std::uint8_t>(runtime::TextToLong(argv[3]) & 0xFF);
+    args.locks = runtime::Cut(argv[4]);
+    return Lift(argv[1], argv[2], args);
 }
 
 }  // namespace ruvo::bbslift

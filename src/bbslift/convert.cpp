@@ -11,72 +11,106 @@ namespace {
 
 using runtime::MaxTextLength;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool Holds(std::string_view s, char c) { return s.find(c) != std::string_view::npos; }
 
-// Takes the next blank-separated word off the front of s.
-std::string_view TakeWord(std::string_view& s) {
-    std::size_t i = 0;
-    while (i < s.size() && IsBlank(s[i])) ++i;
-    std::size_t start = i;
-    while (i < s.size() && !IsBlank(s[i])) ++i;
-    std::string_view word = s.substr(start, i - start);
-    s.remove_prefix(i);
-    return word;
+// Squish's area switches, by the letter after the "-" or "/".
+bool IsSwitch(std::string_view word) {
+    if (word.size() < 2 || (word[0] != '-' && word[0] != '/')) return false;
+    char c = word[1];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return Holds("0$fhstp+uix", c);
 }
 
-// A word upper-cased with its blank, kept within 255 characters like every text.
-std::string WordText(std::string_view word) {
-    std::string t = runtime::UpperCase(word);
-    if (t.size() < MaxTextLength) t.push_back(' ');
-    return t;
+bool IsSwitchLetter(std::string_view word, char letter) {
+    return IsSwitch(word) && (word[1] == letter || word[1] == letter - 'a' + 'A');
 }
 
-void AppendCut(std::string& text, std::string_view more) {
-    text.append(more.substr(0, MaxTextLength - std::min(text.size(), MaxTextLength)));
+// Appends a word upper-cased, or as it stands when it is a path of this host; at most limit
+// characters.
+void AppendPathCase(std::string& out, std::string_view word, std::size_t limit) {
+    word = word.substr(0, limit);
+    if (Holds(word, '/')) {
+        out.append(word);
+        return;
+    }
+    for (char c : word) out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
 }
 
 }  // namespace
 
-AreaResult ConvertAreaLine(std::string_view line, std::uint8_t level, std::string_view locks,
-                           std::string_view lineEnd, std::string& out, runtime::NodeList& nodes) {
-    AreaResult result;
-    std::string_view rest = line;
-    std::string_view pathWord = TakeWord(rest);
-    if (pathWord.empty() || pathWord.front() == ';') return result;
-    std::string_view tagWord = TakeWord(rest);
-    if (tagWord.empty()) return result;
-    result.IsArea = true;
+AreaWords SplitAreaLine(std::string_view line) {
+    line = line.substr(0, line.find(';'));
+    AreaWords w;
+    w.Path = runtime::TakeWord(line);
+    w.Tag = runtime::TakeWord(line);
+    w.Rest = line;
+    return w;
+}
 
-    std::string path = WordText(pathWord);
-    std::string tag = WordText(tagWord);
-    std::string_view head = std::string_view(path).substr(0, 2);
-    if (head.find('#') != std::string_view::npos) AppendCut(path, "-0 ");
-    if (head.find('$') != std::string_view::npos) AppendCut(path, "-$ ");
-    path.erase(0, std::min(path.find_first_not_of("#$"), path.size()));
+bool IsOriginLine(const AreaWords& words) {
+    const std::string_view p = words.Path;
+    const bool pathLike = Holds(p, '\\') || Holds(p, '/') || Holds(p, ':');
+    return !pathLike || Holds(p, '!') || Holds(words.Tag, '!') || Holds(words.Rest, '!');
+}
 
-    nodes.clear();
-    runtime::ParseNodeList(rest, nodes);
+void AreaConverter::ReadRest(std::string_view rest, bool pathGivesPassthru, bool pathGivesDollar,
+                             AreaNotes& notes) {
+    nodes_.clear();
+    switches_.clear();
+    runtime::AddressReader reader(format_.Start);
+    bool quoted = false;  // inside a quoted description: "IEEE 802.3 and 1076/87" holds no links
+    for (std::string_view word = runtime::TakeWord(rest); !word.empty(); word = runtime::TakeWord(rest)) {
+        if (quoted || word.front() == '"') {
+            notes.LeftOut.push_back(word);
+            const std::string_view inner = quoted ? word : word.substr(1);
+            quoted = inner.empty() || inner.back() != '"';
+            continue;
+        }
+        runtime::NodeAddress a;
+        if (reader.Read(word, a)) {
+            nodes_.push_back(a);
+        } else if (IsSwitch(word)) {
+            if ((word == "-0" && pathGivesPassthru) || (word == "-$" && pathGivesDollar)) continue;
+            switches_.push_back(word);
+            // The area's own address: the addresses after it start from its zone and net.
+            if (IsSwitchLetter(word, 'p') && runtime::ParseAddress(word.substr(2), a, format_.Start))
+                reader.StartFrom({a.Zone, a.Net});
+        } else {
+            notes.LeftOut.push_back(word);
+        }
+    }
+}
 
-    std::string paddedTag = tag;
-    if (paddedTag.size() < static_cast<std::size_t>(TagWidth)) paddedTag.resize(TagWidth, ' ');
+void AreaConverter::Convert(const AreaWords& words, std::string_view tag, std::string& out, AreaNotes& notes) {
+    notes = {};
+    // Both signs are looked for in the word as read, before anything is written.
+    const std::string_view head = words.Path.substr(0, 2);
+    const bool passthru = Holds(head, '#'), dollar = Holds(head, '$');
+    std::string_view path = words.Path;
+    path.remove_prefix(std::min(path.find_first_not_of("#$"), path.size()));
+    ReadRest(words.Rest, passthru, dollar, notes);
 
-    out.append("EchoArea  ");
-    out.append(paddedTag);
-    out.append(path);
-    result.LostNodes = runtime::AppendWholeNodes(out, nodes, NodeDimensions, MaxTextLength);
-    out.append(lineEnd);
+    tag = tag.substr(0, MaxTextLength - 1);
+    const std::size_t padding = tag.size() + 1 < TagWidth ? TagWidth - tag.size() : 1;
+    out.append("EchoArea  ").append(tag).append(padding, ' ');
 
-    out.append(";EchoSpec ");
-    out.append(paddedTag);
-    char digits[4];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, level).ptr);
+    // The path, its blank and the signs' switches together keep within 255 characters.
+    const std::size_t pathStart = out.size();
+    AppendPathCase(out, path, MaxTextLength - 1);
+    if (out.size() - pathStart >= SquishWordBuffer) notes.LongPath = out.size() - pathStart;
     out.push_back(' ');
-    out.append(locks.substr(0, MaxTextLength));
-    out.append(lineEnd);
+    for (std::string_view sw : {passthru ? "-0 " : "", dollar ? "-$ " : ""})
+        if (out.size() - pathStart + sw.size() <= MaxTextLength) out.append(sw);
+    for (std::string_view sw : switches_) out.append(sw).push_back(' ');
+    notes.LostNodes = runtime::AppendWholeNodes(out, nodes_, NodeDimensions, MaxTextLength);
+    out.append(format_.LineEnd);
 
-    if (tag.back() == ' ') tag.pop_back();
-    result.Tag = std::move(tag);
-    return result;
+    out.append(";EchoSpec ").append(tag).append(padding, ' ');
+    char digits[4];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, format_.Level).ptr);
+    out.push_back(' ');
+    out.append(format_.Locks.substr(0, MaxTextLength));
+    out.append(format_.LineEnd);
 }
 
 }  // namespace ruvo::bbslift

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/nodelist.h"
 
@@ -13,22 +14,65 @@ namespace ruvo::bbslift {
 // The dimensions the node lists are written in: zones and nets only where they change.
 inline constexpr std::uint8_t NodeDimensions = 0;
 // Tag and its blank are padded to this width; a longer tag keeps one blank.
-inline constexpr int TagWidth = 15;
+inline constexpr std::size_t TagWidth = 15;
+// Squish reads each word of a configuration line into a buffer of this many bytes, its end
+// included: a longer path is written but cannot be read back.
+inline constexpr std::size_t SquishWordBuffer = 64;
 
-struct AreaResult {
-    bool IsArea = false;       // false: empty, comment or tagless line, nothing appended
-    std::string Tag;           // the tag, upper-cased, for the console and the messages
-    std::size_t LostNodes = 0; // addresses left out because the node list passed 255 characters
+// A line of AREAS.BBS with its comment (from the first ";" on) cut off, split into its words.
+struct AreaWords {
+    std::string_view Path;  // empty: the line holds nothing but blanks and a comment
+    std::string_view Tag;   // empty: no tag, so no area
+    std::string_view Rest;  // the node list and the switches
+};
+AreaWords SplitAreaLine(std::string_view line);
+
+// The first line of AREAS.BBS that holds any word names the system rather than an area ("Sample
+// BBS * Anytown! Joe SysOp"): it does when it holds a "!" or when its first word holds none of
+// the path characters "\", "/" and ":".
+bool IsOriginLine(const AreaWords& words);
+
+// What every area of a run shares.
+struct LineFormat {
+    std::uint8_t Level = 0;
+    std::string_view Locks;          // as typed, cut at 255
+    std::string_view LineEnd = "\r\n";
+    runtime::AddressStart Start;     // where addresses without zone or net start
 };
 
-// Appends the two lines of one area to out, each ended by lineEnd:
-//   EchoArea  TAG<pad to 15>PATH [-0 ][-$ ]nodes
-//   ;EchoSpec TAG<pad to 15>level locks
-// The path and tag are upper-cased. A path whose first two characters hold "#" gets "-0 ", one
-// holding "$" gets "-$ ", and the signs in front of the path are removed. A line that carries no
-// area (no words, a first word beginning with ";", no tag) appends nothing. nodes is scratch
-// space, kept by the caller so that a long run allocates it once.
-AreaResult ConvertAreaLine(std::string_view line, std::uint8_t level, std::string_view locks,
-                           std::string_view lineEnd, std::string& out, runtime::NodeList& nodes);
+// What the conversion of one area left out or warns of, for the console.
+struct AreaNotes {
+    std::size_t LostNodes = 0;               // addresses past the 255 characters of a node list
+    std::vector<std::string_view> LeftOut;   // words that are neither addresses nor switches
+    std::size_t LongPath = 0;                // the path's length when Squish cannot read it, else 0
+
+    bool Any() const { return LostNodes > 0 || !LeftOut.empty() || LongPath > 0; }
+};
+
+// Writes areas, keeping its scratch space from one line to the next so that a long run
+// allocates nothing per line, word or address.
+class AreaConverter {
+public:
+    explicit AreaConverter(const LineFormat& format) : format_(format) {}
+
+    // Appends the two lines of one area to out, each ended by the format's line end:
+    //   EchoArea  TAG<pad to 15>PATH [-0 ][-$ ][switches ]nodes
+    //   ;EchoSpec TAG<pad to 15>level locks
+    // tag is the area's tag as it is written (upper-cased). The path keeps its letter case when
+    // it holds a "/" (a path of this host) and is upper-cased otherwise; a path whose first two
+    // characters hold "#" gets "-0 ", one holding "$" gets "-$ ", and the signs in front of it
+    // are removed. Of the other words, switches ("-" or "/" and one of Squish's area switch
+    // letters) are written as typed after the path's own, and addresses become the node list;
+    // the rest is left out and noted. notes are cleared first and point into words.
+    void Convert(const AreaWords& words, std::string_view tag, std::string& out, AreaNotes& notes);
+
+private:
+    // Sorts the words of the rest into switches and addresses.
+    void ReadRest(std::string_view rest, bool pathGivesPassthru, bool pathGivesDollar, AreaNotes& notes);
+
+    LineFormat format_;
+    runtime::NodeList nodes_;
+    std::vector<std::string_view> switches_;
+};
 
 }  // namespace ruvo::bbslift

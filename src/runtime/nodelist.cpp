@@ -8,8 +8,6 @@ namespace ruvo::runtime {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 // The low 16 bits of a conversion, as the address fields keep them.
 std::int16_t Low16(std::string_view s) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(TextToLong(s)));
@@ -50,7 +48,56 @@ void AppendAddress(std::string& out, const NodeAddress& a, std::uint8_t d, std::
     out.push_back(' ');
 }
 
+// The decimal digits at the front of s, taken off it; the value keeps its low 16 bits. False when
+// s does not start with a digit.
+bool TakeNumber(std::string_view& s, std::int16_t& value) {
+    std::size_t i = 0;
+    std::uint16_t v = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') v = static_cast<std::uint16_t>(v * 10 + (s[i++] - '0'));
+    if (i == 0) return false;
+    value = static_cast<std::int16_t>(v);
+    s.remove_prefix(i);
+    return true;
+}
+
+bool TakeChar(std::string_view& s, char c) {
+    if (s.empty() || s.front() != c) return false;
+    s.remove_prefix(1);
+    return true;
+}
+
 }  // namespace
+
+bool AddressReader::Read(std::string_view word, NodeAddress& out) {
+    word = word.substr(0, Find(word, '@'));  // npos keeps it whole
+    std::int16_t zone = zone_, net = net_, node = lastNode_, point = 0;
+    std::int16_t n = 0;
+    if (TakeNumber(word, n)) {
+        if (TakeChar(word, ':')) {
+            zone = n;
+            if (!TakeNumber(word, n)) return false;
+        }
+        if (TakeChar(word, '/')) {
+            net = n;
+            if (!TakeNumber(word, n)) return false;
+        }
+        node = n;
+        if (TakeChar(word, '.') && !TakeNumber(word, point)) return false;
+    } else if (!TakeChar(word, '.') || !TakeNumber(word, point)) {
+        return false;  // neither a node nor ".point"
+    }
+    if (!word.empty()) return false;
+    zone_ = zone;
+    net_ = net;
+    lastNode_ = node;
+    out = {zone, net, node, point};
+    return true;
+}
+
+bool ParseAddress(std::string_view word, NodeAddress& out, AddressStart start) {
+    AddressReader reader(start);
+    return reader.Read(word, out);
+}
 
 void AppendNode(const NodeAddress& address, NodeList& list) { list.push_back(address); }
 

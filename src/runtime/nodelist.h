@@ -35,6 +35,37 @@ void AppendNode(const NodeAddress& address, NodeList& list);
 // also past 255 characters, so a long line gives all of its addresses.
 void ParseNodeList(std::string_view text, NodeList& list);
 
+// Where an address that leaves out its zone or net starts from.
+struct AddressStart {
+    std::int16_t Zone = DefaultZone;
+    std::int16_t Net = DefaultNet;
+};
+
+// Reads address words one after the other, strictly: only "[zone:][net/]node[.point]" and
+// ".point" in decimal are addresses ("1:2" is zone 1, node 2), and a 5D address's "@domain" is
+// dropped first. Zone and net carry over from address to address, the node only into a word that
+// gives nothing but a point, as ParseNodeList does; each number keeps its low 16 bits. A word
+// that is not an address changes nothing. Nothing is allocated.
+class AddressReader {
+public:
+    explicit AddressReader(AddressStart start = {}) : zone_(start.Zone), net_(start.Net) {}
+
+    // True with the address in out when word is one; false (out untouched) otherwise.
+    bool Read(std::string_view word, NodeAddress& out);
+    // The addresses after this take their zone and net from start.
+    void StartFrom(AddressStart start) {
+        zone_ = start.Zone;
+        net_ = start.Net;
+    }
+
+private:
+    std::int16_t zone_, net_, lastNode_ = 0;
+};
+
+// The address of a word read on its own from start (the system's "Address 2:5020/1@fidonet"),
+// or false when the word is not an address.
+bool ParseAddress(std::string_view word, NodeAddress& out, AddressStart start = {});
+
 // The text form in the given number of dimensions: 0 (and 1) writes a zone or net only where it
 // differs from the one of the address before, 2 always writes net/node, 3 always zone:net/node,
 // 4 always zone:net/node.point. Fields are written as unsigned 16-bit numbers. The result is cut

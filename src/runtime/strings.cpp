@@ -9,7 +9,6 @@ namespace {
 
 std::string_view Limit(std::string_view s) { return s.substr(0, std::min(s.size(), MaxTextLength)); }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -127,6 +126,16 @@ std::string TrimRight(std::string_view s) {
     return std::string(s.substr(0, n));
 }
 
+std::string_view TakeWord(std::string_view& s) {
+    std::size_t i = 0;
+    while (i < s.size() && IsBlank(s[i])) ++i;
+    const std::size_t start = i;
+    while (i < s.size() && !IsBlank(s[i])) ++i;
+    std::string_view word = s.substr(start, i - start);
+    s.remove_prefix(i);
+    return word;
+}
+
 std::string FirstWord(std::string_view s) {
     std::string t = TrimLeft(s);
     std::size_t end = 0;
@@ -147,6 +156,10 @@ std::string AddBackslash(std::string_view s) {
     bool hostPath = t.find('/') != std::string::npos && t.find('\\') == std::string::npos;
     t.push_back(hostPath ? '/' : '\\');
     return Cut(t);
+}
+
+std::string UpperCaseUnlessHostPath(std::string_view word) {
+    return word.find('/') == std::string_view::npos ? UpperCase(word) : Cut(word);
 }
 
 std::string DotLeader(std::string_view s, int width) {

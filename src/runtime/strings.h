@@ -42,6 +42,10 @@ std::string PadLeft(std::string_view s, int width);
 std::string UpperCase(std::string_view s);
 std::string LongToText(std::int32_t v);
 // Blanks are space and tab.
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// Takes the next blank-separated word off the front of s (the empty view when none is left); s
+// keeps what follows the word.
+std::string_view TakeWord(std::string_view& s);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
 std::string FirstWord(std::string_view s);
@@ -49,6 +53,10 @@ void DropFirstWord(std::string& s);
 // Appends the path separator unless s is empty or already ends in "/" or a backslash: "/" to a
 // host path (one that holds a "/" and no backslash), a backslash to any other.
 std::string AddBackslash(std::string_view s);
+// A word as it is stored for the area manager or written into a Squish line: upper-cased, as a
+// DOS disk holds names, unless it holds a "/" and so is a path of this host, whose letter case
+// matters.
+std::string UpperCaseUnlessHostPath(std::string_view word);
 // s padded to width with every blank at an even position past length(s) + 1 turned into a dot.
 std::string DotLeader(std::string_view s, int width);
 // True when find occurs in s; an empty find gives false.

@@ -185,11 +185,93 @@ TEST_F(BbsLift, SquishFileEndings) {
     }
 }
 
+TEST_F(BbsLift, TheOriginLineIsTheFirstLineWithWordsAndOnlyWhenItNamesNoPath) {
+    const std::string a = "EchoArea  A              C:\\A 1:2/3\r\n;EchoSpec A              100 AB\r\n";
+    const std::string b = "EchoArea  B              /m/b 1:1/4\r\n;EchoSpec B              100 AB\r\n";
+    struct Case { const char* name; std::string areas, appended; };
+    const Case cases[] = {
+        {"comments first", "; AREAS.BBS of Joe\r\n;\r\n\r\n  ; more\r\nSample BBS * Anytown! Joe SysOp\r\nc:\\a A 1:2/3\r\n", a},
+        {"no bang, no path", "; list\r\nMy BBS\r\nc:\\a A 1:2/3\r\n", a},
+        {"(null)", "(null)\r\nc:\\a A 1:2/3\r\n", a},
+        {"no origin line", "; areas\r\nc:\\a A 1:2/3\r\n/m/b B 4\r\n", a + b},
+        {"first line an area", "c:\\a A 1:2/3\r\n/m/b B 4\r\n", a + b},
+        {"a path with a bang", "c:\\bbs Joe's BBS! 1:2/3\r\n/m/b B 4\r\n", b},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(areas, c.areas);
+        Write(squish, "");
+        Result r = Lift();
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(Read(squish), c.appended);
+    }
+}
+
+TEST_F(BbsLift, AreasAlreadyDefinedAreNotAppendedAgain) {
+    Write(dir / "areas.inc", "echoarea OLD /m/old\n");
+    const std::string before = "Address 2:5020/1@fidonet\r\nNetArea NETMAIL /m/net\r\n; EchoArea GONE /m/gone\r\n"
+                               "Include areas.inc\r\nInclude missing.inc\r\n\x1a";
+    Write(squish, before);
+    Write(areas, "System\r\n/m/n netmail 1\r\n/m/o Old 2\r\n/m/g GONE 3\r\n/m/x NEW 4\r\n/m/y NEW 5\r\n");
+    Result r = Lift();
+    EXPECT_EQ(r.code, 0);
+    const std::string include = (dir / "missing.inc").string();
+    EXPECT_EQ(r.err, " Unable to read include file `" + include +
+                         "': No such file or directory; the areas it defines are not known.\n"
+                         " Area `NETMAIL': already defined, not appended again.\n"
+                         " Area `OLD': already defined, not appended again.\n"
+                         " Area `NEW': already defined, not appended again.\n");
+    const std::string after = before.substr(0, before.size() - 1) +
+                              "EchoArea  GONE           /m/g 2:5020/3\r\n;EchoSpec GONE           100 AB\r\n"
+                              "EchoArea  NEW            /m/x 2:5020/4\r\n;EchoSpec NEW            100 AB\r\n";
+    EXPECT_EQ(Read(squish), after);
+
+    // The same AREAS.BBS again: nothing to append, so the file is not written at all.
+    struct stat st{};
+    ASSERT_EQ(stat(squish.c_str(), &st), 0);
+    r = Lift();
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.err.find(" Area `GONE': already defined"), std::string::npos) << r.err;
+    EXPECT_EQ(Read(squish), after);
+    Write(squish, before);  // a run that appends nothing keeps a Ctrl-Z tail too
+    Write(areas, "System\r\n/m/n NETMAIL 1\r\n");
+    r = Lift();
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(Read(squish), before);
+}
+
+// The Linux sample of examples/ holds every kind of line a sysop's AREAS.BBS has: a comment
+// block before the origin line, comments after areas, switches of every form, "-p", 5D
+// addresses, words that are not addresses, host and DOS paths, a long "#$" path, areas that
+// an included file defines already, and a tag listed twice.
+TEST_F(BbsLift, TheLinuxSampleEndToEnd) {
+    const fs::path sample = RUVO_SOURCE_DIR "/examples/linux";
+    for (const char* name : {"AREAS.BBS", "squish.cfg", "areas.cfg"}) fs::copy_file(sample / name, dir / name);
+    const fs::path cfg = dir / "squish.cfg";
+    Result r = RunBbsLift({(dir / "AREAS.BBS").string(), cfg.string(), "10", "A"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, Banner);
+    EXPECT_EQ(Read(cfg), Read(sample / "squish.cfg") + Read(DataDir + "/linux-appended.cfg"));
+    EXPECT_EQ(r.err, Read(DataDir + "/linux-stderr.txt"));
+
+    const std::string once = Read(cfg);
+    r = RunBbsLift({(dir / "AREAS.BBS").string(), cfg.string(), "10", "A"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(Read(cfg), once);
+}
+
 TEST_F(BbsLift, CreatesAMissingSquishFile) {
     Write(areas, "System\nc:\\a A\n");
     Result r = Lift();
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(Read(squish), "EchoArea  A              C:\\A \r\n;EchoSpec A              100 AB\r\n");
+    fs::remove(squish);  // with nothing to append it is made empty
+    Write(areas, "System\n");
+    r = Lift();
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::exists(squish));
+    EXPECT_EQ(Read(squish), "");
 }
 
 TEST_F(BbsLift, LevelKeepsItsLow8BitsAndLocksStayAsTyped) {
@@ -207,7 +289,7 @@ TEST_F(BbsLift, LevelKeepsItsLow8BitsAndLocksStayAsTyped) {
 }
 
 TEST_F(BbsLift, AFileOfOneLineAppendsNothing) {
-    for (const char* only : {"System name\r\n", "c:\\a A 1:2/3", ""}) {
+    for (const char* only : {"System name\r\n", "Sample BBS * Anytown! Joe SysOp", ""}) {
         Write(areas, only);
         Write(squish, "A\r\nB");  // no line end, and none is added when nothing follows
         Result r = Lift();
@@ -327,12 +409,12 @@ TEST_F(BbsLift, ShowsTheAreaInWorkOnlyOnATerminal) {
 
 TEST_F(BbsLift, ControlCharactersOfATagNeverReachTheTerminal) {
     // A title-setting sequence in a tag: shown with "?" for its control characters, kept in the file.
-    Write(areas, "System\r\nc:\\a \x1b]0;x\x07 1:2/3\r\n");
+    Write(areas, "System\r\nc:\\a \x1b]0:x\x07 1:2/3\r\n");
     Result r = RunBbsLift({areas.string(), squish.string(), "1", "A"}, 0, true);
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out.find('\x07'), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\r\x1b[K?]0;X? "), std::string::npos) << r.out;
-    EXPECT_EQ(Read(squish), "EchoArea  \x1b]0;X\x07         C:\\A 1:2/3\r\n;EchoSpec \x1b]0;X\x07         1 A\r\n");
+    EXPECT_NE(r.out.find("\r\x1b[K?]0:X? "), std::string::npos) << r.out;
+    EXPECT_EQ(Read(squish), "EchoArea  \x1b]0:X\x07         C:\\A 1:2/3\r\n;EchoSpec \x1b]0:X\x07         1 A\r\n");
 }
 
 TEST_F(BbsLift, WriteErrorPutsTheFileBack) {

@@ -103,3 +103,37 @@ TEST(FormatNodeList, CutsAt255OrKeepsWholeAddresses) {
     EXPECT_EQ(AppendWholeNodes(none, {}, 0), 0u);
     EXPECT_EQ(none, "");
 }
+
+TEST(AddressReader, TakesOnlyAddressWords) {
+    struct Case { const char* word; bool address; NodeAddress a; };
+    // Each word is read after 2:5020/7, so carried parts show.
+    const Case cases[] = {
+        {"1:2/3.4", true, {1, 2, 3, 4}}, {"9/8", true, {2, 9, 8, 0}},   {"6", true, {2, 5020, 6, 0}},
+        {".5", true, {2, 5020, 7, 5}},   {"3:4", true, {3, 5020, 4, 0}}, {"6.1", true, {2, 5020, 6, 1}},
+        {"2:5020/1@fidonet", true, {2, 5020, 1, 0}}, {"65537", true, {2, 5020, 1, 0}},
+        {"", false, {}}, {"-0", false, {}}, {"-p2:5020/1", false, {}}, {"@fidonet", false, {}},
+        {"1:", false, {}}, {":2", false, {}}, {"2/", false, {}}, {"/3", false, {}}, {"3.", false, {}},
+        {"1:.5", false, {}}, {"2/.5", false, {}}, {"1:2/3x", false, {}}, {"0x1F", false, {}}, {"$1F", false, {}},
+        {"+3", false, {}}, {"1:2:3", false, {}}, {"1/2/3", false, {}}, {"1.2.3", false, {}}, {"\"87\"", false, {}},
+    };
+    for (const Case& c : cases) {
+        AddressReader reader({2, 5020});
+        NodeAddress seven;
+        ASSERT_TRUE(reader.Read("7", seven));
+        NodeAddress got{-9, -9, -9, -9};
+        EXPECT_EQ(reader.Read(c.word, got), c.address) << c.word;
+        EXPECT_EQ(got, c.address ? c.a : (NodeAddress{-9, -9, -9, -9})) << c.word;
+    }
+}
+
+TEST(AddressReader, AWordThatIsNoAddressCarriesNothing) {
+    AddressReader reader;
+    NodeAddress a;
+    ASSERT_TRUE(reader.Read("2:5020/1", a));
+    EXPECT_FALSE(reader.Read("3:x/1", a));
+    ASSERT_TRUE(reader.Read("5", a));
+    EXPECT_EQ(a, (NodeAddress{2, 5020, 5, 0}));
+    reader.StartFrom({4, 44});
+    ASSERT_TRUE(reader.Read(".2", a));
+    EXPECT_EQ(a, (NodeAddress{4, 44, 5, 2}));
+}
