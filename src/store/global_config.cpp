@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "runtime/strings.h"
+#include "store/config_file.h"
 
 namespace ruvo::store {
 
@@ -26,29 +26,62 @@ std::string CurrentDirectory() {
     }
 }
 
+// dir + name when that fits a field of 40 characters, else the bare name.
+template <std::size_t N>
+void SetPathDefault(ShortString<N>& field, const std::string& dir, std::string_view name) {
+    std::string path = dir + std::string(name);
+    field.Set(path.size() <= N ? path : std::string(name));
+}
+
 }  // namespace
 
-void ApplyDefaults(GlobalConfig& c) {
+std::string AbsoluteDirectory(std::string_view dir) {
+    std::string joined;
+    if (dir.empty() || dir.front() != '/') {
+        joined = CurrentDirectory();
+        if (joined.empty()) return {};
+        joined.push_back('/');
+    }
+    joined.append(dir);
+    std::vector<std::string_view> parts;
+    std::string_view rest = joined;
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash + 1);
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();  // the parent of the root is the root
+            continue;
+        }
+        parts.push_back(part);
+    }
+    std::string absolute = "/";
+    for (std::string_view part : parts) absolute.append(part).push_back('/');
+    return absolute;
+}
+
+void ApplyDefaults(GlobalConfig& c) { ApplyDefaults(c, ConfigDir); }
+
+void ApplyDefaults(GlobalConfig& c, std::string_view configDir) {
     std::memset(&c, 0, sizeof c);
-    // Only the first 40 characters survive in the fields, so the cut of AddBackslash at 255 does
-    // not matter here.
-    const std::string dir = runtime::AddBackslash(CurrentDirectory());
+    const std::string dir = AbsoluteDirectory(configDir);
 
     c.EchoAliases.Set("AREAFIX AREAMGR ECHOMGR");
     c.AnnounceFrom.Set("Ruvo");
     c.FileAnnounceSubject.Set("New file announcement");
     c.AnnounceTo.Set("All");
     c.NodeDimensions.Set(2);
-    c.DeletedAreasFile.Set(dir + "RUVO.DEL");
+    SetPathDefault(c.DeletedAreasFile, dir, "RUVO.DEL");
     c.FakeName.Set("Ruvo");
     c.FileAreaCtlTemplate.Set("%#");
-    c.PauseFile.Set(dir + "RUVO.PAU");
+    SetPathDefault(c.PauseFile, dir, "RUVO.PAU");
     c.LogLevel.Set(6);
     c.MsgAreaCtlTemplate.Set("%#");
     c.DefaultAreaDescription.Set("(no description available)");
     c.OpenSystemAttributes.Set(0x0101);
-    c.QueueFile.Set(dir + "RUVO.QUE");
-    c.RescanBatchFile.Set(dir + "SQRESCAN.BAT");
+    SetPathDefault(c.QueueFile, dir, "RUVO.QUE");
+    SetPathDefault(c.RescanBatchFile, dir, "SQRESCAN.BAT");
     c.RescanLineTemplate.Set("SQUISH RESCAN %t %a");
     c.SysopAttributes.Set(0x0101);
     c.SysopName.Set("Sysop");

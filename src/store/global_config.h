@@ -195,8 +195,18 @@ static_assert(offsetof(GlobalConfig, Reserved3001) == 3001);
 extern GlobalConfig Config;
 
 // Overwrites the whole record with the defaults: every byte zero, then the non-zero values. The
-// four path defaults are the current directory (as the host reports it, with AddBackslash) with
-// RUVO.DEL, RUVO.PAU, RUVO.QUE and SQRESCAN.BAT, cut at 40 characters.
+// four path defaults are the configuration directory made absolute (AbsoluteDirectory) with
+// RUVO.DEL, RUVO.PAU, RUVO.QUE and SQRESCAN.BAT; one that does not fit its 40 characters is the
+// bare file name, which the area manager takes from the directory it runs in, rather than a
+// path cut in the middle of a name.
+void ApplyDefaults(GlobalConfig& config, std::string_view configDir);
+// The same for the configuration directory of the run, ConfigDir.
 void ApplyDefaults(GlobalConfig& config);
+
+// A directory as an absolute path ending in "/": a relative one is joined to the current
+// directory as the system reports it; "." and ".." parts and doubled slashes are taken out by
+// their text, symbolic links are not resolved any further. The empty text when dir is relative
+// and the current directory cannot be had (removed under us).
+std::string AbsoluteDirectory(std::string_view dir);
 
 }  // namespace ruvo::store

@@ -111,10 +111,10 @@ protected:
 
     std::string ConfigFile() const { return ConfigDir / "RUVO.DAT"; }
 
-    // A RUVO.DAT of the defaults (made here, in the current directory of the test).
+    // A RUVO.DAT of the defaults, as the editor makes it in the configuration directory.
     store::GlobalConfig WriteDefaults() {
         store::GlobalConfig c;
-        store::ApplyDefaults(c);
+        store::ApplyDefaults(c, ConfigDir.Path + "/");
         WriteFile(ConfigFile(), Bytes(c));
         return c;
     }

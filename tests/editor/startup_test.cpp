@@ -77,7 +77,7 @@ TEST_F(EditorTest, AShortFileIsARunTimeStopAndStaysAsItWas) {
 // bytes beyond the record.
 std::string ForeignFile() {
     GlobalConfig c;
-    store::ApplyDefaults(c);
+    store::ApplyDefaults(c, "/home/fido/ruvo/");
     std::string bytes = Bytes(c);
     for (std::size_t i = 3001; i < 6428; ++i) bytes[i] = static_cast<char>(i * 7);
     bytes[2052] = 3;  // the reserved text

@@ -59,20 +59,20 @@ std::string ExpectedDefaults(const std::string& dir) {
     return image;
 }
 
-std::string DefaultsSavedIn(const std::string& cwd, const std::string& configDir) {
+// The defaults of configDir, started from cwd, as SaveConfig writes them into dir.
+std::string DefaultsSavedIn(const std::string& cwd, const std::string& configDir, const std::string& dir) {
     test::CwdGuard guard(cwd);
     GlobalConfig c;
     std::memset(&c, 0xAA, sizeof c);  // every byte must be set by the defaults
-    ApplyDefaults(c);
-    ConfigDir = configDir + "/";
+    ApplyDefaults(c, configDir);
+    ConfigDir = dir + "/";
     EXPECT_TRUE(SaveConfig(c));
-    return ReadFile(configDir + "/RUVO.DAT");
+    return ReadFile(dir + "/RUVO.DAT");
 }
 
 TEST(GlobalConfig, DefaultImageByteForByte) {
     ScratchDir dir("rd");
-    std::string cwd = std::filesystem::current_path().string();
-    std::string image = DefaultsSavedIn(dir.Path, dir.Path);
+    std::string image = DefaultsSavedIn("/", dir.Path + "/", dir.Path);
     ASSERT_EQ(image.size(), 6428u);
     std::string here = dir.Path + "/";
     EXPECT_EQ(image, ExpectedDefaults(here));
@@ -81,23 +81,45 @@ TEST(GlobalConfig, DefaultImageByteForByte) {
         for (int i = from; i <= to; ++i) ASSERT_EQ(image[static_cast<std::size_t>(i)], 0) << "offset " << i;
 }
 
-TEST(GlobalConfig, PathDefaultsFromTheRoot) {
+TEST(GlobalConfig, PathDefaultsFromTheConfigurationDirectory) {
     ScratchDir dir("rd");
-    std::string image = DefaultsSavedIn("/", dir.Path);
-    EXPECT_EQ(image, ExpectedDefaults("/"));
-    EXPECT_EQ(image.substr(354, 10), Text("/RUVO.DEL"));
+    std::filesystem::create_directories(dir.Path + "/fido/ruvo");
+    const std::string fido = dir.Path + "/fido/";
+    struct Case { const char* cwd; std::string configDir, expected; };
+    const Case cases[] = {
+        {"/", "/", "/"},
+        {"/", "", "/"},  // RUVO unset: the current directory
+        {"fido", "./", fido},
+        {"fido", "ruvo/", fido + "ruvo/"},
+        {"fido", ".//ruvo/./", fido + "ruvo/"},
+        {"fido/ruvo", "../", fido},
+        {"fido/ruvo", "../../../../../../../../..", "/"},
+        {"/", "/home//fido/./ruvo/../ruvo", "/home/fido/ruvo/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.configDir);
+        std::string cwd = c.cwd[0] == '/' ? c.cwd : dir.Path + "/" + c.cwd;
+        std::string image = DefaultsSavedIn(cwd, c.configDir, dir.Path);
+        EXPECT_EQ(image, ExpectedDefaults(c.expected));
+        EXPECT_EQ(image.substr(354, c.expected.size() + 9), Text(c.expected + "RUVO.DEL"));
+    }
 }
 
-TEST(GlobalConfig, PathDefaultsCutAtFortyCharacters) {
+TEST(GlobalConfig, APathDefaultTooLongForItsFieldIsTheBareName) {
     ScratchDir dir("rd");
-    // A current directory of 40 characters or more leaves only its first 40.
-    std::string deep = dir.Path + "/abcdefghijklmnopqrstuvwxyz0123456789abcdefghij";
-    std::filesystem::create_directories(deep);
-    std::string image = DefaultsSavedIn(deep, dir.Path);
-    ASSERT_GE(deep.size(), 40u);
-    EXPECT_EQ(image, ExpectedDefaults(deep + "/"));
-    EXPECT_EQ(image.substr(354, 41), Text(deep.substr(0, 40)));
-    EXPECT_EQ(image.substr(2083, 41), Text(deep.substr(0, 40)));
+    // The text of the 40-character field at offset in the image.
+    auto field = [](const std::string& image, std::size_t offset) {
+        return image.substr(offset + 1, static_cast<unsigned char>(image[offset]));
+    };
+    // 40 characters hold "/aaa.../RUVO.DEL" for a directory of 32; SQRESCAN.BAT needs 4 more.
+    const std::string fits = "/" + std::string(30, 'a') + "/", longer = "/" + std::string(31, 'a') + "/";
+    std::string image = DefaultsSavedIn("/", fits, dir.Path);
+    EXPECT_EQ(field(image, 354), fits + "RUVO.DEL");
+    EXPECT_EQ(field(image, 2083), "SQRESCAN.BAT");
+    image = DefaultsSavedIn("/", longer, dir.Path);
+    EXPECT_EQ(field(image, 354), "RUVO.DEL");
+    EXPECT_EQ(field(image, 889), "RUVO.PAU");
+    EXPECT_EQ(field(image, 1970), "RUVO.QUE");
 }
 
 TEST(GlobalConfig, RoundTripKeepsReservedBytesAndLeftovers) {
