@@ -49,15 +49,18 @@ using Apply = void (*)(GlobalConfig&, std::string& rest);
 
 template <auto Field> void On(GlobalConfig& c, std::string&) { (c.*Field).Set(true); }
 template <auto Field> void Word(GlobalConfig& c, std::string& rest) { (c.*Field).Set(FirstWord(rest)); }
-template <auto Field> void UpperWord(GlobalConfig& c, std::string& rest) { (c.*Field).Set(UpperCase(FirstWord(rest))); }
+// A word that names a file or a directory: upper-cased, unless it is a path of this host.
+template <auto Field> void FileWord(GlobalConfig& c, std::string& rest) {
+    (c.*Field).Set(runtime::UpperCaseUnlessHostPath(FirstWord(rest)));
+}
 template <auto Field> void Text(GlobalConfig& c, std::string& rest) { (c.*Field).Set(rest); }
 template <auto Field> void UpperText(GlobalConfig& c, std::string& rest) { (c.*Field).Set(UpperCase(rest)); }
 template <auto Field> void Num(GlobalConfig& c, std::string& rest) { (c.*Field).Set(Number(rest)); }
 
 // ";NEWECHOSPATH GROUP" leaves the path alone.
 template <auto Field> void AreasPath(GlobalConfig& c, std::string& rest) {
-    std::string word = UpperCase(FirstWord(rest));
-    if (word != "GROUP") (c.*Field).Set(AddBackslash(word));
+    std::string word = FirstWord(rest);
+    if (UpperCase(word) != "GROUP") (c.*Field).Set(AddBackslash(runtime::UpperCaseUnlessHostPath(word)));
 }
 
 // Every word, upper-cased, after the words already there, one blank before each; the field's
@@ -108,35 +111,35 @@ struct Keyword {
 
 // The settings keywords in the order they are tested; sub-keywords follow their keyword.
 constexpr Keyword Keywords[] = {
-    {"LOGFILE", NoSub, UpperWord<&GlobalConfig::LogFile>},
+    {"LOGFILE", NoSub, FileWord<&GlobalConfig::LogFile>},
     {"LOGLEVEL", NoSub, Num<&GlobalConfig::LogLevel>},
     {";BACKUP", NoSub, On<&GlobalConfig::CreateBackup>},
     {";CHECKNAME", NoSub, On<&GlobalConfig::ValidateName>},
     {";COPYTOSYSOP", NoSub, On<&GlobalConfig::CopyMessages>},
-    {";DEL", NoSub, UpperWord<&GlobalConfig::DeletedAreasFile>},
+    {";DEL", NoSub, FileWord<&GlobalConfig::DeletedAreasFile>},
     {";FAKENAME", NoSub, Text<&GlobalConfig::FakeName>},
     {";FDLOG", NoSub, On<&GlobalConfig::FrontDoorLogStyle>},
-    {";FDRESCAN", NoSub, UpperWord<&GlobalConfig::FrontDoorRescanFile>},
+    {";FDRESCAN", NoSub, FileWord<&GlobalConfig::FrontDoorRescanFile>},
     {";FORCEINTL", NoSub, On<&GlobalConfig::AlwaysUseIntl>},
     {";GROUPLINES", NoSub, On<&GlobalConfig::GroupEchoAreaLines>},
-    {";HOLD", NoSub, UpperWord<&GlobalConfig::PauseFile>},
+    {";HOLD", NoSub, FileWord<&GlobalConfig::PauseFile>},
     {";KILLPROCESSEDMSGS", NoSub, On<&GlobalConfig::KillProcessed>},
-    {";LANGUAGEFILE", NoSub, UpperWord<&GlobalConfig::LanguageFile>},
+    {";LANGUAGEFILE", NoSub, FileWord<&GlobalConfig::LanguageFile>},
     {";MARKNOTRCVD", NoSub, On<&GlobalConfig::LeaveUnreceived>},
     {";MATCHZONE", NoSub, On<&GlobalConfig::MatchZone>},
     {";NODESC", NoSub, Text<&GlobalConfig::DefaultAreaDescription>},
     {";POINTNET", NoSub, Num<&GlobalConfig::Pointnet>},
-    {";QUE", NoSub, UpperWord<&GlobalConfig::QueueFile>},
-    {";QUERYFILE", NoSub, UpperWord<&GlobalConfig::QueryListFile>},
+    {";QUE", NoSub, FileWord<&GlobalConfig::QueueFile>},
+    {";QUERYFILE", NoSub, FileWord<&GlobalConfig::QueryListFile>},
     {";SHORTAREALIST", NoSub, On<&GlobalConfig::ShortAreaList>},
-    {";TICK", NoSub, UpperWord<&GlobalConfig::TickConfigFile>},
+    {";TICK", NoSub, FileWord<&GlobalConfig::TickConfigFile>},
     {";CHECK", "NAME", On<&GlobalConfig::ValidateName>},
     {";CHECK", "FREERIDE", On<&GlobalConfig::CheckFreeRiders>},
     {";COMPATIBLE", "MESSAGE", On<&GlobalConfig::CompatibleFormat>},
-    {";RESCAN", "FILE", UpperWord<&GlobalConfig::RescanBatchFile>},
+    {";RESCAN", "FILE", FileWord<&GlobalConfig::RescanBatchFile>},
     {";RESCAN", "LINE", Text<&GlobalConfig::RescanLineTemplate>},
-    {";GROUPFILE", "ECHO", UpperWord<&GlobalConfig::EchoGroupFile>},
-    {";GROUPFILE", "FILE", UpperWord<&GlobalConfig::FileGroupFile>},
+    {";GROUPFILE", "ECHO", FileWord<&GlobalConfig::EchoGroupFile>},
+    {";GROUPFILE", "FILE", FileWord<&GlobalConfig::FileGroupFile>},
     {";RESPOND", "LINKED", On<&GlobalConfig::RespondWithLinked>},
     {";RESPOND", "LIST", On<&GlobalConfig::RespondWithList>},
     {";NOTIFY", "LIST", On<&GlobalConfig::NotifyWithList>},
@@ -153,8 +156,8 @@ constexpr Keyword Keywords[] = {
     {";OPEN", "LEVEL", Num<&GlobalConfig::OpenSystemLevel>},
     {";OPEN", "FLAGS", OpenSystemFlags},
     {";ANNOUNCE", "FROM", Text<&GlobalConfig::AnnounceFrom>},
-    {";ANNOUNCE", "FOOTER", UpperWord<&GlobalConfig::AnnounceFooterFile>},
-    {";ANNOUNCE", "HEADER", UpperWord<&GlobalConfig::AnnounceHeaderFile>},
+    {";ANNOUNCE", "FOOTER", FileWord<&GlobalConfig::AnnounceFooterFile>},
+    {";ANNOUNCE", "HEADER", FileWord<&GlobalConfig::AnnounceHeaderFile>},
     {";ANNOUNCE", "NEW", UpperText<&GlobalConfig::NewAnnounceTags>},
     {";ANNOUNCE", "SUBJECT", AnnounceSubject},
     {";ANNOUNCE", "TO", Text<&GlobalConfig::AnnounceTo>},
@@ -162,7 +165,7 @@ constexpr Keyword Keywords[] = {
     {";MSGCTL", "AREA", Word<&GlobalConfig::MsgAreaCtlTemplate>},
     {";FILECTL", "EXTRA", ExtraLine<&GlobalConfig::FileAreaCtlExtra>},
     {";FILECTL", "AREA", Word<&GlobalConfig::FileAreaCtlTemplate>},
-    {";FILECTL", "UPLOAD", UpperWord<&GlobalConfig::UploadPath>},
+    {";FILECTL", "UPLOAD", FileWord<&GlobalConfig::UploadPath>},
     {";AREAS", "ECHOSPEC", AreasEchoSpec},
     {";AREAS", "NODEDIM", Num<&GlobalConfig::NodeDimensions>},
     {";ECHOALIAS", NoSub, AppendAliases<&GlobalConfig::EchoAliases>},
@@ -233,6 +236,16 @@ ListAppender MakeAppender() {
     return ListAppender(Traits::FileName, Traits::UnitSize, store::NewListFileMode<Record>());
 }
 
+// A feed that may not create areas keeps only its address: when the line goes on after the
+// create word, the sysop is told that its words (name, password, level, aka) were not stored.
+void NoteUnreadWords(const std::string& keyword, std::string rest, std::FILE* out, std::FILE* err) {
+    const std::string address = FirstWord(rest);
+    if (FirstWord(Next(Next(rest))).empty()) return;
+    std::fflush(out);
+    std::fprintf(err, "%s %s: the create word is not Y, so the words after it are not read\n", keyword.c_str(),
+                 address.c_str());
+}
+
 // The whole input, cut at a Ctrl-Z. False with errno when it cannot be opened or read.
 enum class InputResult { Ok, NotOpened, NotRead };
 InputResult ReadInput(const std::string& name, std::string& text) {
@@ -290,7 +303,7 @@ store::EchoFeed ImportEchoFeed(std::string rest) {
     r.Address.Set(FirstWord(rest));
     r.CanCreateAreas.Set(StartsWith(FirstWord(Next(rest)), 'Y'));
     if (!r.CanCreateAreas.Get()) return r;  // the address alone
-    std::string list = UpperCase(FirstWord(Next(rest)));
+    std::string list = runtime::UpperCaseUnlessHostPath(FirstWord(Next(rest)));
     if (StartsWith(FirstWord(Next(rest)), 'A')) list = "@" + list;  // an AREAS.BBS file
     r.ForwardLists[0].Set(list);
     r.Level.Set(Number(Next(rest)));
@@ -308,7 +321,7 @@ store::FileFeed ImportFileFeed(std::string rest) {
     r.Address.Set(FirstWord(rest));
     r.CanCreateAreas.Set(StartsWith(FirstWord(Next(rest)), 'Y'));
     if (!r.CanCreateAreas.Get()) return r;
-    std::string list = UpperCase(FirstWord(Next(rest)));
+    std::string list = runtime::UpperCaseUnlessHostPath(FirstWord(Next(rest)));
     if (StartsWith(FirstWord(Next(rest)), 'R')) list = "@" + list;  // a FILEBONE.NA file
     r.ForwardLists[0].Set(list);
     r.Level.Set(Number(Next(rest)));
@@ -334,7 +347,7 @@ store::Nodelink ImportNodelink(std::string rest) {
     r.Attributes.Set(static_cast<std::uint16_t>(store::ReadAttributeLetters(flags) | 0x0001));
     r.TicFlags.Set(store::ReadTicLetters(flags));
     r.ManagementFlags.Set(static_cast<std::uint16_t>(store::ReadManagementLetters(flags) | 0x0010));
-    r.LanguageFile.Set(UpperCase(FirstWord(Next(rest))));
+    r.LanguageFile.Set(runtime::UpperCaseUnlessHostPath(FirstWord(Next(rest))));
     return r;
 }
 
@@ -362,7 +375,7 @@ int ImportLegacyConfig(std::string_view fileName, std::FILE* out, std::FILE* err
         std::fprintf(err, "Error reading `%s': %s\n", name.c_str(), std::strerror(errno));
         return 100;
     }
-    store::Config.SquishConfigFile.Set(UpperCase(fileName));
+    store::Config.SquishConfigFile.Set(runtime::UpperCaseUnlessHostPath(fileName));
 
     ListAppender echoFeeds = MakeAppender<store::EchoFeed>();
     ListAppender fileFeeds = MakeAppender<store::FileFeed>();
@@ -399,10 +412,12 @@ int ImportLegacyConfig(std::string_view fileName, std::FILE* out, std::FILE* err
         } else if (keyword == ";ECHOFEED") {
             store::EchoFeed r = ImportEchoFeed(rest);
             std::fprintf(out, "Echomail feed: %s\n", r.Address.Get().c_str());
+            if (!r.CanCreateAreas.Get()) NoteUnreadWords(keyword, rest, out, err);
             failed |= !echoFeeds.Append(&r, sizeof r, out, err);
         } else if (keyword == ";FILEFEED") {
             store::FileFeed r = ImportFileFeed(rest);
             std::fprintf(out, "File feed: %s\n", r.Address.Get().c_str());
+            if (!r.CanCreateAreas.Get()) NoteUnreadWords(keyword, rest, out, err);
             failed |= !fileFeeds.Append(&r, sizeof r, out, err);
         }
     }

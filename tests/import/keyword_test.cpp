@@ -78,7 +78,7 @@ TEST(Keywords, EdgeCases) {
         {{";NEWECHOSPATH GROUP"}, TEXT(NewEchoAreasPath), ""},
         {{";NEWECHOSPATH c:\\echo"}, TEXT(NewEchoAreasPath), "C:\\ECHO\\"},
         {{";NEWECHOSPATH c:\\echo\\"}, TEXT(NewEchoAreasPath), "C:\\ECHO\\"},
-        {{";NEWFILESPATH /srv/files"}, TEXT(NewFileAreasPath), "/SRV/FILES/"},
+        {{";NEWFILESPATH /srv/files"}, TEXT(NewFileAreasPath), "/srv/files/"},
         {{";NEWFILESPATH group"}, TEXT(NewFileAreasPath), ""},
         {{";ANNOUNCE SUBJECT New areas"}, TEXT(FileAnnounceSubject), "New areas"},
         {{";ANNOUNCE SUBJECT New areas"}, TEXT(AreaAnnounceSubject), "New areas"},
@@ -120,6 +120,35 @@ TEST(Keywords, LinesNoTableNamesChangeNothing) {
             EXPECT_FALSE(named) << line;
         }
     }
+}
+
+TEST(Keywords, FileNamesOfThisHostKeepTheirLetterCase) {
+    // Every word that names a file or a directory: upper-cased unless it holds a "/".
+    const std::pair<const char*, std::function<std::string(const GlobalConfig&)>> words[] = {
+        {"LOGFILE", TEXT(LogFile)},
+        {";DEL", TEXT(DeletedAreasFile)},
+        {";FDRESCAN", TEXT(FrontDoorRescanFile)},
+        {";HOLD", TEXT(PauseFile)},
+        {";LANGUAGEFILE", TEXT(LanguageFile)},
+        {";QUE", TEXT(QueueFile)},
+        {";QUERYFILE", TEXT(QueryListFile)},
+        {";TICK", TEXT(TickConfigFile)},
+        {";RESCAN FILE", TEXT(RescanBatchFile)},
+        {";GROUPFILE ECHO", TEXT(EchoGroupFile)},
+        {";GROUPFILE FILE", TEXT(FileGroupFile)},
+        {";ANNOUNCE FOOTER", TEXT(AnnounceFooterFile)},
+        {";ANNOUNCE HEADER", TEXT(AnnounceHeaderFile)},
+        {";FILECTL UPLOAD", TEXT(UploadPath)},
+    };
+    for (const auto& [keyword, field] : words) {
+        EXPECT_EQ(field(Imported({std::string(keyword) + " /home/Fido/ruvo.x"})), "/home/Fido/ruvo.x") << keyword;
+        EXPECT_EQ(field(Imported({std::string(keyword) + " ruvo.x"})), "RUVO.X") << keyword;
+        EXPECT_EQ(field(Imported({std::string(keyword) + " c:\\fido\\ruvo.x"})), "C:\\FIDO\\RUVO.X") << keyword;
+    }
+    EXPECT_EQ(Imported({";NEWECHOSPATH /var/Spool/echo"}).NewEchoAreasPath.Get(), "/var/Spool/echo/");
+    // Texts that are not file names stay as the keyword table makes them.
+    EXPECT_EQ(Imported({";ANNOUNCE NEW local/news"}).NewAnnounceTags.Get(), "LOCAL/NEWS");
+    EXPECT_EQ(Imported({";OPEN GROUPS a/b"}).OpenSystemKeys.Get(), "a/b");
 }
 
 }  // namespace

@@ -91,5 +91,18 @@ TEST(ImportRecords, ProtectedArea) {
     EXPECT_FALSE(ImportProtectedArea("echo local.sysop 5").FileArea.Get());
 }
 
+TEST(ImportRecords, FileNamesOfThisHostKeepTheirLetterCaseAndPasswordsNever) {
+    store::Nodelink n = ImportNodelink("1:2/3 1 A pass/Wd Name K /usr/share/ruvo/English.lng");
+    EXPECT_EQ(n.Password.Get(), "PASS/WD");
+    EXPECT_EQ(n.LanguageFile.Get(), "/usr/share/ruvo/English.lng");
+    store::EchoFeed e = ImportEchoFeed("1:2/3 Y /home/fido/Areas.bbs A 10 AB Hub pw/x");
+    EXPECT_EQ(e.ForwardLists[0].Get(), "@/home/fido/Areas.bbs");
+    EXPECT_EQ(e.Password.Get(), "PW/X");
+    store::FileFeed f = ImportFileFeed("1:2/3 Y /home/fido/filebone.na R 10 AB Hub pw");
+    EXPECT_EQ(f.ForwardLists[0].Get(), "@/home/fido/filebone.na");
+    EXPECT_EQ(ImportEchoFeed("1:2/3 Y areas.bbs A").ForwardLists[0].Get(), "@AREAS.BBS");
+    EXPECT_EQ(ImportProtectedArea("echo local/sysop 1 A").Tag.Get(), "LOCAL/SYSOP");
+}
+
 }  // namespace
 }  // namespace ruvo::import

@@ -94,7 +94,7 @@ TEST(ImportRun, ARealisticSquishConfig) {
     ScratchDir dir("imp");
     Result r = RunRuvocfg({"/C", Fixture}, {dir.Path, dir.Path});
     EXPECT_EQ(r.Exit, 0) << r.Err;
-    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(r.Err, ";ECHOFEED 1:234/2: the create word is not Y, so the words after it are not read\n");
     EXPECT_EQ(r.Out,
               "Echomail feed: 1:234/1\n"
               "Echomail feed: 1:234/2\n"
@@ -106,9 +106,7 @@ TEST(ImportRun, ARealisticSquishConfig) {
     EXPECT_EQ(Listing(dir.Path), "ECHOFEED.DAT FILEFEED.DAT NODELINK.DAT PROTAREA.DAT RUVO.DAT ");
 
     store::GlobalConfig c = ConfigIn(dir / "RUVO.DAT");
-    std::string upper;
-    for (char ch : Fixture) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    EXPECT_EQ(c.SquishConfigFile.Get(), upper.substr(0, 40));
+    EXPECT_EQ(c.SquishConfigFile.Get(), std::string(Fixture).substr(0, 40));  // a host path keeps its case
     EXPECT_EQ(c.LogFile.Get(), "C:\\SQUISH\\SQUISH.LOG");  // Squish's own line is read too
     EXPECT_EQ(c.LogLevel.Get(), 4);
     EXPECT_TRUE(c.CreateBackup.Get());
@@ -175,10 +173,7 @@ TEST(ImportRun, LineEndsLongLinesAndAnEmptyFile) {
     EXPECT_EQ(empty.Out, "");
     EXPECT_EQ(Listing(dir.Path), "EMPTY.CFG RUVO.DAT ");
     store::GlobalConfig expected;
-    {
-        test::CwdGuard here(dir.Path);
-        store::ApplyDefaults(expected);
-    }
+    store::ApplyDefaults(expected, dir.Path + "/");  // RUVO unset: the current directory
     expected.SquishConfigFile.Set("EMPTY.CFG");
     EXPECT_EQ(ReadFile(dir / "RUVO.DAT"), std::string(reinterpret_cast<const char*>(&expected), sizeof expected));
 
@@ -194,6 +189,17 @@ TEST(ImportRun, LineEndsLongLinesAndAnEmptyFile) {
     EXPECT_EQ(c.FakeName.Get(), "Lf");
     EXPECT_TRUE(c.MatchZone.Get());  // the last line needs no line end
     EXPECT_FALSE(c.FrontDoorLogStyle.Get());
+}
+
+TEST(ImportRun, FeedsThatMayNotCreateAreasSayWhatWasNotRead) {
+    ScratchDir dir("imp");
+    WriteFile(dir / "IN.CFG", ";ECHOFEED 1:2/3 N\r\n;ECHOFEED 1:2/4 no Hub 10\r\n;FILEFEED 1:2/5 N x\r\n"
+                              ";FILEFEED 1:2/6 n\r\n;ECHOFEED 1:2/7 Y list A 10\r\n");
+    Result r = RunRuvocfg({"/C", "IN.CFG"}, {dir.Path, dir.Path});
+    EXPECT_EQ(r.Exit, 0);
+    EXPECT_EQ(r.Err, ";ECHOFEED 1:2/4: the create word is not Y, so the words after it are not read\n"
+                     ";FILEFEED 1:2/5: the create word is not Y, so the words after it are not read\n");
+    EXPECT_EQ(ReadFile(dir / "ECHOFEED.DAT").size(), 3 * sizeof(store::EchoFeed));
 }
 
 TEST(ImportRun, AMissingInputTouchesNothing) {
