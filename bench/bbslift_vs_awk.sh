@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Times bbslift against an awk one-liner that writes the same kind of EchoArea and ;EchoSpec
-# lines from the same AREAS.BBS of 200,000 areas, and prints both times and their ratio.
+# lines from the same AREAS.BBS of 200,000 areas, and against the floor of any writer that must
+# not lose data: a copy of bbslift's output file followed by an fsync of the copy. Every run
+# starts from a Squish file that already holds 10,000 EchoArea lines, as a big system's does.
 #
 #   bench/bbslift_vs_awk.sh [path/to/bbslift] [areas]
 #
@@ -40,6 +42,12 @@ awk -v n="$areas" 'BEGIN {
   }
 }' > "$work/AREAS.BBS"
 
+# The Squish file every run starts from: a system address and 10,000 areas of its own.
+awk 'BEGIN {
+  printf "Address 2:2448/310\r\nNetArea NETMAIL D:\\MAIL\\NET\r\n"
+  for (i = 1; i <= 10000; i++) printf "EchoArea  OLD_%05d      D:\\MAIL\\OLD\\O%05d 2:2448/0 311\r\n", i, i
+}' > "$work/SQUISH.CFG"
+
 awk_convert() {
   awk -v lvl=10 -v locks=A '{ sub(/\r$/, "") } NR > 1 && NF >= 2 && $1 !~ /^;/ { p = toupper($1); t = toupper($2) " "; sw = ""; h = substr(p, 1, 2); if (h ~ /#/) sw = sw "-0 "; if (h ~ /\$/) sw = sw "-$ "; sub(/^[#$]+/, "", p); n = $3; for (i = 4; i <= NF; i++) n = n " " $i; printf "EchoArea  %-15s%s %s%s\r\n;EchoSpec %-15s%s %s\r\n", t, p, sw, n, t, lvl, locks }' "$1" >> "$2"
 }
@@ -49,7 +57,7 @@ now_ns() { date +%s%N; }
 best() {  # best of $runs runs of "$@" against a fresh output file; prints milliseconds
   local best_ms=0
   for ((r = 0; r < runs; r++)); do
-    rm -f "$work/out.cfg"; : > "$work/out.cfg"
+    rm -f "$work/out.cfg"; cp "$work/SQUISH.CFG" "$work/out.cfg"
     local t0 t1 ms
     t0=$(now_ns)
     "$@" > /dev/null
@@ -62,10 +70,19 @@ best() {  # best of $runs runs of "$@" against a fresh output file; prints milli
 
 lift_ms=$(best "$bin" "$work/AREAS.BBS" "$work/out.cfg" 10 A)
 lift_lines=$(wc -l < "$work/out.cfg")
+cp "$work/out.cfg" "$work/lifted.cfg"
+copy_sync() {  # the floor: the whole output file copied and synced to disk
+  rm -f "$work/copy.cfg"
+  cp "$work/lifted.cfg" "$work/copy.cfg"
+  sync "$work/copy.cfg"
+}
+floor_ms=$(best copy_sync)
 awk_ms=$(best awk_convert "$work/AREAS.BBS" "$work/out.cfg")
 awk_lines=$(wc -l < "$work/out.cfg")
 
 printf 'AREAS.BBS: %d areas, %d bytes (%s)\n' "$areas" "$(wc -c < "$work/AREAS.BBS")" "$(readlink -f "$(command -v awk)")"
-printf 'bbslift: %6d ms  (%d lines)\n' "$lift_ms" "$lift_lines"
-printf 'awk:     %6d ms  (%d lines)\n' "$awk_ms" "$awk_lines"
+printf 'bbslift:         %6d ms  (%d lines)\n' "$lift_ms" "$lift_lines"
+printf 'awk:             %6d ms  (%d lines)\n' "$awk_ms" "$awk_lines"
+printf 'copy with fsync: %6d ms  (%d bytes)\n' "$floor_ms" "$(wc -c < "$work/lifted.cfg")"
 awk -v a="$lift_ms" -v b="$awk_ms" 'BEGIN { printf "ratio bbslift/awk: %.2f\n", (b > 0 ? a / b : 0) }'
+awk -v a="$lift_ms" -v b="$floor_ms" 'BEGIN { printf "ratio bbslift/copy with fsync: %.2f (goal: at most 2.5)\n", (b > 0 ? a / b : 0) }'

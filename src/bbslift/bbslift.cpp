@@ -30,6 +30,8 @@ constexpr char CtrlZ = 26;
 // The Ctrl-Z rule looks at this many bytes at the end of the Squish file.
 constexpr std::size_t CtrlZBlock = 128;
 constexpr std::size_t ReadBlock = 1 << 16;
+// New lines are collected and written in blocks of about this size.
+constexpr std::size_t WriteBlock = 1 << 18;
 
 // ---- console -------------------------------------------------------------------------------
 
@@ -119,8 +121,11 @@ public:
             if (pos_ == len_ && !Fill()) break;
             const char* begin = buffer_.data() + pos_;
             const char* end = buffer_.data() + len_;
-            const char* at = begin;
-            while (at != end && *at != '\n' && *at != CtrlZ) ++at;
+            const char* at = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
+            if (!at) at = end;
+            // A Ctrl-Z before the line end ends the file there.
+            if (const void* z = std::memchr(begin, CtrlZ, static_cast<std::size_t>(at - begin)))
+                at = static_cast<const char*>(z);
             if (at == end) {
                 carry_.append(begin, end);
                 pos_ = len_;
@@ -305,7 +310,7 @@ public:
         if (words.Tag.empty()) return;
         tag_.clear();
         AppendUpper(tag_, words.Tag.substr(0, runtime::MaxTextLength - 1));
-        if (!known_.Insert(tag_)) {
+        if (!known_.InsertUpper(tag_)) {
             Error(work_, " Area " + Quoted(Shown(tag_)) + ": already defined, not appended again.");
             return;
         }
@@ -319,7 +324,12 @@ public:
 
 private:
     static void AppendUpper(std::string& out, std::string_view s) {
-        for (char c : s) out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+        const std::size_t start = out.size();
+        out.resize(start + s.size());
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const char c = s[i];
+            out[start + i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        }
     }
 
     AreaConverter converter_;
@@ -338,19 +348,34 @@ UniqueFd OpenAreas(const char* path, struct stat& st) {
     return areas;
 }
 
-// Writes the new lines after the kept text; on failure the file is put back and the error said.
-int AppendLines(SquishFile& squish, const std::string& out, const Arguments& args, WorkLine& work) {
-    squish.touched = true;
-    bool ok = squish.cutAt == static_cast<off_t>(squish.text.size()) || ftruncate(squish.file.Value, squish.cutAt) == 0;
-    ok = ok && WriteAll(squish.file.Value, squish.pending) && WriteAll(squish.file.Value, out);
-    if (!ok) {
-        int e = errno;
-        bool restored = squish.Restore();
-        Error(work, " Unable to write Squish file " + Quoted(args.squishName) + ": " + std::strerror(e) +
-                        (restored ? "; the file is left as it was."
-                                  : "; the file could not be put back as it was."));
-        return exitcode::WriteError;
+// The new lines go to the file in blocks as they are made, so that a long run holds little in
+// memory. The first block first cuts the Ctrl-Z tail and completes a last line without an end,
+// so a run that appends nothing never writes.
+struct Appender {
+    SquishFile& squish;
+    bool started = false;
+
+    bool Write(std::string_view bytes) {
+        if (!started) {
+            started = true;
+            squish.touched = true;
+            if (squish.cutAt != static_cast<off_t>(squish.text.size()) && ftruncate(squish.file.Value, squish.cutAt) != 0)
+                return false;
+            if (!WriteAll(squish.file.Value, squish.pending)) return false;
+        }
+        return WriteAll(squish.file.Value, bytes);
     }
+};
+
+int WriteFailed(SquishFile& squish, const Arguments& args, WorkLine& work) {
+    int e = errno;
+    bool restored = squish.Restore();
+    Error(work, " Unable to write Squish file " + Quoted(args.squishName) + ": " + std::strerror(e) +
+                    (restored ? "; the file is left as it was." : "; the file could not be put back as it was."));
+    return exitcode::WriteError;
+}
+
+int Finish(SquishFile& squish, const Arguments& args, WorkLine& work) {
     squish.done = true;
     if (close(squish.file.Release()) != 0) {
         Error(work, " Unable to write Squish file " + Quoted(args.squishName) + ": " + std::strerror(errno));
@@ -386,8 +411,16 @@ int Lift(const char* areasPath, const char* squishPath, const Arguments& args) {
     LineFormat format{args.level, args.locks, squish.lineEnd, known.Start};
     AreasRun run(format, known.Tags, work);
     LineReader reader(areas.Value);
+    Appender appender{squish};
     std::string out;
-    for (std::string_view line; reader.Next(line);) run.Line(line, out);
+    out.reserve(WriteBlock + (1 << 16));
+    for (std::string_view line; reader.Next(line);) {
+        run.Line(line, out);
+        if (out.size() >= WriteBlock) {
+            if (!appender.Write(out)) return WriteFailed(squish, args, work);
+            out.clear();
+        }
+    }
     if (reader.error()) {
         int e = errno;
         bool restored = squish.Restore();
@@ -396,13 +429,9 @@ int Lift(const char* areasPath, const char* squishPath, const Arguments& args) {
                                   : "; the Squish file could not be put back as it was."));
         return exitcode::ReadError;
     }
+    if (!out.empty() && !appender.Write(out)) return WriteFailed(squish, args, work);
     // A run that appends nothing leaves the file as it was, its Ctrl-Z tail included.
-    int code = exitcode::Ok;
-    if (run.Converted() > 0) {
-        code = AppendLines(squish, out, args, work);
-    } else {
-        squish.done = true;
-    }
+    const int code = Finish(squish, args, work);
     work.Clear();
     std::fflush(stdout);
     return code;

@@ -33,10 +33,21 @@ void AppendPathCase(std::string& out, std::string_view word, std::size_t limit) 
         out.append(word);
         return;
     }
-    for (char c : word) out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    const std::size_t start = out.size();
+    out.resize(start + word.size());
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char c = word[i];
+        out[start + i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
 }
 
 }  // namespace
+
+AreaConverter::AreaConverter(const LineFormat& format) : format_(format) {
+    char digits[4];
+    specTail_.assign(digits, std::to_chars(digits, digits + sizeof digits, format_.Level).ptr);
+    specTail_.append(" ").append(format_.Locks.substr(0, MaxTextLength)).append(format_.LineEnd);
+}
 
 AreaWords SplitAreaLine(std::string_view line) {
     line = line.substr(0, line.find(';'));
@@ -59,16 +70,19 @@ void AreaConverter::ReadRest(std::string_view rest, bool pathGivesPassthru, bool
     switches_.clear();
     runtime::AddressReader reader(format_.Start);
     bool quoted = false;  // inside a quoted description: "IEEE 802.3 and 1076/87" holds no links
-    for (std::string_view word = runtime::TakeWord(rest); !word.empty(); word = runtime::TakeWord(rest)) {
+    while (true) {
+        while (!rest.empty() && runtime::IsBlank(rest.front())) rest.remove_prefix(1);
+        if (rest.empty()) break;
+        runtime::NodeAddress a;
+        if (!quoted && reader.ReadFront(rest, a)) {  // most words are addresses
+            nodes_.push_back(a);
+            continue;
+        }
+        const std::string_view word = runtime::TakeWord(rest);
         if (quoted || word.front() == '"') {
             notes.LeftOut.push_back(word);
             const std::string_view inner = quoted ? word : word.substr(1);
             quoted = inner.empty() || inner.back() != '"';
-            continue;
-        }
-        runtime::NodeAddress a;
-        if (reader.Read(word, a)) {
-            nodes_.push_back(a);
         } else if (IsSwitch(word)) {
             if ((word == "-0" && pathGivesPassthru) || (word == "-$" && pathGivesDollar)) continue;
             switches_.push_back(word);
@@ -82,7 +96,8 @@ void AreaConverter::ReadRest(std::string_view rest, bool pathGivesPassthru, bool
 }
 
 void AreaConverter::Convert(const AreaWords& words, std::string_view tag, std::string& out, AreaNotes& notes) {
-    notes = {};
+    notes.LostNodes = notes.LongPath = 0;
+    notes.LeftOut.clear();  // keeps its room for the next line
     // Both signs are looked for in the word as read, before anything is written.
     const std::string_view head = words.Path.substr(0, 2);
     const bool passthru = Holds(head, '#'), dollar = Holds(head, '$');
@@ -105,12 +120,7 @@ void AreaConverter::Convert(const AreaWords& words, std::string_view tag, std::s
     notes.LostNodes = runtime::AppendWholeNodes(out, nodes_, NodeDimensions, MaxTextLength);
     out.append(format_.LineEnd);
 
-    out.append(";EchoSpec ").append(tag).append(padding, ' ');
-    char digits[4];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, format_.Level).ptr);
-    out.push_back(' ');
-    out.append(format_.Locks.substr(0, MaxTextLength));
-    out.append(format_.LineEnd);
+    out.append(";EchoSpec ").append(tag).append(padding, ' ').append(specTail_);
 }
 
 }  // namespace ruvo::bbslift

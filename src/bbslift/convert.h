@@ -53,7 +53,7 @@ struct AreaNotes {
 // allocates nothing per line, word or address.
 class AreaConverter {
 public:
-    explicit AreaConverter(const LineFormat& format) : format_(format) {}
+    explicit AreaConverter(const LineFormat& format);
 
     // Appends the two lines of one area to out, each ended by the format's line end:
     //   EchoArea  TAG<pad to 15>PATH [-0 ][-$ ][switches ]nodes
@@ -71,6 +71,7 @@ private:
     void ReadRest(std::string_view rest, bool pathGivesPassthru, bool pathGivesDollar, AreaNotes& notes);
 
     LineFormat format_;
+    std::string specTail_;  // what every ";EchoSpec" line ends with: level, locks, line end
     runtime::NodeList nodes_;
     std::vector<std::string_view> switches_;
 };

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,58 +15,83 @@ namespace ruvo::bbslift {
 // hundreds of thousands of areas costs no allocation per tag.
 class TagSet {
 public:
-    // Adds the tag; false when it was there already.
-    bool Insert(std::string_view tag) {
-        if ((count_ + 1) * 2 > slots_.size()) Grow();
-        const std::size_t start = text_.size();
-        for (char c : tag) text_.push_back(Upper(c));
-        const std::string_view upper(text_.data() + start, tag.size());
-        const std::size_t slot = Find(upper);
-        if (slots_[slot] != Empty) {
-            text_.resize(start);
-            return false;
-        }
-        slots_[slot] = Pack(start, tag.size());
-        ++count_;
-        return true;
-    }
+    // Adds the tag (at most 255 characters are kept); false when it was there already.
+    bool Insert(std::string_view tag) { return Insert(tag, false); }
+    // The same for a tag that is upper-cased already, as a run's own tags are.
+    bool InsertUpper(std::string_view tag) { return Insert(tag, true); }
 
     bool Contains(std::string_view tag) const {
         if (slots_.empty()) return false;
+        tag = tag.substr(0, MaxTag);
         scratch_.assign(tag);
         for (char& c : scratch_) c = Upper(c);
-        return slots_[Find(scratch_)] != Empty;
+        return slots_[Find(scratch_, Hash(scratch_))] != Empty;
     }
 
     std::size_t size() const { return count_; }
 
 private:
+    bool Insert(std::string_view tag, bool upperAlready) {
+        tag = tag.substr(0, MaxTag);
+        if ((count_ + 1) * 2 > slots_.size()) Grow();
+        const std::size_t start = text_.size();
+        // The offsets must fit their 32 bits: four gigabytes of tags are more than any system has.
+        if (start > 0xFFFFFFFFull - MaxTag) throw std::bad_alloc();
+        if (upperAlready) {
+            text_.append(tag);
+        } else {
+            text_.resize(start + tag.size());
+            for (std::size_t i = 0; i < tag.size(); ++i) text_[start + i] = Upper(tag[i]);
+        }
+        const std::string_view upper(text_.data() + start, tag.size());
+        const std::uint64_t hash = Hash(upper);
+        const std::size_t slot = Find(upper, hash);
+        if (slots_[slot] != Empty) {
+            text_.resize(start);
+            return false;
+        }
+        slots_[slot] = Pack(start, tag.size(), hash);
+        ++count_;
+        return true;
+    }
+
     static constexpr std::uint64_t Empty = 0;
+    static constexpr std::size_t MaxTag = 255;
 
     static char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-    // Offset in the high 40 bits, length + 1 in the low 24, so no tag packs to Empty.
-    static std::uint64_t Pack(std::size_t offset, std::size_t length) {
-        return (static_cast<std::uint64_t>(offset) << 24) | (static_cast<std::uint64_t>(length) + 1);
+    // A slot: the offset in the high 32 bits, the length in the next 8, and 24 bits of the hash
+    // with the lowest one set, so that no tag packs to Empty and most slots that hold another
+    // tag are passed over without reading its text.
+    static std::uint64_t Pack(std::size_t offset, std::size_t length, std::uint64_t hash) {
+        return (static_cast<std::uint64_t>(offset) << 32) | (static_cast<std::uint64_t>(length) << 24) | Check(hash);
     }
+    static std::uint64_t Check(std::uint64_t hash) { return ((hash >> 40) & 0xFFFFFF) | 1; }
     std::string_view Unpack(std::uint64_t packed) const {
-        return {text_.data() + (packed >> 24), static_cast<std::size_t>((packed & 0xFFFFFF) - 1)};
+        return {text_.data() + (packed >> 32), static_cast<std::size_t>((packed >> 24) & 0xFF)};
     }
-    static std::size_t Hash(std::string_view s) {
+    static std::uint64_t Hash(std::string_view s) {
         std::uint64_t h = 14695981039346656037ull;  // FNV-1a
         for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
-        return static_cast<std::size_t>(h ^ (h >> 29));
+        return h ^ (h >> 29);
     }
     // The slot that holds upper, or the empty slot where it belongs.
-    std::size_t Find(std::string_view upper) const {
+    std::size_t Find(std::string_view upper, std::uint64_t hash) const {
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = Hash(upper) & mask;; i = (i + 1) & mask)
-            if (slots_[i] == Empty || Unpack(slots_[i]) == upper) return i;
+        const std::uint64_t check = Check(hash);
+        for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+            const std::uint64_t packed = slots_[i];
+            if (packed == Empty) return i;
+            if ((packed & 0xFFFFFF) == check && Unpack(packed) == upper) return i;
+        }
     }
     void Grow() {
         std::vector<std::uint64_t> old(slots_.empty() ? 1024 : slots_.size() * 2, Empty);
         old.swap(slots_);
         for (std::uint64_t packed : old)
-            if (packed != Empty) slots_[Find(Unpack(packed))] = packed;
+            if (packed != Empty) {
+                const std::string_view tag = Unpack(packed);
+                slots_[Find(tag, Hash(tag))] = packed;
+            }
     }
 
     std::string text_;

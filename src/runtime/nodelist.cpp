@@ -1,6 +1,7 @@
 #include "runtime/nodelist.h"
 
-#include <charconv>
+#include <algorithm>
+
 
 #include "runtime/strings.h"
 
@@ -20,77 +21,125 @@ std::size_t Find(std::string_view s, char c) {
     return std::string_view::npos;
 }
 
-void AppendUnsigned(std::string& out, std::int16_t field) {
-    char digits[8];
-    auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint16_t>(field)).ptr;
-    out.append(digits, end);
+// Writes a field as an unsigned 16-bit number at p; returns the end. Two digits at a time, as
+// node lists are the bulk of what bbslift writes.
+char* PutUnsigned(char* p, std::int16_t field) {
+    static constexpr char Pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    unsigned v = static_cast<std::uint16_t>(field);
+    const int n = v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : v < 10000 ? 4 : 5;
+    char* q = p + n;
+    while (v >= 100) {
+        const unsigned r = v % 100;
+        v /= 100;
+        *--q = Pairs[2 * r + 1];
+        *--q = Pairs[2 * r];
+    }
+    if (v >= 10) {
+        *--q = Pairs[2 * v + 1];
+        *--q = Pairs[2 * v];
+    } else {
+        *--q = static_cast<char>('0' + v);
+    }
+    return p + n;
 }
 
-// Appends one address and its trailing blank, with zone and net written as the dimensions and
-// the address before ask.
-void AppendAddress(std::string& out, const NodeAddress& a, std::uint8_t d, std::int16_t& lastZone,
-                   std::int16_t& lastNet) {
+// Writes one address and its trailing blank at p, with zone and net written as the dimensions
+// and the address before ask; returns the end. At most 4 * 6 + 1 characters.
+char* PutAddress(char* p, const NodeAddress& a, std::uint8_t d, std::int16_t& lastZone, std::int16_t& lastNet) {
     if (d >= 3 || a.Zone != lastZone) {
-        AppendUnsigned(out, a.Zone);
-        out.push_back(':');
+        p = PutUnsigned(p, a.Zone);
+        *p++ = ':';
         lastZone = a.Zone;
     }
     if (d >= 2 || a.Net != lastNet) {
-        AppendUnsigned(out, a.Net);
-        out.push_back('/');
+        p = PutUnsigned(p, a.Net);
+        *p++ = '/';
         lastNet = a.Net;
     }
-    AppendUnsigned(out, a.Node);
+    p = PutUnsigned(p, a.Node);
     if (d >= 4 || a.Point != 0) {
-        out.push_back('.');
-        AppendUnsigned(out, a.Point);
+        *p++ = '.';
+        p = PutUnsigned(p, a.Point);
     }
-    out.push_back(' ');
+    *p++ = ' ';
+    return p;
+}
+constexpr std::size_t MaxAddressText = 4 * 6 + 1;
+
+void AppendAddress(std::string& out, const NodeAddress& a, std::uint8_t d, std::int16_t& lastZone,
+                   std::int16_t& lastNet) {
+    char text[MaxAddressText];
+    out.append(text, static_cast<std::size_t>(PutAddress(text, a, d, lastZone, lastNet) - text));
 }
 
-// The decimal digits at the front of s, taken off it; the value keeps its low 16 bits. False when
-// s does not start with a digit.
-bool TakeNumber(std::string_view& s, std::int16_t& value) {
-    std::size_t i = 0;
-    std::uint16_t v = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') v = static_cast<std::uint16_t>(v * 10 + (s[i++] - '0'));
-    if (i == 0) return false;
-    value = static_cast<std::int16_t>(v);
-    s.remove_prefix(i);
-    return true;
+// Decimal digits at p, taken; the value keeps its low 16 bits (the sum may wrap past 32 bits,
+// which leaves the low 16 as they are). False when p holds no digit.
+inline bool TakeNumber(const char*& p, const char* end, std::int16_t& value) {
+    const char* const start = p;
+    unsigned v = 0;
+    while (p != end && static_cast<unsigned>(*p - '0') < 10) v = v * 10 + static_cast<unsigned>(*p++ - '0');
+    value = static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
+    return p != start;
 }
 
-bool TakeChar(std::string_view& s, char c) {
-    if (s.empty() || s.front() != c) return false;
-    s.remove_prefix(1);
+inline bool TakeChar(const char*& p, const char* end, char c) {
+    if (p == end || *p != c) return false;
+    ++p;
     return true;
 }
 
 }  // namespace
 
-bool AddressReader::Read(std::string_view word, NodeAddress& out) {
-    word = word.substr(0, Find(word, '@'));  // npos keeps it whole
+bool AddressReader::TakeAddress(std::string_view& s, NodeAddress& out) const {
+    const char* p = s.data();
+    const char* const end = p + s.size();
     std::int16_t zone = zone_, net = net_, node = lastNode_, point = 0;
     std::int16_t n = 0;
-    if (TakeNumber(word, n)) {
-        if (TakeChar(word, ':')) {
+    if (TakeNumber(p, end, n)) {
+        if (TakeChar(p, end, ':')) {
             zone = n;
-            if (!TakeNumber(word, n)) return false;
+            if (!TakeNumber(p, end, n)) return false;
         }
-        if (TakeChar(word, '/')) {
+        if (TakeChar(p, end, '/')) {
             net = n;
-            if (!TakeNumber(word, n)) return false;
+            if (!TakeNumber(p, end, n)) return false;
         }
         node = n;
-        if (TakeChar(word, '.') && !TakeNumber(word, point)) return false;
-    } else if (!TakeChar(word, '.') || !TakeNumber(word, point)) {
+        if (TakeChar(p, end, '.') && !TakeNumber(p, end, point)) return false;
+    } else if (!TakeChar(p, end, '.') || !TakeNumber(p, end, point)) {
         return false;  // neither a node nor ".point"
     }
-    if (!word.empty()) return false;
-    zone_ = zone;
-    net_ = net;
-    lastNode_ = node;
     out = {zone, net, node, point};
+    s.remove_prefix(static_cast<std::size_t>(p - s.data()));
+    return true;
+}
+
+void AddressReader::Carry(const NodeAddress& a) {
+    zone_ = a.Zone;
+    net_ = a.Net;
+    lastNode_ = a.Node;
+}
+
+bool AddressReader::Read(std::string_view word, NodeAddress& out) {
+    NodeAddress a;
+    // What follows must be nothing or a 5D address's "@domain", which is dropped.
+    if (!TakeAddress(word, a) || (!word.empty() && word.front() != '@')) return false;
+    Carry(a);
+    out = a;
+    return true;
+}
+
+bool AddressReader::ReadFront(std::string_view& text, NodeAddress& out) {
+    std::string_view s = text;
+    NodeAddress a;
+    if (!TakeAddress(s, a) || (!s.empty() && !IsBlank(s.front()) && s.front() != '@')) return false;
+    while (!s.empty() && !IsBlank(s.front())) s.remove_prefix(1);  // the domain
+    Carry(a);
+    out = a;
+    text = s;
     return true;
 }
 
@@ -143,20 +192,27 @@ std::string FormatNodeList(const NodeList& list, std::uint8_t dimensions) {
 
 std::size_t AppendWholeNodes(std::string& out, const NodeList& list, std::uint8_t dimensions,
                              std::size_t limit) {
+    // The addresses are written in place, into room for all that can fit plus the one that does
+    // not: node lists are the bulk of what bbslift writes.
     const std::size_t base = out.size();
+    const std::size_t room = std::min(limit, list.size() * MaxAddressText) + 1 + MaxAddressText;
+    out.resize(base + room);
+    char* const start = out.data() + base;
+    char* p = start;
     std::int16_t lastZone = 0, lastNet = 0;
     std::size_t written = 0;
     for (const NodeAddress& a : list) {
-        const std::size_t before = out.size();
-        AppendAddress(out, a, dimensions, lastZone, lastNet);
+        char* const before = p;
+        p = PutAddress(p, a, dimensions, lastZone, lastNet);
         // Each address brings its trailing blank; the last one's is dropped below.
-        if (out.size() - 1 - base > limit) {
-            out.resize(before);
+        if (static_cast<std::size_t>(p - 1 - start) > limit) {
+            p = before;
             break;
         }
         ++written;
     }
-    if (out.size() > base) out.pop_back();
+    if (p > start) --p;
+    out.resize(base + static_cast<std::size_t>(p - start));
     return list.size() - written;
 }
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/strings.h"
+
 namespace ruvo::runtime {
 
 struct NodeAddress {
@@ -52,6 +54,10 @@ public:
 
     // True with the address in out when word is one; false (out untouched) otherwise.
     bool Read(std::string_view word, NodeAddress& out);
+    // The same for the word at the front of text (which starts with no blank): when it is an
+    // address, text is left after it; otherwise nothing changes. Reading a long line word by
+    // word this way looks at each character once.
+    bool ReadFront(std::string_view& text, NodeAddress& out);
     // The addresses after this take their zone and net from start.
     void StartFrom(AddressStart start) {
         zone_ = start.Zone;
@@ -59,6 +65,9 @@ public:
     }
 
 private:
+    bool TakeAddress(std::string_view& s, NodeAddress& out) const;
+    void Carry(const NodeAddress& a);
+
     std::int16_t zone_, net_, lastNode_ = 0;
 };
 

@@ -126,16 +126,6 @@ std::string TrimRight(std::string_view s) {
     return std::string(s.substr(0, n));
 }
 
-std::string_view TakeWord(std::string_view& s) {
-    std::size_t i = 0;
-    while (i < s.size() && IsBlank(s[i])) ++i;
-    const std::size_t start = i;
-    while (i < s.size() && !IsBlank(s[i])) ++i;
-    std::string_view word = s.substr(start, i - start);
-    s.remove_prefix(i);
-    return word;
-}
-
 std::string FirstWord(std::string_view s) {
     std::string t = TrimLeft(s);
     std::size_t end = 0;

@@ -45,7 +45,15 @@ std::string LongToText(std::int32_t v);
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 // Takes the next blank-separated word off the front of s (the empty view when none is left); s
 // keeps what follows the word.
-std::string_view TakeWord(std::string_view& s);
+inline std::string_view TakeWord(std::string_view& s) {
+    std::size_t i = 0;
+    while (i < s.size() && IsBlank(s[i])) ++i;
+    const std::size_t start = i;
+    while (i < s.size() && !IsBlank(s[i])) ++i;
+    std::string_view word = s.substr(start, i - start);
+    s.remove_prefix(i);
+    return word;
+}
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
 std::string FirstWord(std::string_view s);
