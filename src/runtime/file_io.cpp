@@ -1,6 +1,10 @@
 #include "runtime/file_io.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysinfo.h>
 #include <unistd.h>
 
 namespace ruvo::runtime {
@@ -45,6 +49,34 @@ bool WriteAll(int fd, std::string_view data) {
             return false;
         }
         data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+int OpenRegularForReading(const char* path) {
+    UniqueFd fd(::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.Open()) return -1;
+    struct stat st;
+    if (fstat(fd.Value, &st) != 0) return -1;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return -1;
+    }
+    int flags = fcntl(fd.Value, F_GETFL);
+    if (flags < 0 || fcntl(fd.Value, F_SETFL, flags & ~O_NONBLOCK) != 0) return -1;
+    return fd.Release();
+}
+
+bool FitsInMemory(unsigned long long bytes) {
+    struct sysinfo info;
+    if (sysinfo(&info) == 0) {
+        const unsigned long long total =
+            (static_cast<unsigned long long>(info.totalram) + info.totalswap) * info.mem_unit;
+        if (total > 0 && bytes > total) return false;
+    }
+    for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        rlimit limit;
+        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && bytes > limit.rlim_cur) return false;
     }
     return true;
 }

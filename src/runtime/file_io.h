@@ -29,6 +29,17 @@ struct UniqueFd {
 // a full disk (ENOSPC).
 bool WriteAll(int fd, std::string_view data);
 
+// Opens path for reading only when it is a regular file. The open never waits (O_NONBLOCK, so a
+// FIFO without a writer, or a device, cannot hang the program), then anything but a regular
+// file is refused: -1 with errno EISDIR for a directory, EINVAL for a FIFO, device or socket.
+// The descriptor returned blocks again as usual.
+int OpenRegularForReading(const char* path);
+
+// False when bytes of data cannot fit in what this process may hold (physical memory and swap,
+// and its own address-space and data limits): loading such a file can only end in the heap
+// stop, so it had better end there at once instead of after swapping the machine to a stand.
+bool FitsInMemory(unsigned long long bytes);
+
 // Reads size bytes, fewer only at the end of the file. The count read, or -1 with errno set.
 ssize_t ReadFull(int fd, char* into, std::size_t size);
 

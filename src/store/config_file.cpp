@@ -122,10 +122,8 @@ bool ConfigFileExists(std::string_view name) {
 
 LoadResult LoadConfig(GlobalConfig& config) {
     const std::string path = ConfigPath(ConfigFileName);
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(runtime::OpenRegularForReading(path.c_str()));
     if (fd.Value < 0) return ConfigFileExists(ConfigFileName) ? LoadResult::Unreadable : LoadResult::Missing;
-    struct stat st;
-    if (fstat(fd.Value, &st) != 0 || S_ISDIR(st.st_mode)) return LoadResult::Unreadable;
     GlobalConfig scratch;
     ssize_t got = runtime::ReadFull(fd.Value, reinterpret_cast<char*>(&scratch), sizeof scratch);
     if (got < 0) return LoadResult::Unreadable;

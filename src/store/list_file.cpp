@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,13 +29,15 @@ template <class Record>
 ReadStatus ReadListFile(const std::string& path, RecordList<Record>& list) {
     using Traits = ListFileTraits<Record>;
     list.Clear();
-    runtime::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    runtime::UniqueFd file(runtime::OpenRegularForReading(path.c_str()));
     if (!file.Open()) return (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Unreadable;
     const int fd = file.Value;
 
     struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return ReadStatus::Unreadable;
-    if (S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) % Traits::UnitSize != 0) return ReadStatus::Damaged;
+    if (fstat(fd, &st) != 0) return ReadStatus::Unreadable;
+    if (static_cast<std::size_t>(st.st_size) % Traits::UnitSize != 0) return ReadStatus::Damaged;
+    // Every record becomes a node of at least its own size.
+    if (!runtime::FitsInMemory(static_cast<unsigned long long>(st.st_size))) throw std::bad_alloc();
 
     // Whole units in blocks; the tail is kept so that every append costs the same.
     constexpr std::size_t UnitsPerBlock = 16;
@@ -86,18 +89,25 @@ bool AppendRecord(const std::string& path, const void* bytes, std::size_t size) 
 }
 
 bool ListFileAppender::Open(const std::string& path, mode_t newFileMode) {
-    File = runtime::UniqueFd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    // O_NONBLOCK: a FIFO without a reader must be refused, not waited on (it fails with ENXIO).
+    File = runtime::UniqueFd(::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC));
     if (!File.Open() && errno == ENOENT) {
-        File = runtime::UniqueFd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, newFileMode));
+        File = runtime::UniqueFd(
+            ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, newFileMode));
         Created = File.Open();
     }
-    if (!File.Open()) return false;
+    if (!File.Open()) {
+        if (errno == ENXIO) errno = EINVAL;  // not a regular file, whatever the open said
+        return false;
+    }
     struct stat st;
     if (fstat(File.Value, &st) != 0) return false;
     if (!S_ISREG(st.st_mode)) {
         errno = EINVAL;
         return false;
     }
+    int flags = fcntl(File.Value, F_GETFL);
+    if (flags < 0 || fcntl(File.Value, F_SETFL, flags & ~O_NONBLOCK) != 0) return false;
     Size = st.st_size;
     return true;
 }
