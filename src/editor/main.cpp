@@ -12,8 +12,10 @@
 
 int main(int argc, char** argv) {
     using namespace ruvo;
-    // A file-size limit must fail the write that meets it, not kill the program mid-screen.
+    // A file-size limit or a closed pipe must fail the write that meets it, not kill the program
+    // mid-screen or mid-save.
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     try {
         const editor::CommandLine commandLine = editor::ParseCommandLine(argc, argv);
         switch (commandLine.Mode) {

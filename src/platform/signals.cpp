@@ -30,14 +30,22 @@ void Note(int signal) {
     errno = saved;
 }
 
-// The crash restore: what to write and which modes to set, filled in before it is armed.
-constexpr std::array<int, 5> Crashes = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The crash restore: what to write and which modes to set, filled in before it is armed. It
+// answers every signal whose default action ends the process, but for the noted ones above
+// (SIGPIPE and SIGXFSZ only where the program has not ignored them, as ruvocfg does so that the
+// write they would interrupt fails with its own error).
+constexpr std::array<int, 5> Faults = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr std::array<int, 14> OtherEnders = {SIGQUIT, SIGTRAP, SIGSYS,    SIGXCPU,   SIGALRM,   SIGUSR1, SIGUSR2,
+                                             SIGIO,   SIGPROF, SIGVTALRM, SIGSTKFLT, SIGPWR,    SIGPIPE, SIGXFSZ};
 volatile std::sig_atomic_t crashArmed = 0;
 int crashFd = -1;
 struct termios crashModes {};
 char crashReset[256] = {};
 std::size_t crashResetLength = 0;
 struct sigaction beforeCrash[NSIG];
+bool crashHandled[NSIG] = {};
+
+bool IsFault(int signal) { return std::find(Faults.begin(), Faults.end(), signal) != Faults.end(); }
 
 void OnCrash(int signal, siginfo_t* info, void*) {
     int saved = errno;
@@ -46,10 +54,27 @@ void OnCrash(int signal, siginfo_t* info, void*) {
         [[maybe_unused]] ssize_t n = write(crashFd, crashReset, crashResetLength);
         tcsetattr(crashFd, TCSADRAIN, &crashModes);
     }
-    // The fault happens again on return (or abort raises again), now for the old handler.
+    // A fault happens again on return, now for the old handler; any other signal (and a fault
+    // sent by kill or raise) is sent again and taken by the old action once this handler returns.
     sigaction(signal, &beforeCrash[signal], nullptr);
-    if (info && info->si_code <= 0) raise(signal);  // sent by kill or raise: send it again
+    const bool refaults = IsFault(signal) && signal != SIGABRT && info && info->si_code > 0;
+    if (!refaults) raise(signal);
     errno = saved;
+}
+
+// The crash restore takes the faults over from whatever held them (a sanitizer's handler is
+// chained); the other signals only where their default action stands, so that a handler someone
+// else installed (a profiler's SIGPROF) keeps its signal.
+void TakeOver(int signal, bool evenFromAHandler) {
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) != 0) return;
+    if (current.sa_handler == SIG_IGN && !(current.sa_flags & SA_SIGINFO)) return;
+    if (!evenFromAHandler && ((current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL)) return;
+    struct sigaction action {};
+    action.sa_sigaction = OnCrash;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO;
+    if (sigaction(signal, &action, &beforeCrash[signal]) == 0) crashHandled[signal] = true;
 }
 
 }  // namespace
@@ -59,20 +84,20 @@ void ArmCrashRestore(int fd, const struct termios& modes, const char* reset) {
     crashModes = modes;
     crashResetLength = std::min(std::strlen(reset), sizeof crashReset);
     std::memcpy(crashReset, reset, crashResetLength);
-    for (int s : Crashes) {
-        struct sigaction action {};
-        action.sa_sigaction = OnCrash;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_SIGINFO;
-        sigaction(s, &action, &beforeCrash[s]);
-    }
+    for (int s : Faults) TakeOver(s, true);
+    for (int s : OtherEnders) TakeOver(s, false);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) TakeOver(s, false);
     crashArmed = 1;
 }
 
 void DisarmCrashRestore() {
     if (!crashArmed) return;
     crashArmed = 0;
-    for (int s : Crashes) sigaction(s, &beforeCrash[s], nullptr);
+    for (int s = 1; s < NSIG; ++s) {
+        if (!crashHandled[s]) continue;
+        sigaction(s, &beforeCrash[s], nullptr);
+        crashHandled[s] = false;
+    }
 }
 
 bool Install() {

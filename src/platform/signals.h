@@ -23,9 +23,12 @@ bool Take(int signal);
 // True when one of the signals that end the program is noted; sets number to it.
 bool Ending(int& number);
 
-// On a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) while armed: write reset (the
-// terminal's sequences that leave the full-screen mode), put the modes back on fd, and let the
-// signal go on to the handler that was there before. Only async-signal-safe calls are made.
+// On a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) or any other signal whose default action
+// ends the process (SIGQUIT, SIGUSR1, SIGALRM, the real-time signals, ...) while armed: write
+// reset (the terminal's sequences that leave the full-screen mode), put the modes back on fd, and
+// let the signal go on to the handler that was there before (its default action for all but the
+// crashes, where a sanitizer's handler is kept). Ignored signals and handlers that others
+// installed for the non-crash signals are left alone. Only async-signal-safe calls are made.
 void ArmCrashRestore(int fd, const struct termios& modes, const char* reset);
 void DisarmCrashRestore();
 

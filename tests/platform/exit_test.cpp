@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
@@ -22,7 +23,7 @@ namespace {
 using testing::KnownTerminal;
 using testing::Pty;
 
-enum class Ending { CtrlC, Term, Hup, HangUp, Exit, Throw, Abort, Fault };
+enum class Ending { CtrlC, Term, Hup, HangUp, Exit, Throw, Abort, Fault, Signal };
 
 struct Outcome {
     int Status = 0;
@@ -30,7 +31,7 @@ struct Outcome {
     bool Cooked = false;  // the terminal is back in its normal (canonical, echoing) modes
 };
 
-Outcome RunUntil(Ending ending) {
+Outcome RunUntil(Ending ending, int signal = 0) {
     Outcome outcome;
     Pty pty;
     int ready[2], errors[2];
@@ -65,6 +66,7 @@ Outcome RunUntil(Ending ending) {
             case Ending::CtrlC: pty.Type("\x03"); break;
             case Ending::Term: kill(child, SIGTERM); break;
             case Ending::Hup: kill(child, SIGHUP); break;
+            case Ending::Signal: kill(child, signal); break;
             case Ending::HangUp:
                 close(pty.Master);
                 pty.Master = -1;
@@ -196,6 +198,19 @@ TEST_F(Endings, CrashesHandTheTerminalBack) {
     EXPECT_TRUE(WIFSIGNALED(faulted.Status) && WTERMSIG(faulted.Status) == SIGSEGV) << faulted.Status;
     EXPECT_TRUE(faulted.Cooked);
 #endif
+}
+
+// Every other signal whose default action ends the process hands the terminal back first and then
+// ends it by that default action (SIGQUIT with its core dump status); none is left behind in the
+// alternate screen with a hidden cursor.
+TEST_F(Endings, SignalsWithADefaultEndingHandTheTerminalBackFirst) {
+    for (int signal : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGTRAP, SIGSYS, SIGXCPU, SIGVTALRM, SIGPWR, SIGRTMIN,
+                       SIGRTMAX, SIGPIPE}) {
+        SCOPED_TRACE(strsignal(signal));
+        Outcome o = RunUntil(Ending::Signal, signal);
+        EXPECT_TRUE(WIFSIGNALED(o.Status) && WTERMSIG(o.Status) == signal) << o.Status;
+        EXPECT_TRUE(o.Cooked);
+    }
 }
 
 }  // namespace
