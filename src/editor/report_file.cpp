@@ -1,12 +1,9 @@
 #include "editor/report_file.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
-#include "runtime/file_io.h"
 #include "runtime/strings.h"
+#include "store/config_file.h"
 #include "tui/screen.h"
 
 namespace ruvo::editor {
@@ -25,20 +22,17 @@ std::string TitleLine(std::string_view title) {
 
 void WriteReport(std::string_view fileName, const std::string& content) {
     const std::string name(fileName);
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return;  // a report that cannot be created is skipped
-
+    // Under its own name in the current directory: a link planted there is replaced, never
+    // followed, and a write that fails leaves the old report whole.
+    store::SafeWrite how;
+    how.ReplaceLink = true;
+    std::string_view pieces[] = {content};
     tui::PushScreen();
     tui::MessageBox("Exporting to " + name + " ...");
-    bool whole = runtime::WriteAll(fd, content);
-    if (::close(fd) != 0) whole = false;
+    const bool written = store::WriteFileAtomic(name, pieces, how);
     tui::PopScreen();
-
-    if (!whole) {
-        // Half a report is worse than none: take it away and say so.
-        ::unlink(name.c_str());
-        tui::ErrorBox("Unable to write `" + name + "';");
-    }
+    // A report that cannot be made under its name at all is skipped.
+    if (!written && how.Made) tui::ErrorBox("Unable to write `" + name + "';");
 }
 
 }  // namespace ruvo::editor

@@ -20,9 +20,10 @@ std::string TitleLine(std::string_view title);
 
 // Writes content to fileName (upper case, e.g. "RUVOCFG.TXT") in the current directory, replacing
 // a file of that name, with "Exporting to NAME ..." showing meanwhile (the screen is saved and
-// restored). A file that cannot be created is skipped without a word. One that cannot be written
-// whole (disk full, a file-size limit) is removed and "Unable to write `NAME';" is shown; the
-// editor goes on either way.
+// restored), through the safe writer: a symbolic link under the name is replaced by the report,
+// never followed. A file that cannot be made under the name is skipped without a word. One that
+// cannot be written whole (disk full, a file-size limit) leaves the old report as it was and
+// "Unable to write `NAME';" is shown; the editor goes on either way.
 void WriteReport(std::string_view fileName, const std::string& content);
 
 }  // namespace ruvo::editor

@@ -147,27 +147,38 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, mode_t new
 }
 
 bool WriteFileAtomic(const std::string& path, std::span<const std::string_view> pieces, mode_t newFileMode) {
+    SafeWrite how;
+    how.NewFileMode = newFileMode;
+    return WriteFileAtomic(path, pieces, how);
+}
+
+bool WriteFileAtomic(const std::string& path, std::span<const std::string_view> pieces, SafeWrite& how) {
+    how.Made = false;
     // Where the bytes go: the file itself, or the target of a symbolic link, which stays a link.
     std::string target = path;
     struct stat st;
     bool existing = false;
     if (lstat(path.c_str(), &st) == 0) {
-        if (S_ISLNK(st.st_mode)) {
-            char* resolved = realpath(path.c_str(), nullptr);
-            if (!resolved) return false;  // a dangling link: nothing sound to replace
-            target = resolved;
-            std::free(resolved);
-            if (stat(target.c_str(), &st) != 0) return false;
+        if (S_ISLNK(st.st_mode) && how.ReplaceLink) {
+            // The rename below puts the file in the link's place; whatever it pointed at stays.
+        } else {
+            if (S_ISLNK(st.st_mode)) {
+                char* resolved = realpath(path.c_str(), nullptr);
+                if (!resolved) return false;  // a dangling link: nothing sound to replace
+                target = resolved;
+                std::free(resolved);
+                if (stat(target.c_str(), &st) != 0) return false;
+            }
+            if (S_ISDIR(st.st_mode)) {
+                errno = EISDIR;
+                return false;
+            }
+            if (!S_ISREG(st.st_mode)) {
+                errno = EINVAL;
+                return false;
+            }
+            existing = true;
         }
-        if (S_ISDIR(st.st_mode)) {
-            errno = EISDIR;
-            return false;
-        }
-        if (!S_ISREG(st.st_mode)) {
-            errno = EINVAL;
-            return false;
-        }
-        existing = true;
     } else if (errno != ENOENT) {
         return false;
     }
@@ -179,6 +190,7 @@ bool WriteFileAtomic(const std::string& path, std::span<const std::string_view> 
 
     UniqueFd fd(mkostemp(temp.data(), O_CLOEXEC));  // created readable by the owner only
     if (fd.Value < 0) return false;
+    how.Made = true;
 
     auto fail = [&]() {
         int saved = errno;
@@ -194,7 +206,7 @@ bool WriteFileAtomic(const std::string& path, std::span<const std::string_view> 
         // as a new file would. The mode comes after, since a chown may clear set-id bits.
         (void)fchown(fd.Value, st.st_uid, st.st_gid);
         if (fchmod(fd.Value, st.st_mode & 07777) != 0) return fail();
-    } else if (fchmod(fd.Value, newFileMode & ~CurrentUmask() & 07777) != 0) {
+    } else if (fchmod(fd.Value, how.NewFileMode & ~CurrentUmask() & 07777) != 0) {
         return fail();
     }
     if (fsync(fd.Value) != 0) return fail();

@@ -42,12 +42,24 @@ LoadResult LoadConfig();
 bool SaveConfig();
 bool SaveConfig(const GlobalConfig& config);
 
+// How WriteFileAtomic goes about one file, and what it found on the way.
+struct SafeWrite {
+    mode_t NewFileMode = 0666;  // a new file gets this less the umask (0600 for files with passwords)
+    // A symbolic link under the name is replaced by the file itself and its target never touched
+    // (the reports); otherwise the file is replaced at the link's target and the link stays.
+    bool ReplaceLink = false;
+
+    // Set by the write: the temporary file was made, so a failure came from writing it, not from
+    // making a file under that name.
+    bool Made = false;
+};
+
 // Replaces path by exactly these bytes: a temporary file in the same directory created 0600,
 // every write checked, fsync, rename over, the directory synced. An existing file keeps its mode,
-// owner and group; a symbolic link is replaced at its target and stays a link. A new file gets
-// newFileMode less the umask (0600 for files that hold passwords, 0666 for others). On any
-// failure the temporary file is removed, the old file is whole, errno tells why, and the result
-// is false.
+// owner and group; a symbolic link is replaced at its target and stays a link (unless
+// how.ReplaceLink). On any failure the temporary file is removed, the old file is whole, errno
+// tells why, and the result is false.
+bool WriteFileAtomic(const std::string& path, std::span<const std::string_view> pieces, SafeWrite& how);
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, mode_t newFileMode = 0666);
 // The same for a file made of several pieces written one after the other (no copy is made).
 bool WriteFileAtomic(const std::string& path, std::span<const std::string_view> pieces, mode_t newFileMode);

@@ -1,0 +1,85 @@
+// Reports are replaced through the safe writer under their own name in the current directory: a
+// symbolic link planted under the name is replaced by the report and its target left alone, and a
+// write that fails keeps the old report whole.
+
+#include <sys/stat.h>
+
+#include "editor/config_report.h"
+#include "editor/list_reports.h"
+#include "editor/menu_tree.h"
+#include "editor/record_forms.h"
+#include "editor_support.h"
+#include "store/list_file.h"
+
+namespace ruvo::editor::testing {
+namespace {
+
+class ReportDurabilityTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        tui::SetPalette();
+        store::ApplyDefaults(store::Config);
+        BuildMenuTree();
+        BuildRecordForms();
+        feed.Rec.Address.Set("2:5020/1");
+        feed.Rec.Name.Set("Areafix");
+    }
+    store::RecordNode<store::EchoFeed> feed;
+
+    struct Report {
+        const char* Name;
+        std::string (*Expected)(const store::RecordNode<store::EchoFeed>*);
+        void (*Write)(const store::RecordNode<store::EchoFeed>*);
+    };
+    static constexpr Report Reports[] = {
+        {"RUVOCFG.TXT", [](const store::RecordNode<store::EchoFeed>*) { return ConfigReport(); },
+         [](const store::RecordNode<store::EchoFeed>*) { WriteConfigReport(); }},
+        {"ECHOFEED.TXT", [](const store::RecordNode<store::EchoFeed>* f) { return EchoFeedReport(f); },
+         [](const store::RecordNode<store::EchoFeed>* f) { WriteEchoFeedReport(f); }},
+    };
+};
+
+TEST_F(ReportDurabilityTest, APlantedLinkIsReplacedAndItsTargetKept) {
+    for (const Report& report : Reports) {
+        SCOPED_TRACE(report.Name);
+        const std::string target = ConfigDir / "precious", name = WorkDir / report.Name;
+        WriteFile(target, "the file a link was planted at\n");
+        ::chmod(target.c_str(), 0640);
+        ASSERT_EQ(::symlink(target.c_str(), name.c_str()), 0);
+        report.Write(&feed);
+        EXPECT_EQ(ReadFile(target), "the file a link was planted at\n");
+        EXPECT_EQ(test::ModeOf(target), 0640u);
+        struct stat st;
+        ASSERT_EQ(::lstat(name.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(ReadFile(name), report.Expected(&feed));
+        EXPECT_EQ(st.st_mode & 07777, 0666u & ~test::CurrentUmask());  // a new file, not the target's mode
+        EXPECT_TRUE(Moments.empty());  // no box
+        std::filesystem::remove(name);
+    }
+    EXPECT_EQ(test::Listing(WorkDir.Path), "");
+}
+
+TEST_F(ReportDurabilityTest, AFailedWriteKeepsTheOldReportWhole) {
+    for (const Report& report : Reports) {
+        SCOPED_TRACE(report.Name);
+        const std::string name = WorkDir / report.Name;
+        const std::string old = "an old report\r\n";
+        WriteFile(name, old);
+        Moments.clear();
+        Keys({Typed(' ')});
+        {
+            test::FileSizeLimit limit(100);  // shorter than either report
+            report.Write(&feed);
+        }
+        EXPECT_EQ(ReadFile(name), old);
+        ASSERT_EQ(Moments.size(), 1u);
+        EXPECT_TRUE(Shows(Moments[0].Screen, "Unable to write `" + std::string(report.Name) + "'"));
+        EXPECT_EQ(test::Listing(WorkDir.Path), std::string(report.Name) + " ");  // no temporary file
+        std::filesystem::remove(name);
+    }
+}
+
+}  // namespace
+}  // namespace ruvo::editor::testing
