@@ -9,6 +9,8 @@
 #include "import/import.h"
 #include "platform/curses_terminal.h"
 #include "platform/stop.h"
+#include "store/config_file.h"
+#include "store/config_lock.h"
 
 int main(int argc, char** argv) {
     using namespace ruvo;
@@ -24,6 +26,10 @@ int main(int argc, char** argv) {
         case editor::RunMode::Version: std::fputs(editor::VersionText().c_str(), stdout); return 0;
         case editor::RunMode::Editor: break;
         }
+        // Before the terminal is taken: a second editor on one configuration says so in one line
+        // and ends, touching nothing.
+        store::InitConfigDir();
+        if (!store::BeginConfigRun(stderr, false)) return 1;
         std::string error;
         std::unique_ptr<platform::Terminal> terminal = platform::OpenTerminal(error);
         if (!terminal) {

@@ -6,6 +6,7 @@
 #include "editor/dialogs.h"
 #include "editor/list_editors.h"
 #include "editor/menu_tree.h"
+#include "store/config_lock.h"
 #include "store/global_config.h"
 #include "tui/screen.h"
 
@@ -124,7 +125,9 @@ void SecurityMenu() {
 void MainMenu() {
     int selection = 1;
     bool framed = true;
-    tui::StatusLine("F10=Export");
+    // Without the configuration lock the help line says so for as long as the menu shows.
+    const std::string& lockNote = store::ConfigLockNote();
+    tui::StatusLine(lockNote.empty() ? std::string("F10=Export") : "F10=Export   " + lockNote);
     for (;;) {
         char key = 0;
         selection = tui::RunForm(3, 4, "Main", MainItems, selection, framed, "D", key);

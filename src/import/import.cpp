@@ -11,6 +11,7 @@
 #include "runtime/file_io.h"
 #include "runtime/strings.h"
 #include "store/config_file.h"
+#include "store/config_lock.h"
 #include "store/flags.h"
 #include "store/list_file.h"
 
@@ -438,6 +439,7 @@ int RunImport(std::string_view fileName) {
     // only: the import still appends its records and writes RUVO.DAT.
     std::signal(SIGPIPE, SIG_IGN);
     store::InitConfigDir();
+    if (!store::BeginConfigRun(stderr, true)) return 1;
     return ImportLegacyConfig(fileName);
 }
 

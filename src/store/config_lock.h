@@ -1,0 +1,36 @@
+// One writer per configuration: every ruvocfg run that may write (the editor, the import) holds an
+// exclusive advisory lock on the configuration directory itself for as long as it runs. No lock
+// file is made, a read-only directory is locked as well, and a run that dies (kill -9 included)
+// leaves no stale lock: the kernel drops it with the last descriptor.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace ruvo::store {
+
+enum class LockResult {
+    Held,         // this run holds the lock until it ends
+    InUse,        // another run holds it: touch nothing
+    CannotLock,   // the file system (or the directory's permissions) cannot lock: go on without
+    NoDirectory,  // ConfigDir does not exist (or is not a directory): nothing there to guard
+};
+
+// Takes the lock on ConfigDir, kept for the rest of the process (the descriptor is never closed,
+// and not inherited by programs the run starts). A second call gives the first one's result.
+LockResult LockConfigDir();
+
+// ConfigDir as messages show it: absolute where it can be made so, ending in "/".
+std::string ShownConfigDir();
+
+// The start of every run that may write, with ConfigDir set: the lock and, once it is held, the
+// removal of temporary files that dead runs left beside the configuration files. False when
+// another run holds the lock: one line on err says so, and nothing was touched. A lock the file
+// system cannot take is said in one line on err when noteOnErr; otherwise it is kept for
+// ConfigLockNote (the editor shows it on the main menu's help line).
+bool BeginConfigRun(std::FILE* err, bool noteOnErr);
+
+// The note about a lock that could not be taken; empty when there is none to make.
+const std::string& ConfigLockNote();
+
+}  // namespace ruvo::store

@@ -1,0 +1,92 @@
+// One writer per configuration: a second editor or an import beside a running editor is refused
+// with one line and touches nothing; the first goes on and saves; the lock goes with a killed run.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include "support/files.h"
+#include "support/run.h"
+#include "tmux.h"
+
+namespace ruvo::e2e {
+namespace {
+
+const std::string Program = RUVOCFG_BIN;
+const std::string Fixture = RUVO_SOURCE_DIR "/tests/import/data/SQUISH.CFG";
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string InUseLine(const std::string& dir) {
+    char* real = ::realpath(dir.c_str(), nullptr);
+    std::string shown = real ? real : dir;
+    std::free(real);
+    return "ruvocfg: the configuration in " + shown + "/ is in use by another ruvocfg\n";
+}
+
+TEST(ConfigLock, ASecondEditorAndAnImportAreRefusedAndTheFirstGoesOn) {
+    ScratchDir config, work;
+    const std::string dat(6428, '\0');
+    WriteFile(config / "RUVO.DAT", dat);
+    Tmux tmux({"RUVO=" + config.Path.string()});
+    ASSERT_TRUE(tmux.Start(Quote(Program), work.Path.string()));
+    ASSERT_TRUE(tmux.WaitFor("F10=Export")) << tmux.LastScreen();
+
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"/C", Fixture}}) {
+        SCOPED_TRACE(args.empty() ? "a second editor" : "an import");
+        test::RunResult second = test::RunProgram(RUVOCFG_BIN, args, work.Path.string(), config.Path.string());
+        EXPECT_EQ(second.Exit, 1);
+        EXPECT_EQ(second.Err, InUseLine(config.Path.string()));
+        EXPECT_EQ(second.Out, "");
+        EXPECT_EQ(test::Listing(config.Path.string()), "RUVO.DAT ");
+        EXPECT_EQ(ReadFile(config / "RUVO.DAT"), dat);
+    }
+
+    // The first editor is unaffected: it edits and saves.
+    tmux.Keys({"Enter"});  // Global
+    ASSERT_TRUE(tmux.WaitFor("General operational parameters")) << tmux.LastScreen();
+    tmux.Keys({"Enter"});  // General
+    ASSERT_TRUE(tmux.WaitFor("Your name")) << tmux.LastScreen();
+    tmux.Keys({"Enter"});
+    tmux.Type("Jo Sysop");
+    tmux.Keys({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Jo Sysop"));
+    tmux.Keys({"Escape"});
+    ASSERT_TRUE(tmux.WaitGone("Your name")) << tmux.LastScreen();
+    tmux.Keys({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor("F10=Export")) << tmux.LastScreen();
+    tmux.Keys({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor("Save changes?")) << tmux.LastScreen();
+    tmux.Keys({"Enter"});
+    EXPECT_EQ(tmux.WaitExit(), 0);
+    EXPECT_EQ(ReadFile(config / "RUVO.DAT").substr(2213, 9), "\x08Jo Sysop");
+}
+
+TEST(ConfigLock, IsGoneWithAnEditorKilledBySigkill) {
+    ScratchDir config, work;
+    WriteFile(config / "RUVO.DAT", std::string(6428, '\0'));
+    Tmux tmux({"RUVO=" + config.Path.string()});
+    ASSERT_TRUE(tmux.Start("exec " + Quote(Program), work.Path.string()));
+    ASSERT_TRUE(tmux.WaitFor("F10=Export")) << tmux.LastScreen();
+    std::string pid;
+    tmux.Run({"display-message", "-p", "-t", "ruvo", "#{pane_pid}"}, &pid);
+    ASSERT_GT(std::atoi(pid.c_str()), 0);
+    ASSERT_EQ(test::RunProgram(RUVOCFG_BIN, {}, work.Path.string(), config.Path.string()).Err,
+              InUseLine(config.Path.string()));
+
+    ASSERT_EQ(::kill(std::atoi(pid.c_str()), SIGKILL), 0);
+    ASSERT_NE(tmux.WaitExit(), -1);  // the pane is dead (tmux gives a signal no exit status)
+    // The next run gets past the lock (and then finds no terminal on /dev/null).
+    test::RunResult next = test::RunProgram(RUVOCFG_BIN, {}, work.Path.string(), config.Path.string());
+    EXPECT_EQ(next.Err.find("in use"), std::string::npos) << next.Err;
+    EXPECT_NE(next.Err.find("terminal"), std::string::npos) << next.Err;
+    // And an import runs through.
+    EXPECT_EQ(test::RunProgram(RUVOCFG_BIN, {"/C", Fixture}, work.Path.string(), config.Path.string()).Exit, 0);
+}
+
+}  // namespace
+}  // namespace ruvo::e2e
