@@ -101,6 +101,35 @@ void SyncDirectory(const std::string& dir) {
 
 }  // namespace
 
+bool IsTemporaryFileName(std::string_view entry, std::string_view name) {
+    constexpr std::size_t Random = 6;  // mkostemp's XXXXXX
+    if (entry.size() != 1 + name.size() + 1 + Random || entry.front() != '.') return false;
+    if (!SameIgnoringCase(entry.substr(1, name.size()), name) || entry[1 + name.size()] != '.') return false;
+    for (char c : entry.substr(entry.size() - Random))
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+int RemoveStaleTemporaryFiles() {
+    static constexpr std::string_view Names[] = {"RUVO.DAT", "ECHOFEED.DAT", "FILEFEED.DAT", "NODELINK.DAT",
+                                                 "PROTAREA.DAT"};
+    DIR* dir = opendir(ConfigDir.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    while (dirent* entry = readdir(dir)) {
+        const std::string_view candidate(entry->d_name);
+        bool ours = false;
+        for (std::string_view name : Names) ours = ours || IsTemporaryFileName(candidate, name);
+        if (!ours) continue;
+        // A regular file only: anything else under such a name was not made by a writer of ours.
+        const std::string path = ConfigDir + std::string(candidate);
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
+    }
+    closedir(dir);
+    return removed;
+}
+
 void InitConfigDir() {
     const char* value = std::getenv("RUVO");
     std::string dir = (value && *value) ? std::string(value) : std::string(".");
@@ -186,6 +215,7 @@ bool WriteFileAtomic(const std::string& path, std::span<const std::string_view> 
     std::size_t slash = target.rfind('/');
     std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    // The one name pattern of IsTemporaryFileName, so that a later run can tell a stale one.
     std::string temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." + base + ".XXXXXX";
 
     UniqueFd fd(mkostemp(temp.data(), O_CLOEXEC));  // created readable by the owner only

@@ -42,6 +42,17 @@ LoadResult LoadConfig();
 bool SaveConfig();
 bool SaveConfig(const GlobalConfig& config);
 
+// The temporary files of WriteFileAtomic are named "." + the file's name + "." + six letters or
+// digits, in the file's own directory, and nothing else is named so. True when entry is one of
+// the file called name (in any letter case, as the file itself may be).
+bool IsTemporaryFileName(std::string_view entry, std::string_view name);
+
+// Removes the temporary files that writers which died (kill -9, a power cut) left beside the
+// configuration files in ConfigDir: regular files named as the temporary files of RUVO.DAT and
+// the four list files. Only a run that holds the configuration lock may call it, since no writer
+// of those files can then be alive. Returns how many were removed.
+int RemoveStaleTemporaryFiles();
+
 // How WriteFileAtomic goes about one file, and what it found on the way.
 struct SafeWrite {
     mode_t NewFileMode = 0666;  // a new file gets this less the umask (0600 for files with passwords)

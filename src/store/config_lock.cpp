@@ -60,6 +60,9 @@ bool BeginConfigRun(std::FILE* err, bool noteOnErr) {
         }
         return true;
     case LockResult::Held:
+        // No writer of these files can be alive now: what temporary files are left are stale.
+        RemoveStaleTemporaryFiles();
+        return true;
     case LockResult::NoDirectory:
         return true;
     }

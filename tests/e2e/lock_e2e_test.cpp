@@ -32,9 +32,14 @@ TEST(ConfigLock, ASecondEditorAndAnImportAreRefusedAndTheFirstGoesOn) {
     ScratchDir config, work;
     const std::string dat(6428, '\0');
     WriteFile(config / "RUVO.DAT", dat);
+    // What a save killed by SIGKILL leaves: the run that takes the lock removes it.
+    WriteFile(config / ".RUVO.DAT.Ab12Cd", "a killed save's copy");
     Tmux tmux({"RUVO=" + config.Path.string()});
     ASSERT_TRUE(tmux.Start(Quote(Program), work.Path.string()));
     ASSERT_TRUE(tmux.WaitFor("F10=Export")) << tmux.LastScreen();
+    EXPECT_EQ(test::Listing(config.Path.string()), "RUVO.DAT ");
+    // One that the refused runs below must not touch, since the first editor could be writing it.
+    WriteFile(config / ".NODELINK.DAT.x1y2z3", "the first editor's save");
 
     for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"/C", Fixture}}) {
         SCOPED_TRACE(args.empty() ? "a second editor" : "an import");
@@ -42,7 +47,7 @@ TEST(ConfigLock, ASecondEditorAndAnImportAreRefusedAndTheFirstGoesOn) {
         EXPECT_EQ(second.Exit, 1);
         EXPECT_EQ(second.Err, InUseLine(config.Path.string()));
         EXPECT_EQ(second.Out, "");
-        EXPECT_EQ(test::Listing(config.Path.string()), "RUVO.DAT ");
+        EXPECT_EQ(test::Listing(config.Path.string()), ".NODELINK.DAT.x1y2z3 RUVO.DAT ");
         EXPECT_EQ(ReadFile(config / "RUVO.DAT"), dat);
     }
 
@@ -84,8 +89,10 @@ TEST(ConfigLock, IsGoneWithAnEditorKilledBySigkill) {
     test::RunResult next = test::RunProgram(RUVOCFG_BIN, {}, work.Path.string(), config.Path.string());
     EXPECT_EQ(next.Err.find("in use"), std::string::npos) << next.Err;
     EXPECT_NE(next.Err.find("terminal"), std::string::npos) << next.Err;
-    // And an import runs through.
+    // And an import runs through, removing what a killed save left.
+    WriteFile(config / ".ECHOFEED.DAT.x1y2z3", "a killed save's copy");
     EXPECT_EQ(test::RunProgram(RUVOCFG_BIN, {"/C", Fixture}, work.Path.string(), config.Path.string()).Exit, 0);
+    EXPECT_FALSE(FileExists(config / ".ECHOFEED.DAT.x1y2z3"));
 }
 
 }  // namespace
