@@ -186,17 +186,23 @@ void RunListEditor(const ListEditorKind<Record>& kind) {
     int start = 1;
     bool firstShowing = true;
     tui::ModifiedFlag = false;
+    std::string keptNote;  // what the save could not keep of the file's owner and group
     for (;;) {
         EditList(kind, list, current, start, firstShowing);
         if (current) list.First = FirstNode(current);
         if (!tui::ModifiedFlag || !tui::AskYesNo("Save changes?")) break;
-        if (store::WriteListFile(path, list.First)) break;
+        store::SafeWrite how;
+        if (store::WriteListFile(path, list.First, how)) {
+            keptNote = store::NotKeptNote(path.substr(path.rfind('/') + 1), how);
+            break;
+        }
         // The old file is whole; the list stays in memory and the editor stays open.
         tui::ErrorBox("Unable to write `" + fileName + "';");
         start = 1;
     }
     list.Clear();
     tui::PopScreen();
+    if (!keptNote.empty()) tui::StatusLine(keptNote);
     tui::ModifiedFlag = outerModified;
 }
 

@@ -1,5 +1,7 @@
 #include "editor/startup.h"
 
+#include <cstdio>
+
 #include "editor/main_menu.h"
 #include "editor/menu_tree.h"
 #include "editor/record_forms.h"
@@ -78,12 +80,16 @@ int LoadOrCreate() {
     }
 }
 
-// Asks until the changes are written or the user drops them with No.
-void OfferSave() {
+// Asks until the changes are written or the user drops them with No. Returns what the save could
+// not keep of the old file's owner and group: said once the terminal is handed back.
+std::string OfferSave() {
     while (tui::ModifiedFlag && tui::AskYesNo("Save changes?")) {
-        if (store::SaveConfig()) return;
+        store::SafeWrite how;
+        const std::string path = store::ConfigPath(store::ConfigFileName);
+        if (store::SaveConfig(store::Config, how)) return store::NotKeptNote(path.substr(path.rfind('/') + 1), how);
         tui::ErrorBox("Unable to write `RUVO.DAT';");
     }
+    return {};
 }
 
 }  // namespace
@@ -111,8 +117,12 @@ int RunEditor(platform::Terminal& terminal, const CommandLine& commandLine) {
     tui::Delay(2000);
     tui::ModifiedFlag = false;
     MainMenu();
-    OfferSave();
+    const std::string note = OfferSave();
     tui::CloseScreen();
+    if (!note.empty()) {
+        terminal.Restore();
+        std::fprintf(stderr, "ruvocfg: %s\n", note.c_str());
+    }
     return 0;
 }
 

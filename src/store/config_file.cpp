@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <grp.h>
+#include <pwd.h>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -163,12 +165,34 @@ LoadResult LoadConfig(GlobalConfig& config) {
 
 LoadResult LoadConfig() { return LoadConfig(Config); }
 
+bool SaveConfig(const GlobalConfig& config, SafeWrite& how) {
+    std::string_view pieces[] = {std::string_view(reinterpret_cast<const char*>(&config), sizeof config)};
+    return WriteFileAtomic(ConfigPath(ConfigFileName), pieces, how);
+}
+
 bool SaveConfig(const GlobalConfig& config) {
-    return WriteFileAtomic(ConfigPath(ConfigFileName),
-                           std::string_view(reinterpret_cast<const char*>(&config), sizeof config), 0666);
+    SafeWrite how;
+    return SaveConfig(config, how);
 }
 
 bool SaveConfig() { return SaveConfig(Config); }
+
+std::string NotKeptNote(std::string_view fileName, const SafeWrite& how) {
+    if (how.OwnerKept && how.GroupKept) return {};
+    std::string ownerName = std::to_string(how.OldOwner), groupName = std::to_string(how.OldGroup);
+    if (const passwd* user = getpwuid(how.OldOwner)) ownerName = user->pw_name;
+    if (const struct group* g = getgrgid(how.OldGroup)) groupName = g->gr_name;
+    std::string note = "`";
+    note.append(fileName).append("' ");
+    if (how.GroupKept)
+        note += "kept its group " + groupName + " but not its owner " + ownerName;
+    else if (how.OwnerKept)
+        note += "kept its owner " + ownerName + " but not its group " + groupName;
+    else
+        note += "is yours now: its owner " + ownerName + " and group " + groupName + " could not be kept";
+    if (note.size() > 80) note.resize(80);
+    return note;
+}
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, mode_t newFileMode) {
     std::string_view pieces[] = {bytes};
@@ -183,6 +207,7 @@ bool WriteFileAtomic(const std::string& path, std::span<const std::string_view> 
 
 bool WriteFileAtomic(const std::string& path, std::span<const std::string_view> pieces, SafeWrite& how) {
     how.Made = false;
+    how.OwnerKept = how.GroupKept = true;
     // Where the bytes go: the file itself, or the target of a symbolic link, which stays a link.
     std::string target = path;
     struct stat st;
@@ -232,9 +257,17 @@ bool WriteFileAtomic(const std::string& path, std::span<const std::string_view> 
 
     if (!WritePieces(fd.Value, pieces)) return fail();
     if (existing) {
-        // Giving the file to another owner needs privileges; without them the file stays ours,
-        // as a new file would. The mode comes after, since a chown may clear set-id bits.
-        (void)fchown(fd.Value, st.st_uid, st.st_gid);
+        // Giving the file to another owner needs privileges. Without them the group is kept
+        // where we are in it, so that the rest of the group keeps the file; what is lost is told
+        // to the caller. The mode comes after, since a chown may clear set-id bits.
+        how.OldOwner = st.st_uid;
+        how.OldGroup = st.st_gid;
+        if (fchown(fd.Value, st.st_uid, st.st_gid) != 0) {
+            struct stat mine;
+            if (fstat(fd.Value, &mine) != 0) return fail();
+            how.OwnerKept = mine.st_uid == st.st_uid;
+            how.GroupKept = mine.st_gid == st.st_gid || fchown(fd.Value, static_cast<uid_t>(-1), st.st_gid) == 0;
+        }
         if (fchmod(fd.Value, st.st_mode & 07777) != 0) return fail();
     } else if (fchmod(fd.Value, how.NewFileMode & ~CurrentUmask() & 07777) != 0) {
         return fail();

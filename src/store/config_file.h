@@ -41,6 +41,8 @@ LoadResult LoadConfig();
 // fails, the old file then whole.
 bool SaveConfig();
 bool SaveConfig(const GlobalConfig& config);
+struct SafeWrite;
+bool SaveConfig(const GlobalConfig& config, SafeWrite& how);
 
 // The temporary files of WriteFileAtomic are named "." + the file's name + "." + six letters or
 // digits, in the file's own directory, and nothing else is named so. True when entry is one of
@@ -63,7 +65,17 @@ struct SafeWrite {
     // Set by the write: the temporary file was made, so a failure came from writing it, not from
     // making a file under that name.
     bool Made = false;
+    // Set by the write of an existing file: whether its owner and its group could be kept (a
+    // user who may not give a file away keeps at least the group where the user is in it), and
+    // what they were.
+    bool OwnerKept = true, GroupKept = true;
+    uid_t OldOwner = 0;
+    gid_t OldGroup = 0;
 };
+
+// One line about what a write could not keep of the old file (fileName is the file's own name),
+// at most 80 characters; empty when it kept everything.
+std::string NotKeptNote(std::string_view fileName, const SafeWrite& how);
 
 // Replaces path by exactly these bytes: a temporary file in the same directory created 0600,
 // every write checked, fsync, rename over, the directory synced. An existing file keeps its mode,

@@ -71,6 +71,12 @@ ReadStatus ReadListFile(const std::string& path, RecordList<Record>& list) {
 
 template <class Record>
 bool WriteListFile(const std::string& path, const RecordNode<Record>* first) {
+    SafeWrite how;
+    return WriteListFile(path, first, how);
+}
+
+template <class Record>
+bool WriteListFile(const std::string& path, const RecordNode<Record>* first, SafeWrite& how) {
     using Traits = ListFileTraits<Record>;
     std::vector<std::string_view> pieces;
     for (const RecordNode<Record>* node = first; node; node = node->Next) {
@@ -81,7 +87,8 @@ bool WriteListFile(const std::string& path, const RecordNode<Record>* first) {
             pieces.emplace_back(reinterpret_cast<const char*>(akas), sizeof(NodelinkAkas));
         }
     }
-    return WriteFileAtomic(path, std::span<const std::string_view>(pieces), NewListFileMode<Record>());
+    how.NewFileMode = NewListFileMode<Record>();
+    return WriteFileAtomic(path, std::span<const std::string_view>(pieces), how);
 }
 
 bool AppendRecord(const std::string& path, const void* bytes, std::size_t size) {
@@ -142,8 +149,12 @@ template ReadStatus ReadListFile<FileFeed>(const std::string&, RecordList<FileFe
 template ReadStatus ReadListFile<Nodelink>(const std::string&, RecordList<Nodelink>&);
 template ReadStatus ReadListFile<ProtectedArea>(const std::string&, RecordList<ProtectedArea>&);
 template bool WriteListFile<EchoFeed>(const std::string&, const RecordNode<EchoFeed>*);
+template bool WriteListFile<EchoFeed>(const std::string&, const RecordNode<EchoFeed>*, SafeWrite&);
 template bool WriteListFile<FileFeed>(const std::string&, const RecordNode<FileFeed>*);
+template bool WriteListFile<FileFeed>(const std::string&, const RecordNode<FileFeed>*, SafeWrite&);
 template bool WriteListFile<Nodelink>(const std::string&, const RecordNode<Nodelink>*);
+template bool WriteListFile<Nodelink>(const std::string&, const RecordNode<Nodelink>*, SafeWrite&);
 template bool WriteListFile<ProtectedArea>(const std::string&, const RecordNode<ProtectedArea>*);
+template bool WriteListFile<ProtectedArea>(const std::string&, const RecordNode<ProtectedArea>*, SafeWrite&);
 
 }  // namespace ruvo::store

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "runtime/file_io.h"
+#include "store/config_file.h"
 #include "store/fields.h"
 #include "store/records.h"
 
@@ -134,6 +135,8 @@ ReadStatus ReadListFile(const std::string& path, RecordList<Record>& list);
 // list gives a file of 0 bytes. False on failure, the old file then whole.
 template <class Record>
 bool WriteListFile(const std::string& path, const RecordNode<Record>* first);
+template <class Record>
+bool WriteListFile(const std::string& path, const RecordNode<Record>* first, SafeWrite& how);
 
 // A list file opened for appending whole units, kept open across many of them: its length is
 // looked at once, and each unit goes in with one write, so the file keeps its whole units.

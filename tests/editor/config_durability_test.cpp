@@ -1,9 +1,12 @@
-// RUVO.DAT against what else may be on the disk: a FIFO or a device in its place.
+// RUVO.DAT against what else may be on the disk: a FIFO or a device in its place, a file of
+// another owner.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "editor_support.h"
 #include "support/deadline.h"
+#include "support/other_user.h"
 
 namespace ruvo::editor::testing {
 namespace {
@@ -26,6 +29,40 @@ TEST_F(EditorTest, AFifoOrADeviceInPlaceOfRuvoDatIsRefusedAtOnce) {
         EXPECT_TRUE(fifo ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
         EXPECT_EQ(test::Listing(ConfigDir.Path), "RUVO.DAT ");
     }
+}
+
+// The save at the end by a member of the file's group keeps the group; what it could not keep is
+// said on standard error once the terminal is handed back.
+TEST_F(EditorTest, TheSaveAtTheEndSaysWhatItCouldNotKeepAfterTheTerminalIsBack) {
+    test::OtherUser other;
+    if (!other.Available) GTEST_SKIP() << "cannot switch users here";
+    WriteDefaults();
+    ASSERT_EQ(::chown(ConfigDir.Path.c_str(), 0, test::SharedGroup), 0);
+    ASSERT_EQ(::chmod(ConfigDir.Path.c_str(), 0770), 0);
+    ASSERT_EQ(::chown(ConfigFile().c_str(), 0, test::SharedGroup), 0);
+    ASSERT_EQ(::chmod(ConfigFile().c_str(), 0660), 0);
+    ASSERT_EQ(::chmod(WorkDir.Path.c_str(), 0777), 0);
+
+    const std::string got = other.Run(true, [&] {
+        // Files, "Check CRC" toggled; Escape twice; Yes to "Save changes?".
+        Keys({Down, Down, Down, Enter, Enter, Esc, Esc, Enter});
+        int err[2];
+        if (::pipe(err) != 0) return std::string("[no pipe]");
+        ::dup2(err[1], STDERR_FILENO);
+        ::close(err[1]);
+        const int code = Run();
+        const int restoresAtEnd = Term.RestoreCount();
+        ::close(STDERR_FILENO);
+        std::string said;
+        char buffer[256];
+        for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+        struct stat st;
+        if (::stat(ConfigFile().c_str(), &st) != 0) return std::string("[gone]");
+        return std::to_string(code) + " restored " + std::to_string(restoresAtEnd) + " " + said +
+               (st.st_gid == test::SharedGroup ? "group kept" : "group lost");
+    });
+    EXPECT_EQ(got, "0 restored 1 ruvocfg: `RUVO.DAT' kept its group 4242 but not its owner root\ngroup kept");
+    EXPECT_EQ(test::ModeOf(ConfigFile()), 0660u);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
-// A FIFO, a device or a directory in place of a list file is refused at once with the file's read
-// error; nothing waits on it and nothing is written to it.
+// The list editors against what else may happen to their files: a FIFO or a device in place of
+// the file, a save as a user who may not keep the file's owner.
 
 #include <sys/stat.h>
 
 #include "list_fixture.h"
 #include "support/deadline.h"
+#include "support/other_user.h"
 
 namespace ruvo::editor::testing {
 namespace {
@@ -41,6 +42,33 @@ TEST_F(ListEditorTest, AFifoOrADeviceInPlaceOfAListFileIsRefusedAtOnce) {
             std::filesystem::remove(path);
         }
     }
+}
+
+// A save by a member of the file's group keeps the group and says on the status line that the
+// owner could not be kept.
+TEST_F(ListEditorTest, ASaveAsAnotherUserSaysWhatItCouldNotKeep) {
+    test::OtherUser other;
+    if (!other.Available) GTEST_SKIP() << "cannot switch users here";
+    const std::string path = Path("NODELINK.DAT");
+    WriteBytes(path, Bytes(Feed<store::Nodelink>("2:5020/1", "Sysop"), store::NodelinkAkas{}));
+    ASSERT_EQ(::chown(dir.c_str(), 0, test::SharedGroup), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 0770), 0);
+    ASSERT_EQ(::chown(path.c_str(), 0, test::SharedGroup), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0660), 0);
+
+    const std::string got = other.Run(true, [&] {
+        Keys({Down});
+        Edit("Another Sysop");
+        Keys({Esc, Enter});  // Yes to "Save changes?"
+        EditNodelinks();
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0) return std::string("[gone]");
+        std::string text = platform::RowBytes(platform::Video(), 1);
+        text.erase(0, text.find_first_not_of(' '));
+        return text + (st.st_gid == test::SharedGroup ? " (group kept)" : " (group lost)");
+    });
+    EXPECT_EQ(got, "`NODELINK.DAT' kept its group 4242 but not its owner root (group kept)");
+    EXPECT_EQ(Records<store::Nodelink>(ReadBytes(path)).at(0).Name.Get(), "Another Sysop");
 }
 
 }  // namespace
