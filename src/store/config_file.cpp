@@ -155,11 +155,15 @@ LoadResult LoadConfig(GlobalConfig& config) {
     const std::string path = ConfigPath(ConfigFileName);
     UniqueFd fd(runtime::OpenRegularForReading(path.c_str()));
     if (fd.Value < 0) return ConfigFileExists(ConfigFileName) ? LoadResult::Unreadable : LoadResult::Missing;
-    GlobalConfig scratch;
-    ssize_t got = runtime::ReadFull(fd.Value, reinterpret_cast<char*>(&scratch), sizeof scratch);
+    char bytes[sizeof(GlobalConfig)];
+    ssize_t got = runtime::ReadFull(fd.Value, bytes, sizeof bytes);
     if (got < 0) return LoadResult::Unreadable;
-    if (static_cast<std::size_t>(got) < sizeof scratch) return LoadResult::Short;
-    config = scratch;
+    return ConfigFromBytes(std::string_view(bytes, static_cast<std::size_t>(got)), config);
+}
+
+LoadResult ConfigFromBytes(std::string_view bytes, GlobalConfig& config) {
+    if (bytes.size() < sizeof config) return LoadResult::Short;
+    std::memcpy(&config, bytes.data(), sizeof config);
     return LoadResult::Ok;
 }
 

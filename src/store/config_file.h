@@ -35,6 +35,9 @@ enum class LoadResult {
 };
 // Opens RUVO.DAT read-only and reads its first 6428 bytes into config (Config by default).
 LoadResult LoadConfig(GlobalConfig& config);
+// The record from the bytes of a RUVO.DAT: Ok with the first 6428 bytes in config (any bytes
+// after them are not part of it), or Short with config unchanged.
+LoadResult ConfigFromBytes(std::string_view bytes, GlobalConfig& config);
 LoadResult LoadConfig();
 
 // Writes Config (exactly 6428 bytes) to RUVO.DAT through WriteFileAtomic; false when anything

@@ -23,6 +23,24 @@ constexpr bool HasAkas = std::is_same_v<Record, Nodelink>;
 
 const NodelinkAkas ZeroAkas{};
 
+// Appends a node per unit of bytes (a whole number of them) after tail, the list's last node
+// (null for an empty list), and leaves tail at the new last one.
+template <class Record>
+void AppendUnits(std::string_view bytes, RecordList<Record>& list, RecordNode<Record>*& tail) {
+    using Traits = ListFileTraits<Record>;
+    for (std::size_t at = 0; at + Traits::UnitSize <= bytes.size(); at += Traits::UnitSize) {
+        auto* node = new RecordNode<Record>;
+        std::memcpy(&node->Rec, bytes.data() + at, sizeof(Record));
+        if constexpr (HasAkas<Record>) {
+            node->Akas = std::make_unique<NodelinkAkas>();
+            std::memcpy(node->Akas.get(), bytes.data() + at + sizeof(Record), sizeof(NodelinkAkas));
+        }
+        node->Prev = tail;
+        if (tail) tail->Next = node; else list.First = node;
+        tail = node;
+    }
+}
+
 }  // namespace
 
 template <class Record>
@@ -53,19 +71,18 @@ ReadStatus ReadListFile(const std::string& path, RecordList<Record>& list) {
             list.Clear();
             return ReadStatus::Damaged;
         }
-        for (std::size_t at = 0; at < static_cast<std::size_t>(got); at += Traits::UnitSize) {
-            auto* node = new RecordNode<Record>;
-            std::memcpy(&node->Rec, block.data() + at, sizeof(Record));
-            if constexpr (HasAkas<Record>) {
-                node->Akas = std::make_unique<NodelinkAkas>();
-                std::memcpy(node->Akas.get(), block.data() + at + sizeof(Record), sizeof(NodelinkAkas));
-            }
-            node->Prev = tail;
-            if (tail) tail->Next = node; else list.First = node;
-            tail = node;
-        }
+        AppendUnits(std::string_view(block.data(), static_cast<std::size_t>(got)), list, tail);
         if (static_cast<std::size_t>(got) < block.size()) break;
     }
+    return ReadStatus::Ok;
+}
+
+template <class Record>
+ReadStatus ListFromBytes(std::string_view bytes, RecordList<Record>& list) {
+    list.Clear();
+    if (bytes.size() % ListFileTraits<Record>::UnitSize != 0) return ReadStatus::Damaged;
+    RecordNode<Record>* tail = nullptr;
+    AppendUnits(bytes, list, tail);
     return ReadStatus::Ok;
 }
 
@@ -148,6 +165,10 @@ template ReadStatus ReadListFile<EchoFeed>(const std::string&, RecordList<EchoFe
 template ReadStatus ReadListFile<FileFeed>(const std::string&, RecordList<FileFeed>&);
 template ReadStatus ReadListFile<Nodelink>(const std::string&, RecordList<Nodelink>&);
 template ReadStatus ReadListFile<ProtectedArea>(const std::string&, RecordList<ProtectedArea>&);
+template ReadStatus ListFromBytes<EchoFeed>(std::string_view, RecordList<EchoFeed>&);
+template ReadStatus ListFromBytes<FileFeed>(std::string_view, RecordList<FileFeed>&);
+template ReadStatus ListFromBytes<Nodelink>(std::string_view, RecordList<Nodelink>&);
+template ReadStatus ListFromBytes<ProtectedArea>(std::string_view, RecordList<ProtectedArea>&);
 template bool WriteListFile<EchoFeed>(const std::string&, const RecordNode<EchoFeed>*);
 template bool WriteListFile<EchoFeed>(const std::string&, const RecordNode<EchoFeed>*, SafeWrite&);
 template bool WriteListFile<FileFeed>(const std::string&, const RecordNode<FileFeed>*);

@@ -128,6 +128,10 @@ enum class ReadStatus {
 // list held. Every nodelink node gets an Akas block.
 template <class Record>
 ReadStatus ReadListFile(const std::string& path, RecordList<Record>& list);
+// The same from the bytes of a list file: Ok, or Damaged with the list empty when they are not a
+// whole number of units.
+template <class Record>
+ReadStatus ListFromBytes(std::string_view bytes, RecordList<Record>& list);
 
 // Replaces the file by the records from first on, in list order, through WriteFileAtomic:
 // records whose key field has an empty first word are left out, link bytes are written as held,

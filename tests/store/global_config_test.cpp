@@ -168,6 +168,19 @@ TEST(ConfigFile, LoadResults) {
     EXPECT_TRUE(std::filesystem::is_directory(dir / "RUVO.DAT"));
 }
 
+TEST(ConfigFile, FromBytes) {
+    std::string image(6429, '\0');
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>((i * 7 + 3) & 0xFF);
+    GlobalConfig c{};
+    EXPECT_EQ(ConfigFromBytes(std::string_view(image).substr(0, 6427), c), LoadResult::Short);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&c), 6428), std::string(6428, '\0'));  // unchanged
+    for (std::size_t size : {6428u, 6429u}) {
+        c = GlobalConfig{};
+        EXPECT_EQ(ConfigFromBytes(std::string_view(image).substr(0, size), c), LoadResult::Ok);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&c), 6428), image.substr(0, 6428));
+    }
+}
+
 TEST(ConfigFile, LetterCaseOfAnExistingFile) {
     ScratchDir dir("rd");
     ConfigDir = dir.Path + "/";

@@ -119,6 +119,41 @@ TEST(ListFile, ReadStatuses) {
     EXPECT_EQ(ReadListFile(dir / "ADIR.DAT", list), ReadStatus::Unreadable);
 }
 
+// Bytes in memory give the records the same bytes in a file give, a nodelink's aka block included.
+TEST(ListFile, FromBytesAsFromTheFile) {
+    ScratchDir dir("lf");
+    constexpr std::size_t Unit = 4460;
+    std::string three(3 * Unit, '\0');
+    for (std::size_t i = 0; i < three.size(); ++i) three[i] = static_cast<char>((i * 13 + 1) & 0xFF);
+    struct Case {
+        std::size_t Size;
+        ReadStatus Status;
+        int Records;
+    };
+    const Case cases[] = {{0, ReadStatus::Ok, 0},          {Unit, ReadStatus::Ok, 1},
+                          {3 * Unit, ReadStatus::Ok, 3},    {Unit - 1, ReadStatus::Damaged, 0},
+                          {Unit + 1, ReadStatus::Damaged, 0}, {4250, ReadStatus::Damaged, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Size);
+        const std::string bytes = three.substr(0, c.Size);
+        RecordList<Nodelink> fromBytes, fromFile;
+        Add(fromBytes)->Rec.Address.Set("stale");  // replaced, whatever the result
+        EXPECT_EQ(ListFromBytes(bytes, fromBytes), c.Status);
+        WriteFile(dir / "NODELINK.DAT", bytes);
+        EXPECT_EQ(ReadListFile(dir / "NODELINK.DAT", fromFile), c.Status);
+        int records = 0;
+        const RecordNode<Nodelink>* a = fromBytes.First;
+        for (const RecordNode<Nodelink>* b = fromFile.First; b; a = a->Next, b = b->Next, ++records) {
+            ASSERT_TRUE(a && a->Akas);
+            EXPECT_EQ(Bytes(&a->Rec, 4250) + Bytes(a->Akas.get(), 210), bytes.substr(records * Unit, Unit));
+            EXPECT_EQ(Bytes(&a->Rec, 4250), Bytes(&b->Rec, 4250));
+            EXPECT_EQ(a->Prev ? a->Prev->Next : fromBytes.First, a);
+        }
+        EXPECT_EQ(a, nullptr);
+        EXPECT_EQ(records, c.Records);
+    }
+}
+
 TEST(ListFile, ManyRecordsReadInOrder) {
     ScratchDir dir("lf");
     std::string file;
