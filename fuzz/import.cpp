@@ -1,8 +1,8 @@
 // ruvocfg /C over any SQUISH.CFG text, into an empty configuration directory each time (a
-// private one per process, on /dev/shm where there is one, since every run syncs its files).
-// The input is a readable file and the directory is writable, so the run ends with 0; then
-// RUVO.DAT is exactly one record, each list file is a whole number of records, one for every
-// line of its keyword, and nothing else is left in the directory.
+// private one per process, in RUVO_FUZZ_TMP or else on /dev/shm where there is one, since every
+// run syncs its files). The input is a readable file and the directory is writable, so the run
+// ends with 0; then RUVO.DAT is exactly one record, each list file is a whole number of records,
+// one for every line of its keyword, and nothing else is left in the directory.
 
 #include <cerrno>
 #include <cstddef>

@@ -1,5 +1,7 @@
 // Address lists: the list parsed from any text, and a list of any field values, come back whole
-// from their text form; the 255-character cut and the whole-address cut keep to their limits.
+// from their text form, read by the parser and word by word by the strict reader; the
+// 255-character cut and the whole-address cut keep to their limits; and on a text of nothing but
+// plain addresses the parser and the strict reader agree.
 //
 // The input is the text to parse; the same bytes, eight to an address, also give a list of raw
 // field values (zone, net, node, point as little-endian 16-bit numbers).
@@ -13,6 +15,7 @@
 #include "check.h"
 #include "runtime/nodelist.h"
 
+using ruvo::runtime::AddressReader;
 using ruvo::runtime::AppendWholeNodes;
 using ruvo::runtime::FormatNodeList;
 using ruvo::runtime::NodeAddress;
@@ -40,13 +43,62 @@ NodeList Parse(std::string_view text) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The blank-separated words of a text.
+template <class Each>
+void ForEachWord(std::string_view text, Each each) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && IsBlank(text[i])) ++i;
+        const std::size_t start = i;
+        while (i < text.size() && !IsBlank(text[i])) ++i;
+        if (i > start) each(text.substr(start, i - start));
+    }
+}
+
+// Every word through one strict reader; false as soon as a word is not an address. A word that
+// is not one must leave the address it was given alone.
+bool ReadStrictly(std::string_view text, NodeList& list) {
+    AddressReader reader;
+    bool all = true;
+    ForEachWord(text, [&](std::string_view word) {
+        NodeAddress a{-7, -7, -7, -7};
+        if (reader.Read(word, a)) {
+            list.push_back(a);
+        } else {
+            FUZZ_CHECK((a == NodeAddress{-7, -7, -7, -7}));
+            all = false;
+        }
+    });
+    return all;
+}
+
+// The parser takes any word and the strict reader only plain ones ("[zone:][net/]node[.point]"
+// or ".point" in decimal); where both read the same text they must agree. The parser gives 0 for
+// a number past 31 bits and knows nothing of "@domain", so texts with those are left out.
+void CheckAgreement(std::string_view text) {
+    if (text.find('@') != std::string_view::npos) return;
+    std::size_t digits = 0;
+    for (char c : text) {
+        digits = (c >= '0' && c <= '9') ? digits + 1 : 0;
+        if (digits > 9) return;
+    }
+    NodeList strict;
+    if (ReadStrictly(text, strict)) FUZZ_CHECK(Parse(text) == strict);
+}
+
 void CheckList(const NodeList& list, std::uint8_t d, std::size_t limit) {
     // The whole text, nothing left out.
     std::string whole;
     FUZZ_CHECK(AppendWholeNodes(whole, list, d, NoLimit) == 0);
     FUZZ_CHECK(list.empty() == whole.empty());
     if (!whole.empty()) FUZZ_CHECK(!IsBlank(whole.front()) && !IsBlank(whole.back()));
-    if (ReadsBack(list, d)) FUZZ_CHECK(Parse(whole) == list);
+    NodeList strict;
+    FUZZ_CHECK(ReadStrictly(whole, strict));  // every word written is a plain address
+    FUZZ_CHECK(strict.size() == list.size());
+    if (ReadsBack(list, d)) {
+        FUZZ_CHECK(Parse(whole) == list);
+        FUZZ_CHECK(strict == list);
+    }
 
     // FormatNodeList is the whole text cut at 255, less the blanks the cut leaves at its end.
     std::string cut = FormatNodeList(list, d);
@@ -82,6 +134,7 @@ std::int16_t Field(const std::uint8_t* p) { return static_cast<std::int16_t>(p[0
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const NodeList parsed = Parse(text);
+    CheckAgreement(text);
 
     NodeList raw;
     for (std::size_t at = 0; at + 8 <= size; at += 8)

@@ -59,7 +59,7 @@ make_store_seeds() {
     for cfg in examples/SQUISH.CFG tests/import/data/SQUISH.CFG; do
         n=$((n + 1))
         mkdir "$work/$n"
-        RUVO="$work/$n" "$build/ruvocfg" /C "$cfg" >/dev/null
+        RUVO="$work/$n" "$build/ruvocfg" /C "$cfg" >/dev/null 2>&1
         cp "$work/$n/RUVO.DAT" "$config_seeds/ruvo-$n.dat"
         local kind=0 file unit
         for file in ECHOFEED:4488 FILEFEED:4450 NODELINK:4460 PROTAREA:4195; do
@@ -89,15 +89,21 @@ run_target() {
     [ -f "$build/fuzz/$name.options" ] && read -r -a options <"$build/fuzz/$name.options"
     local mode=()
     [ "$jobs" -gt 1 ] && mode=(-fork="$jobs")
-    "$binary" "${mode[@]}" "${options[@]}" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-        -artifact_prefix="$crashes" "$corpus" "$build/fuzz/seeds/$name" >"$log" 2>&1
+    # Scratch files of the target's processes (RUVO_FUZZ_TMP), gone with the run however its
+    # processes ended; in memory where possible, since the import syncs every file it writes.
+    local scratch status=0
+    scratch=$(mktemp -d "$([ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/ruvo-fuzz-$name.XXXXXX")
+    RUVO_FUZZ_TMP=$scratch "$binary" "${mode[@]}" "${options[@]}" -max_total_time="$seconds" -timeout=10 \
+        -print_final_stats=1 -artifact_prefix="$crashes" "$corpus" "$build/fuzz/seeds/$name" >"$log" 2>&1 || status=$?
+    rm -rf "$scratch"
+    return $status
 }
 
 # The last coverage line of a log, the executions, and the corpus size.
 summary() {
     local name=$1 status=$2 log="$corpora/$1.log" line execs
     line=$(grep -aE '^#[0-9]+:?[[:space:]]' "$log" | grep -a 'cov:' | tail -n 1 || true)
-    execs=$(grep -aoE 'stat::number_of_executed_units: *[0-9]+' "$log" | awk '{s += $2} END {print s + 0}')
+    execs=$({ grep -aoE 'stat::number_of_executed_units: *[0-9]+' "$log" || true; } | awk '{s += $2} END {print s + 0}')
     [ "$execs" -gt 0 ] || execs=$(sed -nE 's/^#([0-9]+):?[[:space:]].*/\1/p' <<<"$line")
     printf '%-12s %-7s execs %-10s cov %-6s ft %-7s corpus %s files\n' "$name" "$status" "${execs:-?}" \
         "$(grep -aoE 'cov: [0-9]+' <<<"$line" | cut -d' ' -f2)" "$(grep -aoE 'ft: [0-9]+' <<<"$line" | cut -d' ' -f2)" \
