@@ -7,9 +7,13 @@
 #include <string_view>
 #include <sys/types.h>
 
+#include "runtime/safe_file.h"
 #include "store/global_config.h"
 
 namespace ruvo::store {
+
+// How WriteFileAtomic goes about one file, and what it found on the way.
+using runtime::SafeWrite;
 
 // The directory of the .DAT files; always ends in exactly one "/".
 extern std::string ConfigDir;
@@ -44,7 +48,6 @@ LoadResult LoadConfig();
 // fails, the old file then whole.
 bool SaveConfig();
 bool SaveConfig(const GlobalConfig& config);
-struct SafeWrite;
 bool SaveConfig(const GlobalConfig& config, SafeWrite& how);
 
 // The temporary files of WriteFileAtomic are named "." + the file's name + "." + six letters or
@@ -58,24 +61,6 @@ bool IsTemporaryFileName(std::string_view entry, std::string_view name);
 // of those files can then be alive. Returns how many were removed.
 int RemoveStaleTemporaryFiles();
 
-// How WriteFileAtomic goes about one file, and what it found on the way.
-struct SafeWrite {
-    mode_t NewFileMode = 0666;  // a new file gets this less the umask (0600 for files with passwords)
-    // A symbolic link under the name is replaced by the file itself and its target never touched
-    // (the reports); otherwise the file is replaced at the link's target and the link stays.
-    bool ReplaceLink = false;
-
-    // Set by the write: the temporary file was made, so a failure came from writing it, not from
-    // making a file under that name.
-    bool Made = false;
-    // Set by the write of an existing file: whether its owner and its group could be kept (a
-    // user who may not give a file away keeps at least the group where the user is in it), and
-    // what they were.
-    bool OwnerKept = true, GroupKept = true;
-    uid_t OldOwner = 0;
-    gid_t OldGroup = 0;
-};
-
 // One line about what a write could not keep of the old file (fileName is the file's own name),
 // at most 80 characters; empty when it kept everything.
 std::string NotKeptNote(std::string_view fileName, const SafeWrite& how);
@@ -85,7 +70,7 @@ std::string NotKeptNote(std::string_view fileName, const SafeWrite& how);
 // owner and group; a symbolic link is replaced at its target and stays a link (unless
 // how.ReplaceLink). On any failure the temporary file is removed, the old file is whole, errno
 // tells why, and the result is false.
-bool WriteFileAtomic(const std::string& path, std::span<const std::string_view> pieces, SafeWrite& how);
+using runtime::WriteFileAtomic;
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, mode_t newFileMode = 0666);
 // The same for a file made of several pieces written one after the other (no copy is made).
 bool WriteFileAtomic(const std::string& path, std::span<const std::string_view> pieces, mode_t newFileMode);

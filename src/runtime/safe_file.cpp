@@ -1,0 +1,197 @@
+#include "runtime/safe_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace ruvo::runtime {
+
+namespace {
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i])) return false;
+    return true;
+}
+
+// A list file is many small pieces (a record, an aka block, ...): gather them into as few
+// system calls as writev allows, finishing any piece that a short write leaves behind.
+bool WritePieces(int fd, std::span<const std::string_view> pieces) {
+    constexpr std::size_t Batch = 1024;  // IOV_MAX on Linux
+    std::size_t next = 0;
+    while (next < pieces.size()) {
+        iovec vec[Batch];
+        std::size_t count = 0, total = 0;
+        for (; count < Batch && next + count < pieces.size(); ++count) {
+            std::string_view piece = pieces[next + count];
+            vec[count].iov_base = const_cast<char*>(piece.data());
+            vec[count].iov_len = piece.size();
+            total += piece.size();
+        }
+        ssize_t n = ::writev(fd, vec, static_cast<int>(count));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0 && total > 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        // Whole pieces written go; the one cut short is finished with plain writes.
+        auto done = static_cast<std::size_t>(n);
+        std::size_t i = 0;
+        for (; i < count && done >= vec[i].iov_len; ++i) done -= vec[i].iov_len;
+        if (i < count) {
+            if (!WriteAll(fd, pieces[next + i].substr(done))) return false;
+            ++i;
+        }
+        next += i;
+    }
+    return true;
+}
+
+mode_t CurrentUmask() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+}  // namespace
+
+bool IsTemporaryFileName(std::string_view entry, std::string_view name) {
+    constexpr std::size_t Random = 6;  // mkostemp's XXXXXX
+    if (entry.size() != 1 + name.size() + 1 + Random || entry.front() != '.') return false;
+    if (!SameIgnoringCase(entry.substr(1, name.size()), name) || entry[1 + name.size()] != '.') return false;
+    for (char c : entry.substr(entry.size() - Random))
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+void SyncDirectory(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+bool PendingFile::Begin(const std::string& path, SafeWrite& how) {
+    Discard();
+    how_ = &how;
+    how.Made = false;
+    how.OwnerKept = how.GroupKept = true;
+    existing_ = finished_ = committed_ = false;
+    // Where the bytes go: the file itself, or the target of a symbolic link, which stays a link.
+    target_ = path;
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode) && how.ReplaceLink) {
+            // The rename puts the file in the link's place; whatever it pointed at stays.
+        } else {
+            if (S_ISLNK(st.st_mode)) {
+                char* resolved = realpath(path.c_str(), nullptr);
+                if (!resolved) return false;  // a dangling link: nothing sound to replace
+                target_ = resolved;
+                std::free(resolved);
+                if (stat(target_.c_str(), &st) != 0) return false;
+            }
+            if (S_ISDIR(st.st_mode)) {
+                errno = EISDIR;
+                return false;
+            }
+            if (!S_ISREG(st.st_mode)) {
+                errno = EINVAL;
+                return false;
+            }
+            existing_ = true;
+            oldOwner_ = st.st_uid;
+            oldGroup_ = st.st_gid;
+            oldMode_ = st.st_mode & 07777;
+        }
+    } else if (errno != ENOENT) {
+        return false;
+    }
+
+    const std::size_t slash = target_.rfind('/');
+    dir_ = slash == std::string::npos ? std::string(".") : target_.substr(0, slash == 0 ? 1 : slash);
+    const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    // The one name pattern of IsTemporaryFileName, so that a later run can tell a stale one.
+    std::string temp = (slash == std::string::npos ? std::string() : target_.substr(0, slash + 1)) + "." + base + ".XXXXXX";
+    fd_ = UniqueFd(mkostemp(temp.data(), O_CLOEXEC));  // created readable by the owner only
+    if (!fd_.Open()) return false;
+    temp_ = std::move(temp);
+    how.Made = true;
+    if (how.LockTemporary) (void)flock(fd_.Value, LOCK_EX | LOCK_NB);  // new, so nobody else holds it
+    return true;
+}
+
+bool PendingFile::Write(std::span<const std::string_view> pieces) {
+    if (!fd_.Open() || finished_) {
+        errno = EBADF;
+        return false;
+    }
+    return WritePieces(fd_.Value, pieces);
+}
+
+bool PendingFile::Finish() {
+    if (!fd_.Open() || finished_) {
+        errno = EBADF;
+        return false;
+    }
+    if (existing_) {
+        // Giving the file to another owner needs privileges. Without them the group is kept
+        // where we are in it, so that the rest of the group keeps the file; what is lost is told
+        // to the caller. The mode comes after, since a chown may clear set-id bits.
+        how_->OldOwner = oldOwner_;
+        how_->OldGroup = oldGroup_;
+        if (fchown(fd_.Value, oldOwner_, oldGroup_) != 0) {
+            struct stat mine;
+            if (fstat(fd_.Value, &mine) != 0) return false;
+            how_->OwnerKept = mine.st_uid == oldOwner_;
+            how_->GroupKept = mine.st_gid == oldGroup_ || fchown(fd_.Value, static_cast<uid_t>(-1), oldGroup_) == 0;
+        }
+        if (fchmod(fd_.Value, oldMode_) != 0) return false;
+    } else if (fchmod(fd_.Value, how_->NewFileMode & ~CurrentUmask() & 07777) != 0) {
+        return false;
+    }
+    if (fsync(fd_.Value) != 0) return false;
+    finished_ = true;
+    // A locked temporary file stays open: its lock lasts as long as this writer.
+    if (!how_->LockTemporary && ::close(fd_.Release()) != 0) return false;
+    return true;
+}
+
+bool PendingFile::Commit() {
+    if (!finished_ || committed_) {
+        errno = EINVAL;
+        return false;
+    }
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) return false;
+    committed_ = true;
+    SyncDirectory(dir_);
+    return true;
+}
+
+void PendingFile::Discard() {
+    if (!temp_.empty() && !committed_) {
+        int saved = errno;
+        fd_ = UniqueFd();
+        ::unlink(temp_.c_str());
+        errno = saved;
+    }
+    temp_.clear();
+}
+
+bool WriteFileAtomic(const std::string& path, std::span<const std::string_view> pieces, SafeWrite& how) {
+    PendingFile file;
+    return file.Begin(path, how) && file.Write(pieces) && file.Finish() && file.Commit();
+}
+
+}  // namespace ruvo::runtime

@@ -1,0 +1,88 @@
+// The one safe way to replace a whole file, shared by both programs: the new bytes go to a
+// temporary file beside the old one, are synced, and only then renamed over it, so that a file is
+// always either the old one or the new one, whole, whatever ends the program.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+#include "runtime/file_io.h"
+
+namespace ruvo::runtime {
+
+// How a replacement goes about one file, and what it found on the way.
+struct SafeWrite {
+    mode_t NewFileMode = 0666;  // a new file gets this less the umask (0600 for files with passwords)
+    // A symbolic link under the name is replaced by the file itself and its target never touched
+    // (the reports); otherwise the file is replaced at the link's target and the link stays.
+    bool ReplaceLink = false;
+    // The temporary file is held under an exclusive flock while it exists, so that a later run
+    // can tell one whose writer is still alive from one that a killed writer left behind.
+    bool LockTemporary = false;
+    // Set by the write: the temporary file was made, so a failure came from writing it, not from
+    // making a file under that name.
+    bool Made = false;
+    // Set by the write of an existing file: whether its owner and its group could be kept (a
+    // user who may not give a file away keeps at least the group where the user is in it), and
+    // what they were.
+    bool OwnerKept = true, GroupKept = true;
+    uid_t OldOwner = 0;
+    gid_t OldGroup = 0;
+};
+
+// The temporary files are named "." + the file's name + "." + six letters or digits, in the
+// file's own directory, and nothing else is named so. True when entry is one of the file called
+// name (in any letter case, as the file itself may be).
+bool IsTemporaryFileName(std::string_view entry, std::string_view name);
+
+// A new version of a file, written whole beside it and synced, not yet in place. Commit puts it
+// in place with one rename; until then (and when it is dropped without a commit) the old file is
+// untouched and the temporary file goes again.
+class PendingFile {
+public:
+    PendingFile() = default;
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+    ~PendingFile() { Discard(); }
+
+    // Finds where the bytes go (the file, or the target of its symbolic link) and makes the
+    // temporary file there. False with errno set when the name cannot be replaced (a directory,
+    // a dangling link) or no file can be made beside it.
+    bool Begin(const std::string& path, SafeWrite& how);
+    // Appends bytes to the temporary file. False with errno set on a write error.
+    bool Write(std::span<const std::string_view> pieces);
+    bool Write(std::string_view bytes) { return Write(std::span<const std::string_view>(&bytes, 1)); }
+    // Gives the new file the old one's mode, owner and group (or the new-file mode), syncs it and
+    // closes it, unless the file is to be kept open for its lock. False with errno set.
+    bool Finish();
+    // Renames the finished file over the old one and syncs the directory. False with errno set;
+    // the old file is then whole.
+    bool Commit();
+    // Removes the temporary file, unless it was committed.
+    void Discard();
+
+    const std::string& Target() const { return target_; }  // the file that is replaced
+    const std::string& TemporaryPath() const { return temp_; }
+    bool Existing() const { return existing_; }  // an old file is replaced, not a new one made
+
+private:
+    SafeWrite* how_ = nullptr;
+    std::string target_, dir_, temp_;
+    UniqueFd fd_;
+    bool existing_ = false, finished_ = false, committed_ = false;
+    uid_t oldOwner_ = 0;
+    gid_t oldGroup_ = 0;
+    mode_t oldMode_ = 0;
+};
+
+// Replaces path by exactly these bytes through a PendingFile. On any failure the temporary file
+// is removed, the old file is whole, errno tells why, and the result is false.
+bool WriteFileAtomic(const std::string& path, std::span<const std::string_view> pieces, SafeWrite& how);
+
+// Syncs a directory, so that a rename in it is on the disk; a directory that cannot be synced
+// changes nothing of a rename already done.
+void SyncDirectory(const std::string& dir);
+
+}  // namespace ruvo::runtime
