@@ -18,6 +18,9 @@
 #include "bbslift/convert.h"
 #include "bbslift/shown.h"
 #include "bbslift/squish_config.h"
+#include "bbslift/squish_file.h"
+#include "bbslift/stop_signals.h"
+#include "runtime/safe_file.h"
 #include "runtime/file_io.h"
 #include "runtime/nodelist.h"
 #include "runtime/strings.h"
@@ -27,8 +30,6 @@ namespace ruvo::bbslift {
 namespace {
 
 constexpr char CtrlZ = 26;
-// The Ctrl-Z rule looks at this many bytes at the end of the Squish file.
-constexpr std::size_t CtrlZBlock = 128;
 constexpr std::size_t ReadBlock = 1 << 16;
 // New lines are collected and written in blocks of about this size.
 constexpr std::size_t WriteBlock = 1 << 18;
@@ -90,23 +91,6 @@ void ShowUsage() {
 using runtime::UniqueFd;
 using runtime::WriteAll;
 
-bool ReadAt(int fd, char* buffer, std::size_t size, off_t at) {
-    while (size > 0) {
-        ssize_t n = pread(fd, buffer, size, at);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        buffer += n;
-        size -= static_cast<std::size_t>(n);
-        at += n;
-    }
-    return true;
-}
 
 // Lines of AREAS.BBS: ended by LF or CR LF; a Ctrl-Z ends the file; a last line without a line
 // end still counts. Lines are handed out whole, however long.
@@ -172,82 +156,6 @@ private:
     bool ended_ = false, error_ = false;
     std::string carry_;
 };
-
-// The Squish configuration file, opened for appending and read whole. It remembers what it held
-// before the run so that a failed run can put it back exactly: its length, and the bytes the
-// Ctrl-Z rule cuts.
-struct SquishFile {
-    std::string path;
-    UniqueFd file;
-    bool created = false;
-    std::string text;          // its bytes before the run
-    off_t cutAt = 0;           // the length after the Ctrl-Z rule: appending starts here
-    std::string lineEnd = "\r\n";
-    std::string pending;       // written before the first appended line: a missing line end
-    bool touched = false;      // something was cut or written
-    bool done = false;         // the run is complete: keep what was written
-
-    ~SquishFile() {
-        if (!done) Restore();
-    }
-
-    std::string_view Kept() const { return std::string_view(text).substr(0, static_cast<std::size_t>(cutAt)); }
-
-    // Puts the file back as it was before the run. Returns false when that failed too.
-    bool Restore() {
-        done = true;
-        if (file.Value < 0) return true;
-        if (created) {  // it did not exist before the run, written to or not
-            close(file.Release());
-            return unlink(path.c_str()) == 0;
-        }
-        if (!touched) return true;
-        bool ok = ftruncate(file.Value, cutAt) == 0;
-        // The file is open for appending, so the tail lands at cutAt.
-        if (ok) ok = WriteAll(file.Value, std::string_view(text).substr(static_cast<std::size_t>(cutAt)));
-        return ok;
-    }
-};
-
-// How the kept text ends decides the new lines: the style of its last line end, and a line end
-// of its own when its last line has none.
-void LearnLineEnds(SquishFile& sq) {
-    const std::string_view kept = sq.Kept();
-    if (kept.empty()) return;
-    if (kept.back() == '\r') {  // a lone CR at the end is half a CR LF: complete it
-        sq.pending = "\n";
-        return;
-    }
-    const std::size_t lf = kept.rfind('\n');
-    if (lf != std::string_view::npos) sq.lineEnd = lf > 0 && kept[lf - 1] == '\r' ? "\r\n" : "\n";
-    if (kept.back() != '\n') sq.pending = sq.lineEnd;
-}
-
-// Opens (or creates, when it does not exist) the Squish file and reads it whole. False with
-// errno set when the file cannot be used.
-bool OpenSquish(SquishFile& sq) {
-    int fd = open(sq.path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
-        fd = open(sq.path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        sq.created = fd >= 0;
-    }
-    if (fd < 0) return false;
-    sq.file.Value = fd;
-    struct stat st{};
-    if (fstat(fd, &st) != 0) return false;
-    if (!S_ISREG(st.st_mode)) {
-        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        return false;
-    }
-    sq.text.resize(static_cast<std::size_t>(st.st_size));
-    if (!ReadAt(fd, sq.text.data(), sq.text.size(), 0)) return false;
-    // A Ctrl-Z within the last 128 bytes ends the text: the new lines follow what is before it.
-    const std::size_t block = std::min(sq.text.size(), CtrlZBlock);
-    const std::size_t z = sq.text.find(CtrlZ, sq.text.size() - block);
-    sq.cutAt = static_cast<off_t>(z == std::string::npos ? sq.text.size() : z);
-    LearnLineEnds(sq);
-    return true;
-}
 
 std::string Quoted(std::string_view text) {
     std::string q;
@@ -348,43 +256,44 @@ UniqueFd OpenAreas(const char* path, struct stat& st) {
     return areas;
 }
 
-// The new lines go to the file in blocks as they are made, so that a long run holds little in
-// memory. The first block first cuts the Ctrl-Z tail and completes a last line without an end,
-// so a run that appends nothing never writes.
-struct Appender {
-    SquishFile& squish;
-    bool started = false;
+void ReadFailed(const Arguments& args, WorkLine& work) {
+    Error(work, " Unable to read AREAS file " + Quoted(args.areasName) + ": " + std::strerror(errno) +
+                    "; the Squish file is left as it was.");
+}
 
-    bool Write(std::string_view bytes) {
-        if (!started) {
-            started = true;
-            squish.touched = true;
-            if (squish.cutAt != static_cast<off_t>(squish.text.size()) && ftruncate(squish.file.Value, squish.cutAt) != 0)
-                return false;
-            if (!WriteAll(squish.file.Value, squish.pending)) return false;
-        }
-        return WriteAll(squish.file.Value, bytes);
+// A copy that cannot be made beside the Squish file is an open error: the run needs to write
+// in the file's directory.
+int AppendFailed(const SquishFile& squish, const Arguments& args, WorkLine& work) {
+    const int e = errno;
+    if (!squish.Made()) {
+        Error(work, " Unable to open Squish file " + Quoted(args.squishName) + "!\n (no new copy of it can be made in its directory: " +
+                        std::strerror(e) + ")\n");
+        return exitcode::NotOpened;
     }
-};
-
-int WriteFailed(SquishFile& squish, const Arguments& args, WorkLine& work) {
-    int e = errno;
-    bool restored = squish.Restore();
     Error(work, " Unable to write Squish file " + Quoted(args.squishName) + ": " + std::strerror(e) +
-                    (restored ? "; the file is left as it was." : "; the file could not be put back as it was."));
+                    "; the file is left as it was.");
     return exitcode::WriteError;
 }
 
-int Finish(SquishFile& squish, const Arguments& args, WorkLine& work) {
-    squish.done = true;
-    if (close(squish.file.Release()) != 0) {
-        Error(work, " Unable to write Squish file " + Quoted(args.squishName) + ": " + std::strerror(errno));
-        return exitcode::WriteError;
+// Puts the new file in place and says what the sysop should know of it.
+int ReplaceSquish(SquishFile& squish, const Arguments& args, WorkLine& work) {
+    switch (squish.Replace()) {
+    case SquishFile::Replaced::Yes: break;
+    case SquishFile::Replaced::WriteError: return AppendFailed(squish, args, work);
+    case SquishFile::Replaced::Changed:
+        Error(work, " Squish file " + Quoted(args.squishName) +
+                        " was changed by another program during the run; it is left as it was, nothing is appended.");
+        return exitcode::Changed;
     }
+    if (squish.HardLinks() > 1)
+        Error(work, " Squish file " + Quoted(args.squishName) + ": its other " + std::to_string(squish.HardLinks() - 1) +
+                        " hard link(s) keep the old text.");
+    const std::string note = runtime::NotKeptNote(args.squishName, squish.How());
+    if (!note.empty()) Error(work, " " + note);
     return exitcode::Ok;
 }
 
-// Converts every area of AREAS.BBS and appends them to the Squish file.
+// Converts every area of AREAS.BBS and puts them after the Squish file's text.
 int Lift(const char* areasPath, const char* squishPath, const Arguments& args) {
     WorkLine work;
     struct stat st{};
@@ -393,45 +302,43 @@ int Lift(const char* areasPath, const char* squishPath, const Arguments& args) {
         Error(work, " Unable to open AREAS file " + Quoted(args.areasName) + "!\n");
         return exitcode::NotOpened;
     }
-    SquishFile squish;
-    squish.path = squishPath;
-    // Appending to the file being read would feed the new lines back in without end.
+    SquishFile squish(squishPath);
+    // Writing into the file being read would feed the new lines back in without end.
     struct stat sq{};
     const bool sameFile = stat(squishPath, &sq) == 0 && sq.st_dev == st.st_dev && sq.st_ino == st.st_ino;
-    if (sameFile || !OpenSquish(squish)) {
-        squish.Restore();
+    if (sameFile || !squish.Open()) {
         Error(work, " Unable to open Squish file " + Quoted(args.squishName) + "!\n");
         return exitcode::NotOpened;
     }
+    squish.RemoveStaleCopies();
 
     SquishKnowledge known;
-    ScanSquishConfig(squish.Kept(), DirectoryOf(squish.path), ReadIncludeFile, known);
+    ScanSquishConfig(squish.Kept(), DirectoryOf(squishPath), ReadIncludeFile, known);
     for (const std::string& problem : known.Problems) Error(work, problem);
 
-    LineFormat format{args.level, args.locks, squish.lineEnd, known.Start};
+    LineFormat format{args.level, args.locks, squish.LineEnd(), known.Start};
     AreasRun run(format, known.Tags, work);
     LineReader reader(areas.Value);
-    Appender appender{squish};
     std::string out;
     out.reserve(WriteBlock + (1 << 16));
     for (std::string_view line; reader.Next(line);) {
         run.Line(line, out);
         if (out.size() >= WriteBlock) {
-            if (!appender.Write(out)) return WriteFailed(squish, args, work);
+            if (!squish.Append(out)) return AppendFailed(squish, args, work);
             out.clear();
         }
     }
     if (reader.error()) {
-        int e = errno;
-        bool restored = squish.Restore();
-        Error(work, " Unable to read AREAS file " + Quoted(args.areasName) + ": " + std::strerror(e) +
-                        (restored ? "; the Squish file is left as it was."
-                                  : "; the Squish file could not be put back as it was."));
+        ReadFailed(args, work);
         return exitcode::ReadError;
     }
-    if (!out.empty() && !appender.Write(out)) return WriteFailed(squish, args, work);
+    if (!out.empty() && !squish.Append(out)) return AppendFailed(squish, args, work);
     // A run that appends nothing leaves the file as it was, its Ctrl-Z tail included.
-    const int code = Finish(squish, args, work);
+    int code = exitcode::Ok;
+    if (squish.Appended())
+        code = ReplaceSquish(squish, args, work);
+    else
+        squish.Keep();
     work.Clear();
     std::fflush(stdout);
     return code;
@@ -444,6 +351,7 @@ int BbsLift(int argc, const char* const* argv) {
     // back, rather than end the program half way.
     signal(SIGXFSZ, SIG_IGN);
     Out("\nBBSLIFT  Import AREAS.BBS to SQUISH.CFG Ruvo Utility, Version 0.30.\n\n");
+    std::fflush(stdout);  // a stop ends the run with _exit, which flushes nothing
     if (argc < 5) {
         ShowUsage();
         std::fflush(stdout);
@@ -454,6 +362,7 @@ int BbsLift(int argc, const char* const* argv) {
     args.squishName = runtime::UpperCase(argv[2]);
     args.level = static_cast<std::uint8_t>(runtime::TextToLong(argv[3]) & 0xFF);
     args.locks = runtime::Cut(argv[4]);
+    InstallStopSignals();
     return Lift(argv[1], argv[2], args);
 }
 

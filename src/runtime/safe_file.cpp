@@ -1,6 +1,9 @@
 #include "runtime/safe_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -187,6 +190,57 @@ void PendingFile::Discard() {
         errno = saved;
     }
     temp_.clear();
+}
+
+std::string NotKeptNote(std::string_view fileName, const SafeWrite& how) {
+    if (how.OwnerKept && how.GroupKept) return {};
+    std::string ownerName = std::to_string(how.OldOwner), groupName = std::to_string(how.OldGroup);
+    if (const passwd* user = getpwuid(how.OldOwner)) ownerName = user->pw_name;
+    if (const struct group* g = getgrgid(how.OldGroup)) groupName = g->gr_name;
+    std::string note = "`";
+    note.append(fileName).append("' ");
+    if (how.GroupKept)
+        note += "kept its group " + groupName + " but not its owner " + ownerName;
+    else if (how.OwnerKept)
+        note += "kept its owner " + ownerName + " but not its group " + groupName;
+    else
+        note += "is yours now: its owner " + ownerName + " and group " + groupName + " could not be kept";
+    if (note.size() > 80) note.resize(80);
+    return note;
+}
+
+std::string FollowLink(const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (!resolved) return path;
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
+}
+
+int RemoveUnlockedTemporaryFiles(const std::string& target) {
+    const std::size_t slash = target.rfind('/');
+    const std::string dirName = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    DIR* dir = opendir(dirName.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    while (dirent* entry = readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (!IsTemporaryFileName(name, base)) continue;
+        const std::string path = (slash == std::string::npos ? std::string() : dirName) + std::string(name);
+        // Only a regular file, never through a link, and only when no writer holds its lock.
+        UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st, now;
+        if (!fd.Open() || fstat(fd.Value, &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (flock(fd.Value, LOCK_EX | LOCK_NB) != 0) continue;
+        // The name must still be the file that was locked.
+        if (lstat(path.c_str(), &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev) continue;
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    closedir(dir);
+    return removed;
 }
 
 bool WriteFileAtomic(const std::string& path, std::span<const std::string_view> pieces, SafeWrite& how) {

@@ -81,6 +81,18 @@ private:
 // is removed, the old file is whole, errno tells why, and the result is false.
 bool WriteFileAtomic(const std::string& path, std::span<const std::string_view> pieces, SafeWrite& how);
 
+// One line about what a replacement could not keep of the old file (fileName is the file's own
+// name), at most 80 characters; empty when it kept everything.
+std::string NotKeptNote(std::string_view fileName, const SafeWrite& how);
+
+// The file that a replacement of path writes: the target of a symbolic link, else path itself.
+std::string FollowLink(const std::string& path);
+
+// Removes the temporary files of target (see IsTemporaryFileName) that killed writers left
+// behind: those that are regular files whose lock (SafeWrite::LockTemporary) nobody holds.
+// Returns how many were removed.
+int RemoveUnlockedTemporaryFiles(const std::string& target);
+
 // Syncs a directory, so that a rename in it is on the disk; a directory that cannot be synced
 // changes nothing of a rename already done.
 void SyncDirectory(const std::string& dir);

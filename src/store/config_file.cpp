@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <grp.h>
-#include <pwd.h>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -126,22 +124,6 @@ bool SaveConfig(const GlobalConfig& config) {
 
 bool SaveConfig() { return SaveConfig(Config); }
 
-std::string NotKeptNote(std::string_view fileName, const SafeWrite& how) {
-    if (how.OwnerKept && how.GroupKept) return {};
-    std::string ownerName = std::to_string(how.OldOwner), groupName = std::to_string(how.OldGroup);
-    if (const passwd* user = getpwuid(how.OldOwner)) ownerName = user->pw_name;
-    if (const struct group* g = getgrgid(how.OldGroup)) groupName = g->gr_name;
-    std::string note = "`";
-    note.append(fileName).append("' ");
-    if (how.GroupKept)
-        note += "kept its group " + groupName + " but not its owner " + ownerName;
-    else if (how.OwnerKept)
-        note += "kept its owner " + ownerName + " but not its group " + groupName;
-    else
-        note += "is yours now: its owner " + ownerName + " and group " + groupName + " could not be kept";
-    if (note.size() > 80) note.resize(80);
-    return note;
-}
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, mode_t newFileMode) {
     std::string_view pieces[] = {bytes};

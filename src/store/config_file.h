@@ -61,9 +61,8 @@ bool IsTemporaryFileName(std::string_view entry, std::string_view name);
 // of those files can then be alive. Returns how many were removed.
 int RemoveStaleTemporaryFiles();
 
-// One line about what a write could not keep of the old file (fileName is the file's own name),
-// at most 80 characters; empty when it kept everything.
-std::string NotKeptNote(std::string_view fileName, const SafeWrite& how);
+// One line about what a write could not keep of the old file.
+using runtime::NotKeptNote;
 
 // Replaces path by exactly these bytes: a temporary file in the same directory created 0600,
 // every write checked, fsync, rename over, the directory synced. An existing file keeps its mode,

@@ -1,0 +1,117 @@
+#include "bbslift/squish_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "bbslift/stop_signals.h"
+
+namespace ruvo::bbslift {
+
+namespace {
+
+constexpr char CtrlZ = 26;
+// The Ctrl-Z rule looks at this many bytes at the end of the Squish file.
+constexpr std::size_t CtrlZBlock = 128;
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+}  // namespace
+
+SquishFile::~SquishFile() {
+    SetStopCleanup(nullptr, nullptr);
+    // An empty file the run made for nothing goes again; one that another program has written
+    // to meanwhile is theirs.
+    if (created_ && !keep_ && Unchanged()) unlink(path_.c_str());
+}
+
+bool SquishFile::Open() {
+    for (;;) {
+        // O_NONBLOCK: a FIFO under the name must not hold the run; it is refused below.
+        int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            StopSignalsHeld held;  // a stop must find the name of a file it has to remove
+            fd = open(path_.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            created_ = fd >= 0;
+            if (created_) SetStopCleanup(nullptr, path_.c_str());
+        }
+        if (fd < 0) return false;
+        file_ = runtime::UniqueFd(fd);
+        if (fstat(fd, &read_) != 0) return false;
+        if (!S_ISREG(read_.st_mode)) {
+            errno = S_ISDIR(read_.st_mode) ? EISDIR : EINVAL;
+            return false;
+        }
+        // Another bbslift may be at work on the file: wait for it. When it put a new file in
+        // place meanwhile, the lock is on the old one, so the new one is opened again.
+        while (flock(fd, LOCK_EX) != 0)
+            if (errno != EINTR) return false;
+        struct stat now;
+        if (stat(path_.c_str(), &now) == 0 && now.st_dev == read_.st_dev && now.st_ino == read_.st_ino) break;
+        created_ = false;
+        SetStopCleanup(nullptr, nullptr);
+    }
+    if (fstat(file_.Value, &read_) != 0) return false;
+    text_.resize(static_cast<std::size_t>(read_.st_size));
+    const ssize_t got = runtime::ReadFull(file_.Value, text_.data(), text_.size());
+    if (got < 0) return false;
+    text_.resize(static_cast<std::size_t>(got));
+    const std::size_t block = std::min(text_.size(), CtrlZBlock);
+    const std::size_t z = text_.find(CtrlZ, text_.size() - block);
+    cutAt_ = z == std::string::npos ? text_.size() : z;
+
+    // How the kept text ends decides the new lines: the style of its last line end, and a line
+    // end of its own when its last line has none.
+    const std::string_view kept = Kept();
+    if (kept.empty()) return true;
+    if (kept.back() == '\r') {  // a lone CR at the end is half a CR LF: complete it
+        pending_ = "\n";
+        return true;
+    }
+    const std::size_t lf = kept.rfind('\n');
+    if (lf != std::string_view::npos) lineEnd_ = lf > 0 && kept[lf - 1] == '\r' ? "\r\n" : "\n";
+    if (kept.back() != '\n') pending_ = lineEnd_;
+    return true;
+}
+
+int SquishFile::RemoveStaleCopies() const { return runtime::RemoveUnlockedTemporaryFiles(runtime::FollowLink(path_)); }
+
+bool SquishFile::Append(std::string_view lines) {
+    if (!started_) {
+        started_ = true;
+        how_.LockTemporary = true;  // so that a later run can tell a live copy from a stale one
+        {
+            StopSignalsHeld held;
+            if (!copy_.Begin(path_, how_)) return false;
+            SetStopCleanup(copy_.TemporaryPath().c_str(), created_ ? path_.c_str() : nullptr);
+        }
+        const std::string_view head[] = {Kept(), pending_};
+        if (!copy_.Write(head)) return false;
+    }
+    return copy_.Write(lines);
+}
+
+bool SquishFile::Unchanged() const {
+    struct stat now;
+    return stat(path_.c_str(), &now) == 0 && now.st_dev == read_.st_dev && now.st_ino == read_.st_ino &&
+           now.st_size == read_.st_size && SameTime(now.st_mtim, read_.st_mtim) &&
+           SameTime(now.st_ctim, read_.st_ctim);
+}
+
+SquishFile::Replaced SquishFile::Replace() {
+    if (!copy_.Finish()) return Replaced::WriteError;
+    StopSignalsHeld held;
+    if (!Unchanged()) {
+        keep_ = true;  // whatever is there now is not ours to remove
+        return Replaced::Changed;
+    }
+    if (!copy_.Commit()) return Replaced::WriteError;
+    keep_ = true;
+    RunComplete();
+    return Replaced::Yes;
+}
+
+}  // namespace ruvo::bbslift
