@@ -168,10 +168,11 @@ void RunListEditor(const ListEditorKind<Record>& kind) {
     const std::string path = store::ConfigPath(Traits::FileName);
 
     store::RecordList<Record> list;
+    store::FileIdentity read;  // the file as read: a save checks that no other program changed it
     if (FileExists(path)) {
         tui::PushScreen();
         tui::MessageBox(kind.LoadMessage);
-        const store::ReadStatus status = store::ReadListFile(path, list);
+        const store::ReadStatus status = store::ReadListFile(path, list, &read);
         tui::PopScreen();
         if (status == store::ReadStatus::Damaged || status == store::ReadStatus::Unreadable) {
             // Opening an empty list here would let the next save replace the user's file.
@@ -191,9 +192,15 @@ void RunListEditor(const ListEditorKind<Record>& kind) {
         EditList(kind, list, current, start, firstShowing);
         if (current) list.First = FirstNode(current);
         if (!tui::ModifiedFlag || !tui::AskYesNo("Save changes?")) break;
+        const std::string ownName = path.substr(path.rfind('/') + 1);
+        if (store::ChangedSince(path, read) &&
+            !tui::AskYesNo("`" + ownName + "' was changed by another program. Overwrite?")) {
+            start = 1;  // as after a failed save: the editor stays open with the list in memory
+            continue;
+        }
         store::SafeWrite how;
         if (store::WriteListFile(path, list.First, how)) {
-            keptNote = store::NotKeptNote(path.substr(path.rfind('/') + 1), how);
+            keptNote = store::NotKeptNote(ownName, how);
             break;
         }
         // The old file is whole; the list stays in memory and the editor stays open.

@@ -53,9 +53,9 @@ constexpr std::string_view Notice = "Enter chooses, Esc goes back, F10 in the ma
 }
 
 // Loads RUVO.DAT into Config, creating it from the defaults when there is none and the user
-// agrees. Returns -1 when Config is loaded, else the exit code.
-int LoadOrCreate() {
-    switch (store::LoadConfig()) {
+// agrees; read is the file it was loaded from. Returns -1 when Config is loaded, else the exit code.
+int LoadOrCreate(store::FileIdentity& read) {
+    switch (store::LoadConfig(store::Config, &read)) {
     case store::LoadResult::Ok: return -1;
     case store::LoadResult::Short: StopShort();
     case store::LoadResult::Unreadable:
@@ -71,7 +71,7 @@ int LoadOrCreate() {
         return 1;
     }
     // The defaults reach the menus only by way of the file.
-    switch (store::LoadConfig()) {
+    switch (store::LoadConfig(store::Config, &read)) {
     case store::LoadResult::Ok: return -1;
     case store::LoadResult::Short: StopShort();
     default:
@@ -80,13 +80,18 @@ int LoadOrCreate() {
     }
 }
 
-// Asks until the changes are written or the user drops them with No. Returns what the save could
-// not keep of the old file's owner and group: said once the terminal is handed back.
-std::string OfferSave() {
+// Asks until the changes are written or the user drops them with No. A RUVO.DAT that is no longer
+// the one read (another program wrote it) is only overwritten when the user says so; No is then
+// as a failed save. Returns what the save could not keep of the old file's owner and group: said
+// once the terminal is handed back.
+std::string OfferSave(const store::FileIdentity& read) {
     while (tui::ModifiedFlag && tui::AskYesNo("Save changes?")) {
-        store::SafeWrite how;
         const std::string path = store::ConfigPath(store::ConfigFileName);
-        if (store::SaveConfig(store::Config, how)) return store::NotKeptNote(path.substr(path.rfind('/') + 1), how);
+        const std::string name = path.substr(path.rfind('/') + 1);
+        if (store::ChangedSince(path, read) && !tui::AskYesNo("`" + name + "' was changed by another program. Overwrite?"))
+            continue;
+        store::SafeWrite how;
+        if (store::SaveConfig(store::Config, how)) return store::NotKeptNote(name, how);
         tui::ErrorBox("Unable to write `RUVO.DAT';");
     }
     return {};
@@ -107,7 +112,8 @@ int RunEditor(platform::Terminal& terminal, const CommandLine& commandLine) {
     tui::OpenScreen();
     tui::DrawDesktop(Title, Notice);
 
-    if (int code = LoadOrCreate(); code >= 0) {
+    store::FileIdentity read;
+    if (int code = LoadOrCreate(read); code >= 0) {
         tui::CloseScreen();
         return code;
     }
@@ -117,7 +123,7 @@ int RunEditor(platform::Terminal& terminal, const CommandLine& commandLine) {
     tui::Delay(2000);
     tui::ModifiedFlag = false;
     MainMenu();
-    const std::string note = OfferSave();
+    const std::string note = OfferSave(read);
     tui::CloseScreen();
     if (!note.empty()) {
         terminal.Restore();

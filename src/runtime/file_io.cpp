@@ -81,6 +81,31 @@ bool FitsInMemory(unsigned long long bytes) {
     return true;
 }
 
+FileIdentity IdentityOf(const struct stat& st) {
+    FileIdentity id;
+    id.Exists = true;
+    id.Device = st.st_dev;
+    id.Inode = st.st_ino;
+    id.Size = st.st_size;
+    id.Modified = st.st_mtim;
+    id.Changed = st.st_ctim;
+    return id;
+}
+
+FileIdentity CurrentIdentity(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? IdentityOf(st) : FileIdentity{};
+}
+
+bool ChangedSince(const std::string& path, const FileIdentity& read) {
+    const FileIdentity now = CurrentIdentity(path);
+    if (now.Exists != read.Exists) return true;
+    if (!now.Exists) return false;
+    auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    return now.Device != read.Device || now.Inode != read.Inode || now.Size != read.Size ||
+           !same(now.Modified, read.Modified) || !same(now.Changed, read.Changed);
+}
+
 ssize_t ReadFull(int fd, char* into, std::size_t size) {
     std::size_t got = 0;
     while (got < size) {

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <ctime>
+#include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace ruvo::runtime {
@@ -39,6 +42,21 @@ int OpenRegularForReading(const char* path);
 // and its own address-space and data limits): loading such a file can only end in the heap
 // stop, so it had better end there at once instead of after swapping the machine to a stand.
 bool FitsInMemory(unsigned long long bytes);
+
+// What a file on disk is, to tell whether another program replaced or changed it since it was
+// read: its device and inode, its size, and its modification and change times to the nanosecond.
+struct FileIdentity {
+    bool Exists = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    timespec Modified{}, Changed{};
+};
+FileIdentity IdentityOf(const struct stat& st);
+// The file at path as it is now (a symbolic link followed, since saves replace the target).
+FileIdentity CurrentIdentity(const std::string& path);
+// True when the file at path is no longer the one read (made, removed, replaced or written since).
+bool ChangedSince(const std::string& path, const FileIdentity& read);
 
 // Reads size bytes, fewer only at the end of the file. The count read, or -1 with errno set.
 ssize_t ReadFull(int fd, char* into, std::size_t size);

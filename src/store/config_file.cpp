@@ -94,10 +94,13 @@ bool ConfigFileExists(std::string_view name) {
     return Exists(ConfigDir + std::string(name)) || CaseVariant(name).has_value();
 }
 
-LoadResult LoadConfig(GlobalConfig& config) {
+LoadResult LoadConfig(GlobalConfig& config, FileIdentity* read) {
     const std::string path = ConfigPath(ConfigFileName);
+    if (read) *read = FileIdentity{};
     UniqueFd fd(runtime::OpenRegularForReading(path.c_str()));
     if (fd.Value < 0) return ConfigFileExists(ConfigFileName) ? LoadResult::Unreadable : LoadResult::Missing;
+    struct stat st;
+    if (read && fstat(fd.Value, &st) == 0) *read = IdentityOf(st);
     char bytes[sizeof(GlobalConfig)];
     ssize_t got = runtime::ReadFull(fd.Value, bytes, sizeof bytes);
     if (got < 0) return LoadResult::Unreadable;

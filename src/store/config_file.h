@@ -7,6 +7,7 @@
 #include <string_view>
 #include <sys/types.h>
 
+#include "runtime/file_io.h"
 #include "runtime/safe_file.h"
 #include "store/global_config.h"
 
@@ -31,6 +32,13 @@ bool ConfigFileExists(std::string_view name);
 
 constexpr std::string_view ConfigFileName = "RUVO.DAT";
 
+// What a file on disk is, to tell whether another program replaced or changed it since it was
+// read (see runtime/file_io.h).
+using runtime::ChangedSince;
+using runtime::CurrentIdentity;
+using runtime::FileIdentity;
+using runtime::IdentityOf;
+
 enum class LoadResult {
     Ok,          // the first 6428 bytes are in the record
     Missing,     // no RUVO.DAT in any letter case
@@ -38,7 +46,8 @@ enum class LoadResult {
     Short,       // fewer than 6428 bytes; the record is not changed
 };
 // Opens RUVO.DAT read-only and reads its first 6428 bytes into config (Config by default).
-LoadResult LoadConfig(GlobalConfig& config);
+// The identity of the file read goes to *read (Exists false when there was none).
+LoadResult LoadConfig(GlobalConfig& config, FileIdentity* read = nullptr);
 // The record from the bytes of a RUVO.DAT: Ok with the first 6428 bytes in config (any bytes
 // after them are not part of it), or Short with config unchanged.
 LoadResult ConfigFromBytes(std::string_view bytes, GlobalConfig& config);

@@ -44,15 +44,17 @@ void AppendUnits(std::string_view bytes, RecordList<Record>& list, RecordNode<Re
 }  // namespace
 
 template <class Record>
-ReadStatus ReadListFile(const std::string& path, RecordList<Record>& list) {
+ReadStatus ReadListFile(const std::string& path, RecordList<Record>& list, FileIdentity* read) {
     using Traits = ListFileTraits<Record>;
     list.Clear();
+    if (read) *read = FileIdentity{};
     runtime::UniqueFd file(runtime::OpenRegularForReading(path.c_str()));
     if (!file.Open()) return (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Unreadable;
     const int fd = file.Value;
 
     struct stat st;
     if (fstat(fd, &st) != 0) return ReadStatus::Unreadable;
+    if (read) *read = IdentityOf(st);
     if (static_cast<std::size_t>(st.st_size) % Traits::UnitSize != 0) return ReadStatus::Damaged;
     // Every record becomes a node of at least its own size.
     if (!runtime::FitsInMemory(static_cast<unsigned long long>(st.st_size))) throw std::bad_alloc();
@@ -161,10 +163,10 @@ bool AppendRecord(const std::string& path, const void* bytes, std::size_t size, 
     return ok;
 }
 
-template ReadStatus ReadListFile<EchoFeed>(const std::string&, RecordList<EchoFeed>&);
-template ReadStatus ReadListFile<FileFeed>(const std::string&, RecordList<FileFeed>&);
-template ReadStatus ReadListFile<Nodelink>(const std::string&, RecordList<Nodelink>&);
-template ReadStatus ReadListFile<ProtectedArea>(const std::string&, RecordList<ProtectedArea>&);
+template ReadStatus ReadListFile<EchoFeed>(const std::string&, RecordList<EchoFeed>&, FileIdentity*);
+template ReadStatus ReadListFile<FileFeed>(const std::string&, RecordList<FileFeed>&, FileIdentity*);
+template ReadStatus ReadListFile<Nodelink>(const std::string&, RecordList<Nodelink>&, FileIdentity*);
+template ReadStatus ReadListFile<ProtectedArea>(const std::string&, RecordList<ProtectedArea>&, FileIdentity*);
 template ReadStatus ListFromBytes<EchoFeed>(std::string_view, RecordList<EchoFeed>&);
 template ReadStatus ListFromBytes<FileFeed>(std::string_view, RecordList<FileFeed>&);
 template ReadStatus ListFromBytes<Nodelink>(std::string_view, RecordList<Nodelink>&);

@@ -126,8 +126,9 @@ enum class ReadStatus {
 
 // Reads the whole file (path as given; resolve it with ConfigPath) into list, replacing what the
 // list held. Every nodelink node gets an Akas block.
+// The identity of the file read goes to *read (Exists false when there was none).
 template <class Record>
-ReadStatus ReadListFile(const std::string& path, RecordList<Record>& list);
+ReadStatus ReadListFile(const std::string& path, RecordList<Record>& list, FileIdentity* read = nullptr);
 // The same from the bytes of a list file: Ok, or Damaged with the list empty when they are not a
 // whole number of units.
 template <class Record>

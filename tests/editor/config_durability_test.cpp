@@ -65,5 +65,49 @@ TEST_F(EditorTest, TheSaveAtTheEndSaysWhatItCouldNotKeepAfterTheTerminalIsBack) 
     EXPECT_EQ(test::ModeOf(ConfigFile()), 0660u);
 }
 
+// Another program replaces RUVO.DAT while the editor runs: the save at the end asks first. Yes
+// writes the editor's settings; No is as a failed save ("Save changes?" again), and the other
+// program's file stays when the user then drops the changes.
+TEST_F(EditorTest, ARuvoDatChangedUnderTheEditorIsOverwrittenOnlyOnYes) {
+    constexpr std::string_view Question = "`RUVO.DAT' was changed by another program. Overwrite?";
+    for (bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        WriteDefaults();
+        store::GlobalConfig theirs;
+        store::ApplyDefaults(theirs);
+        theirs.SysopName.Set("Written Elsewhere");
+        struct Context {
+            std::vector<Moment>* Moments;
+            std::string Path, Bytes;
+        } context{&Moments, ConfigFile(), editor::testing::Bytes(theirs)};
+        Moments.clear();
+        ResetToolkit();
+        Term.OnRead(
+            [](platform::HeadlessTerminal& t, void* p) {
+                auto& c = *static_cast<Context*>(p);
+                if (c.Moments->empty()) test::ReplaceFile(c.Path, c.Bytes);  // at the first key wait
+                c.Moments->push_back({t.Shown(), t.NowMs()});
+            },
+            &context);
+        // Files, "Check CRC" toggled; Escape twice; Yes to "Save changes?".
+        Keys({Down, Down, Down, Enter, Enter, Esc, Esc, Enter});
+        if (yes)
+            Keys({Enter});
+        else
+            Keys({Down, Enter, Down, Enter});  // No to overwriting, then No to "Save changes?"
+        EXPECT_EQ(Run(), 0);
+        EXPECT_EQ(Term.KeysLeft(), 0u);
+        EXPECT_NE(FirstShowing(Question), nullptr);
+        store::GlobalConfig now;
+        ASSERT_EQ(store::LoadConfig(now), store::LoadResult::Ok);
+        EXPECT_EQ(now.SysopName.Get(), yes ? std::string(store::Config.SysopName.Get()) : "Written Elsewhere");
+        EXPECT_EQ(now.CheckCrc.Value != theirs.CheckCrc.Value, yes);
+        int asked = 0;
+        for (const Moment& m : Moments) asked += Shows(m.Screen, "Save changes?") && !Shows(m.Screen, "Overwrite");
+        EXPECT_EQ(asked, yes ? 1 : 3);  // a wait per key: Enter; Enter, then Down and Enter
+        EXPECT_EQ(test::Listing(ConfigDir.Path), "RUVO.DAT ");
+    }
+}
+
 }  // namespace
 }  // namespace ruvo::editor::testing

@@ -71,5 +71,47 @@ TEST_F(ListEditorTest, ASaveAsAnotherUserSaysWhatItCouldNotKeep) {
     EXPECT_EQ(Records<store::Nodelink>(ReadBytes(path)).at(0).Name.Get(), "Another Sysop");
 }
 
+// Another program replaces the list while the editor has it open (by a file of the same size):
+// the save asks first. Yes writes the editor's list; No keeps the editor open with it, and
+// the other program's file stays.
+TEST_F(ListEditorTest, AFileChangedUnderTheEditorIsOverwrittenOnlyOnYes) {
+    const std::string path = Path("ECHOFEED.DAT");
+    const std::string theirs = Bytes(Feed<store::EchoFeed>("1:1/1", "Theirs"));
+    constexpr std::string_view Question = "`ECHOFEED.DAT' was changed by another program. Overwrite?";
+    for (bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        WriteBytes(path, Bytes(Feed<store::EchoFeed>("2:5020/1", "Ours")));
+        screens.clear();
+        beforeRead = [&](std::size_t n) {
+            if (n == 1) test::ReplaceFile(path, theirs);  // while the form shows
+        };
+        Keys({Down});
+        Edit("Edited");
+        Keys({Esc, Enter});  // Yes to "Save changes?"
+        if (yes) {
+            Keys({Enter});  // Yes: overwrite
+        } else {
+            Keys({Down, Enter});       // No: back in the form with the edit
+            Keys({Esc, Down, Enter});  // No to "Save changes?" this time
+        }
+        Run(EditEchoFeeds);
+        beforeRead = nullptr;
+        EXPECT_EQ(WaitsShowing(Question), yes ? 1 : 2);  // a wait per key answering it
+        const auto records = Records<store::EchoFeed>(ReadBytes(path));
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].Name.Get(), yes ? "Edited" : "Theirs");
+        if (!yes) {
+            // The form came back with the edited record, and "Save changes?" was asked again.
+            std::size_t after = screens.size();
+            while (after > 0 && Text(screens[after - 1]).find(Question) == std::string::npos) --after;
+            ASSERT_LT(after, screens.size());
+            EXPECT_NE(Text(screens[after]).find("Edited"), std::string::npos);
+            EXPECT_EQ(Text(screens[after]).find("Save changes?"), std::string::npos);
+            EXPECT_EQ(WaitsShowing("Save changes?"), 3);
+        }
+        EXPECT_EQ(test::Listing(dir), "ECHOFEED.DAT ");
+    }
+}
+
 }  // namespace
 }  // namespace ruvo::editor::testing

@@ -43,6 +43,13 @@ inline void WriteFile(const std::string& path, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Replaces the file by a new one of these bytes, as another program's safe save does (a new
+// inode renamed over the old one).
+inline void ReplaceFile(const std::string& path, std::string_view bytes) {
+    WriteFile(path + ".another", bytes);
+    std::filesystem::rename(path + ".another", path);
+}
+
 inline bool Exists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
