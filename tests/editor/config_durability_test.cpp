@@ -6,6 +6,7 @@
 
 #include "editor_support.h"
 #include "support/deadline.h"
+#include "store/config_lock.h"
 #include "support/other_user.h"
 
 namespace ruvo::editor::testing {
@@ -107,6 +108,30 @@ TEST_F(EditorTest, ARuvoDatChangedUnderTheEditorIsOverwrittenOnlyOnYes) {
         EXPECT_EQ(asked, yes ? 1 : 3);  // a wait per key: Enter; Enter, then Down and Enter
         EXPECT_EQ(test::Listing(ConfigDir.Path), "RUVO.DAT ");
     }
+}
+
+// A configuration directory that cannot be locked (here: one the user may write but not read) is
+// no reason to refuse: the main menu says so on its top line for as long as it shows.
+TEST_F(EditorTest, WithoutTheLockTheMainMenuSaysSo) {
+    test::OtherUser other;
+    if (!other.Available) GTEST_SKIP() << "cannot switch users here";
+    WriteDefaults();
+    ASSERT_EQ(::chmod(ConfigDir.Path.c_str(), 0333), 0);
+    ASSERT_EQ(::chmod(WorkDir.Path.c_str(), 0777), 0);
+    const std::string got = other.Run(false, [&] {
+        store::InitConfigDir();
+        if (!store::BeginConfigRun(stderr, false)) return std::string("[refused]");
+        Keys({Enter, Esc, Esc});  // Global and back: the line comes back with the main menu
+        if (Run() != 0) return std::string("[failed]");
+        std::string lines;
+        for (const Moment& m : {Moments.front(), Moments.back()}) {
+            std::string row = platform::RowBytes(m.Screen, 1);
+            lines += row.erase(0, row.find_first_not_of(' ')) + "|";
+        }
+        return lines;
+    });
+    EXPECT_EQ(got, "F10=Export   Not locked: another ruvocfg may write here too|"
+                   "F10=Export   Not locked: another ruvocfg may write here too|");
 }
 
 }  // namespace
