@@ -35,8 +35,21 @@ void Note(int signal) {
 // (SIGPIPE and SIGXFSZ only where the program has not ignored them, as ruvocfg does so that the
 // write they would interrupt fails with its own error).
 constexpr std::array<int, 5> Faults = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr std::array<int, 14> OtherEnders = {SIGQUIT, SIGTRAP, SIGSYS,    SIGXCPU,   SIGALRM,   SIGUSR1, SIGUSR2,
-                                             SIGIO,   SIGPROF, SIGVTALRM, SIGSTKFLT, SIGPWR,    SIGPIPE, SIGXFSZ};
+constexpr int OtherEnders[] = {
+    SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGALRM, SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM, SIGPIPE, SIGXFSZ,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
 volatile std::sig_atomic_t crashArmed = 0;
 int crashFd = -1;
 struct termios crashModes {};
@@ -86,7 +99,9 @@ void ArmCrashRestore(int fd, const struct termios& modes, const char* reset) {
     std::memcpy(crashReset, reset, crashResetLength);
     for (int s : Faults) TakeOver(s, true);
     for (int s : OtherEnders) TakeOver(s, false);
+#ifdef SIGRTMIN
     for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) TakeOver(s, false);
+#endif
     crashArmed = 1;
 }
 
