@@ -53,15 +53,26 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
+namespace {
+
+// -1 with errno for anything but a regular file.
+int RefuseIfNotRegular(const struct stat& st) {
+    if (S_ISREG(st.st_mode)) return 0;
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return -1;
+}
+
+}  // namespace
+
 int OpenRegularForReading(const char* path) {
+    // Looked at before the open as well, so that a device is not even opened (opening a tape
+    // rewinds it, a serial line raises its modem lines); the check after the open is the one
+    // that counts, should the name change in between.
+    struct stat st;
+    if (::stat(path, &st) == 0 && RefuseIfNotRegular(st) != 0) return -1;
     UniqueFd fd(::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.Open()) return -1;
-    struct stat st;
-    if (fstat(fd.Value, &st) != 0) return -1;
-    if (!S_ISREG(st.st_mode)) {
-        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        return -1;
-    }
+    if (fstat(fd.Value, &st) != 0 || RefuseIfNotRegular(st) != 0) return -1;
     int flags = fcntl(fd.Value, F_GETFL);
     if (flags < 0 || fcntl(fd.Value, F_SETFL, flags & ~O_NONBLOCK) != 0) return -1;
     return fd.Release();

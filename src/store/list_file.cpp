@@ -115,7 +115,13 @@ bool AppendRecord(const std::string& path, const void* bytes, std::size_t size) 
 }
 
 bool ListFileAppender::Open(const std::string& path, mode_t newFileMode) {
-    // O_NONBLOCK: a FIFO without a reader must be refused, not waited on (it fails with ENXIO).
+    // A device is refused before it is opened; O_NONBLOCK: a FIFO without a reader must be
+    // refused, not waited on (it fails with ENXIO).
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
     File = runtime::UniqueFd(::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC));
     if (!File.Open() && errno == ENOENT) {
         File = runtime::UniqueFd(
@@ -126,7 +132,6 @@ bool ListFileAppender::Open(const std::string& path, mode_t newFileMode) {
         if (errno == ENXIO) errno = EINVAL;  // not a regular file, whatever the open said
         return false;
     }
-    struct stat st;
     if (fstat(File.Value, &st) != 0) return false;
     if (!S_ISREG(st.st_mode)) {
         errno = EINVAL;
