@@ -17,7 +17,6 @@ constexpr char CtrlZ = 26;
 // The Ctrl-Z rule looks at this many bytes at the end of the Squish file.
 constexpr std::size_t CtrlZBlock = 128;
 
-bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 }  // namespace
 
@@ -94,12 +93,7 @@ bool SquishFile::Append(std::string_view lines) {
     return copy_.Write(lines);
 }
 
-bool SquishFile::Unchanged() const {
-    struct stat now;
-    return stat(path_.c_str(), &now) == 0 && now.st_dev == read_.st_dev && now.st_ino == read_.st_ino &&
-           now.st_size == read_.st_size && SameTime(now.st_mtim, read_.st_mtim) &&
-           SameTime(now.st_ctim, read_.st_ctim);
-}
+bool SquishFile::Unchanged() const { return !runtime::ChangedSince(path_, runtime::IdentityOf(read_)); }
 
 SquishFile::Replaced SquishFile::Replace() {
     if (!copy_.Finish()) return Replaced::WriteError;
