@@ -90,7 +90,9 @@ bool SquishFile::Append(std::string_view lines) {
         const std::string_view head[] = {Kept(), pending_};
         if (!copy_.Write(head)) return false;
     }
-    return copy_.Write(lines);
+    if (!copy_.Write(lines)) return false;
+    copy_.StartWriteback();
+    return true;
 }
 
 bool SquishFile::Unchanged() const { return !runtime::ChangedSince(path_, runtime::IdentityOf(read_)); }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
@@ -69,9 +70,20 @@ private:
     std::string_view Unpack(std::uint64_t packed) const {
         return {text_.data() + (packed >> 32), static_cast<std::size_t>((packed >> 24) & 0xFF)};
     }
+    // Eight bytes at a time, each step a multiply and a shift: tags are short, and a run hashes
+    // every one of them.
     static std::uint64_t Hash(std::string_view s) {
-        std::uint64_t h = 14695981039346656037ull;  // FNV-1a
-        for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+        std::size_t i = 0;
+        for (; i + 8 <= s.size(); i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, s.data() + i, 8);
+            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
+        }
+        std::uint64_t w = 0;
+        if (i < s.size()) std::memcpy(&w, s.data() + i, s.size() - i);
+        h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
         return h ^ (h >> 29);
     }
     // The slot that holds upper, or the empty slot where it belongs.

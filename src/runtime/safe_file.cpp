@@ -143,6 +143,12 @@ bool PendingFile::Write(std::span<const std::string_view> pieces) {
     return WritePieces(fd_.Value, pieces);
 }
 
+void PendingFile::StartWriteback() {
+#ifdef SYNC_FILE_RANGE_WRITE
+    if (fd_.Open()) (void)sync_file_range(fd_.Value, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 bool PendingFile::Finish() {
     if (!fd_.Open() || finished_) {
         errno = EBADF;

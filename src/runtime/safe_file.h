@@ -54,6 +54,9 @@ public:
     // Appends bytes to the temporary file. False with errno set on a write error.
     bool Write(std::span<const std::string_view> pieces);
     bool Write(std::string_view bytes) { return Write(std::span<const std::string_view>(&bytes, 1)); }
+    // Asks the system to start writing what was written so far to the disk, without waiting, so
+    // that the sync of Finish has less left to wait for (a long write, such as bbslift's).
+    void StartWriteback();
     // Gives the new file the old one's mode, owner and group (or the new-file mode), syncs it and
     // closes it, unless the file is to be kept open for its lock. False with errno set.
     bool Finish();
