@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -75,7 +76,7 @@ struct Scanner {
     }
 
     void Scan(std::string_view text, int depth) {
-        text = text.substr(0, text.find(CtrlZ));
+        text = text.substr(0, TextEnd(text));
         while (!text.empty()) {
             std::size_t end = text.find('\n');
             std::string_view line = text.substr(0, end);
@@ -87,6 +88,13 @@ struct Scanner {
 };
 
 }  // namespace
+
+std::size_t TextEnd(std::string_view text) {
+    constexpr std::size_t CtrlZBlock = 128;
+    const std::size_t block = std::min(text.size(), CtrlZBlock);
+    const std::size_t z = text.find(CtrlZ, text.size() - block);
+    return z == std::string_view::npos ? text.size() : z;
+}
 
 bool ReadIncludeFile(const std::string& path, std::string& text, std::string& reason) {
     // O_NONBLOCK: a FIFO under the name must not hold the run; only a regular file is read.

@@ -12,6 +12,10 @@
 
 namespace ruvo::bbslift {
 
+// Where the text of a Squish configuration file ends: at a Ctrl-Z within its last 128 bytes
+// (an editor of old put one there), else at its end. A Ctrl-Z before that is a byte of a line.
+std::size_t TextEnd(std::string_view text);
+
 // Include lines nest at most this deep, so a file that includes itself ends.
 inline constexpr int MaxIncludeDepth = 8;
 
@@ -29,10 +33,10 @@ using IncludeReader = std::function<bool(const std::string& path, std::string& t
 // The include reader of a real run: regular files only, never waiting on a FIFO or device.
 bool ReadIncludeFile(const std::string& path, std::string& text, std::string& reason);
 
-// Learns from the text of a Squish file: each line is cut at its first ";" (the rest is a
-// comment to Squish), keywords are compared without regard to letter case, and an "Include"
-// line reads the file it names in its place, a relative name taken from directory (which ends
-// in "/" or is empty).
+// Learns from the text of a Squish file (up to its TextEnd): each line is cut at its first ";"
+// (the rest is a comment to Squish), keywords are compared without regard to letter case, and
+// an "Include" line reads the file it names in its place, a relative name taken from directory
+// (which ends in "/" or is empty).
 void ScanSquishConfig(std::string_view text, const std::string& directory, const IncludeReader& read,
                       SquishKnowledge& into);
 

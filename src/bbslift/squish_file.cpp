@@ -7,15 +7,12 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "bbslift/squish_config.h"
 #include "bbslift/stop_signals.h"
 
 namespace ruvo::bbslift {
 
 namespace {
-
-constexpr char CtrlZ = 26;
-// The Ctrl-Z rule looks at this many bytes at the end of the Squish file.
-constexpr std::size_t CtrlZBlock = 128;
 
 
 }  // namespace
@@ -58,9 +55,7 @@ bool SquishFile::Open() {
     const ssize_t got = runtime::ReadFull(file_.Value, text_.data(), text_.size());
     if (got < 0) return false;
     text_.resize(static_cast<std::size_t>(got));
-    const std::size_t block = std::min(text_.size(), CtrlZBlock);
-    const std::size_t z = text_.find(CtrlZ, text_.size() - block);
-    cutAt_ = z == std::string::npos ? text_.size() : z;
+    cutAt_ = TextEnd(text_);
 
     // How the kept text ends decides the new lines: the style of its last line end, and a line
     // end of its own when its last line has none.

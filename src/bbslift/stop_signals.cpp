@@ -40,6 +40,11 @@ void CopyName(char (&into)[PATH_MAX + 1], const char* name) {
 }  // namespace
 
 void InstallStopSignals() {
+    {
+        StopSignalsHeld held;
+        complete = 0;
+        temporaryName[0] = createdName[0] = 0;
+    }
     struct sigaction action {};
     action.sa_handler = OnStop;
     sigemptyset(&action.sa_mask);

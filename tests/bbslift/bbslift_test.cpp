@@ -241,6 +241,20 @@ TEST_F(BbsLift, AreasAlreadyDefinedAreNotAppendedAgain) {
     EXPECT_EQ(Read(squish), before);
 }
 
+TEST_F(BbsLift, AnEarlyCtrlZHidesNoAreaFromTheNextRun) {
+    // A Ctrl-Z before the last 128 bytes is a byte of the text: the areas after it count.
+    const std::string before = "Address 2:5020/1\r\n\x1a" + std::string(200, ';') + "\r\n";
+    Write(squish, before);
+    Write(areas, "System\r\n/m/a A 1\r\n");
+    ASSERT_EQ(Lift().code, 0);
+    const std::string once = Read(squish);
+    EXPECT_EQ(once, before + "EchoArea  A              /m/a 2:5020/1\r\n;EchoSpec A              100 AB\r\n");
+    Result again = Lift();
+    EXPECT_EQ(again.code, 0);
+    EXPECT_EQ(again.err, " Area `A': already defined, not appended again.\n");
+    EXPECT_EQ(Read(squish), once);
+}
+
 // The Linux sample of examples/ holds every kind of line a sysop's AREAS.BBS has: a comment
 // block before the origin line, comments after areas, switches of every form, "-p", 5D
 // addresses, words that are not addresses, host and DOS paths, a long "#$" path, areas that

@@ -143,7 +143,8 @@ TEST(ScanSquishConfig, LearnsTheAddressAndTheAreasAlreadyThere) {
     files.texts = {{"/etc/fido/areas.inc", "EchoArea FROMINC /x\r\nADDRESS 3:3/3\r\nInclude deeper.inc\n"},
                    {"/etc/fido/deeper.inc", "dupearea dupes /d\n"}};
     SquishKnowledge k;
-    ScanSquishConfig("; Address 1:1/1\r\n"
+    ScanSquishConfig("EchoArea BEFOREZ /z\r\n\x1a\r\n"  // a Ctrl-Z early in the file ends nothing
+                     "; Address 1:1/1\r\n"
                      "  ;EchoArea COMMENTED /c\r\n"
                      "address 2:5020/1@fidonet ; main\r\n"
                      "Address 2:5030/1\r\n"
@@ -152,13 +153,13 @@ TEST(ScanSquishConfig, LearnsTheAddressAndTheAreasAlreadyThere) {
                      "BadArea BAD_MSGS /m/bad\r\n"
                      "INCLUDE areas.inc\r\n"
                      "Include /etc/missing.inc\r\n"
-                     "EchoArea AFTERZ /z\x1a"
+                     "EchoArea AFTERZ /z\r\n\x1a"
                      "EchoArea PASTZ /z\r\n",
                      "/etc/fido/", files.Reader(), k);
     EXPECT_TRUE(k.HasAddress);
     EXPECT_EQ(k.Start.Zone, 2);
     EXPECT_EQ(k.Start.Net, 5020);
-    for (const char* tag : {"FIDONEWS", "fidonews", "NETMAIL", "BAD_MSGS", "FROMINC", "DUPES", "AFTERZ"})
+    for (const char* tag : {"FIDONEWS", "fidonews", "NETMAIL", "BAD_MSGS", "FROMINC", "DUPES", "BEFOREZ", "AFTERZ"})
         EXPECT_TRUE(k.Tags.Contains(tag)) << tag;
     for (const char* tag : {"COMMENTED", "PASTZ", "MAIN"}) EXPECT_FALSE(k.Tags.Contains(tag)) << tag;
     EXPECT_EQ(files.opened, (std::vector<std::string>{"/etc/fido/areas.inc", "/etc/fido/deeper.inc",
