@@ -108,13 +108,15 @@ bool ReadIncludeFile(const std::string& path, std::string& text, std::string& re
         reason = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
         return false;
     }
-    text.resize(static_cast<std::size_t>(st.st_size));
-    ssize_t n = runtime::ReadFull(fd.Value, text.data(), text.size());
-    if (n < 0) {
-        reason = std::strerror(errno);
-        return false;
+    // Read to its end, whatever size it claims (a file that grows, or one of /proc).
+    char buffer[1 << 16];
+    for (ssize_t n; (n = runtime::ReadFull(fd.Value, buffer, sizeof buffer)) != 0;) {
+        if (n < 0) {
+            reason = std::strerror(errno);
+            return false;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
     }
-    text.resize(static_cast<std::size_t>(n));
     return true;
 }
 
