@@ -1,4 +1,5 @@
 #include "runtime/safe_file.h"
+#include "runtime/strings.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,15 +16,6 @@
 namespace ruvo::runtime {
 
 namespace {
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
 
 // A list file is many small pieces (a record, an aka block, ...): gather them into as few
 // system calls as writev allows, finishing any piece that a short write leaves behind.

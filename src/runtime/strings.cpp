@@ -160,6 +160,14 @@ std::string DotLeader(std::string_view s, int width) {
     return t;
 }
 
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
 bool Contains(std::string_view find, std::string_view s) {
     if (find.empty()) return false;
     return Limit(s).find(find) != std::string_view::npos;

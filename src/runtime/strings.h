@@ -67,6 +67,8 @@ std::string AddBackslash(std::string_view s);
 std::string UpperCaseUnlessHostPath(std::string_view word);
 // s padded to width with every blank at an even position past length(s) + 1 turned into a dot.
 std::string DotLeader(std::string_view s, int width);
+// True when a and b differ at most in the letter case of A-Z (file names on a disk shared with DOS).
+bool SameIgnoringCase(std::string_view a, std::string_view b);
 // True when find occurs in s; an empty find gives false.
 bool Contains(std::string_view find, std::string_view s);
 

@@ -13,21 +13,13 @@
 
 #include "runtime/file_io.h"
 #include "runtime/safe_file.h"
+#include "runtime/strings.h"
 
 namespace ruvo::store {
 
 std::string ConfigDir = "./";
 
 namespace {
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
 
 bool Exists(const std::string& path) {
     struct stat st;
@@ -41,7 +33,7 @@ std::optional<std::string> CaseVariant(std::string_view name) {
     std::optional<std::string> best;
     while (dirent* entry = readdir(dir)) {
         std::string_view candidate(entry->d_name);
-        if (SameIgnoringCase(candidate, name) && (!best || candidate < *best)) best = std::string(candidate);
+        if (runtime::SameIgnoringCase(candidate, name) && (!best || candidate < *best)) best = std::string(candidate);
     }
     closedir(dir);
     return best;
