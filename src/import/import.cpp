@@ -1,12 +1,14 @@
 #include "import/import.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "runtime/file_io.h"
 #include "runtime/strings.h"
@@ -14,6 +16,7 @@
 #include "store/config_lock.h"
 #include "store/flags.h"
 #include "store/list_file.h"
+#include "store/replace_set.h"
 
 namespace ruvo::import {
 
@@ -175,66 +178,152 @@ constexpr Keyword Keywords[] = {
     {";NEWFILESPATH", NoSub, AreasPath<&GlobalConfig::NewFileAreasPath>},
 };
 
-// A list file of the run, opened for appending at its first record and kept open. Its length is
-// looked at once: a damaged file gets nothing. Each failure is said once.
-struct ListAppender {
+// The new records of one list file, gathered while the input is read. The file itself is built
+// only once the whole input is in, beside the old one, and put in place with the rest of the set.
+struct ListImport {
     std::string_view Name;
     std::size_t UnitSize;
     mode_t NewFileMode;
+    std::string Units;  // the new units, one after the other
 
-    store::ListFileAppender File;
-    bool Opened = false;
-    bool Broken = false;  // damaged or failed: nothing more is appended
-    std::string Path;
-
-    ListAppender(std::string_view name, std::size_t unitSize, mode_t mode)
-        : Name(name), UnitSize(unitSize), NewFileMode(mode) {}
-    ListAppender(const ListAppender&) = delete;
-    ListAppender& operator=(const ListAppender&) = delete;
-
-    std::string OwnName() const {
-        std::size_t slash = Path.rfind('/');
-        return slash == std::string::npos ? Path : Path.substr(slash + 1);
-    }
-
-    void Fail(std::FILE* out, std::FILE* err, int error) {
-        std::fflush(out);  // progress lines before the message, when both go to one place
-        std::fprintf(err, "Unable to write `%s': %s; records for it are not stored\n", OwnName().c_str(),
-                     std::strerror(error));
-        Broken = true;
-        File.File = runtime::UniqueFd();
-        if (File.Created && File.Size == 0) ::unlink(Path.c_str());  // leave no empty file behind
-    }
-
-    void Open(std::FILE* out, std::FILE* err) {
-        Opened = true;
-        Path = store::ConfigPath(Name);
-        if (!File.Open(Path, NewFileMode)) return Fail(out, err, errno);
-        if (static_cast<std::size_t>(File.Size) % UnitSize != 0) {
-            std::fflush(out);
-            std::fprintf(err, "`%s' is damaged (its length is not a whole number of records); nothing is appended to it\n",
-                         OwnName().c_str());
-            Broken = true;
-            File.File = runtime::UniqueFd();
-        }
-    }
-
-    // False once anything failed.
-    bool Append(const void* bytes, std::size_t size, std::FILE* out, std::FILE* err) {
-        if (!Opened) Open(out, err);
-        if (Broken) return false;
-        if (!File.Append(bytes, size)) {
-            Fail(out, err, errno);
-            return false;
-        }
-        return true;
-    }
+    void Add(const void* bytes, std::size_t size) { Units.append(static_cast<const char*>(bytes), size); }
 };
 
 template <class Record>
-ListAppender MakeAppender() {
+ListImport MakeList() {
     using Traits = store::ListFileTraits<Record>;
-    return ListAppender(Traits::FileName, Traits::UnitSize, store::NewListFileMode<Record>());
+    return ListImport{Traits::FileName, Traits::UnitSize, store::NewListFileMode<Record>(), {}};
+}
+
+// SIGINT, SIGTERM and SIGHUP stop the run with nothing changed: until the set goes in place the
+// old files are untouched, so the handler has only the temporary files made so far to remove.
+// Their paths are kept here, where the handler can reach them without allocating.
+constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int MaxTemporaryFiles = 8;
+char temporaryPaths[MaxTemporaryFiles][PATH_MAX];
+volatile std::sig_atomic_t temporaryUsed[MaxTemporaryFiles];
+// Set once every file of the set is in place: a signal then changes nothing of a finished run.
+volatile std::sig_atomic_t setInPlace = 0;
+
+extern "C" void StopImport(int signal) {
+    if (setInPlace) return;
+    for (int i = 0; i < MaxTemporaryFiles; ++i)
+        if (temporaryUsed[i]) ::unlink(temporaryPaths[i]);
+    static const char said[] = "ruvocfg: stopped by a signal; nothing was stored\n";
+    (void)!::write(STDERR_FILENO, said, sizeof said - 1);
+    ::_exit(128 + signal);
+}
+
+sigset_t StopSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : StopSignals) sigaddset(&set, signal);
+    return set;
+}
+
+// The stop signals held back for the life of the object: a temporary file is made and noted, or
+// removed and forgotten, as one step.
+struct HoldStops {
+    sigset_t Old;
+    HoldStops() {
+        const sigset_t set = StopSet();
+        sigprocmask(SIG_BLOCK, &set, &Old);
+    }
+    ~HoldStops() { sigprocmask(SIG_SETMASK, &Old, nullptr); }
+    HoldStops(const HoldStops&) = delete;
+    HoldStops& operator=(const HoldStops&) = delete;
+};
+
+// One file of the set: its new version written and synced beside it, not yet in place.
+struct StagedFile {
+    std::string Name;  // its own name, for the messages
+    runtime::SafeWrite How;
+    runtime::PendingFile File;
+    int Slot = -1;
+
+    StagedFile() = default;
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+    ~StagedFile() { Drop(); }
+
+    bool Begin(const std::string& path) {
+        HoldStops hold;
+        if (!File.Begin(path, How)) return false;
+        const std::string& temp = File.TemporaryPath();
+        for (int i = 0; i < MaxTemporaryFiles && Slot < 0; ++i) {
+            if (temporaryUsed[i] || temp.size() >= PATH_MAX) continue;
+            std::memcpy(temporaryPaths[i], temp.c_str(), temp.size() + 1);
+            temporaryUsed[i] = 1;
+            Slot = i;
+        }
+        return true;
+    }
+    // Removes the temporary file unless it was put in place.
+    void Drop() {
+        HoldStops hold;
+        File.Discard();
+        if (Slot >= 0) temporaryUsed[Slot] = 0;
+        Slot = -1;
+    }
+};
+
+std::string OwnName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Each file at fault is said once, after the progress lines when both go to one place.
+bool Fault(std::FILE* out, std::FILE* err, const char* what, const std::string& name, int error) {
+    std::fflush(out);
+    std::fprintf(err, "Unable to %s `%s': %s\n", what, name.c_str(), std::strerror(error));
+    return false;
+}
+
+// The list file's new version: its old bytes exactly as they are, then the new units.
+bool StageList(const ListImport& list, StagedFile& staged, std::FILE* out, std::FILE* err) {
+    const std::string path = store::ConfigPath(list.Name);
+    staged.Name = OwnName(path);
+    staged.How.NewFileMode = list.NewFileMode;
+    runtime::UniqueFd old(runtime::OpenRegularForReading(path.c_str()));
+    if (!old.Open() && errno != ENOENT) return Fault(out, err, "read", staged.Name, errno);
+    if (old.Open()) {
+        struct stat st;
+        if (fstat(old.Value, &st) != 0) return Fault(out, err, "read", staged.Name, errno);
+        if (static_cast<std::size_t>(st.st_size) % list.UnitSize != 0) {
+            std::fflush(out);
+            std::fprintf(err, "`%s' is damaged (its length is not a whole number of records)\n", staged.Name.c_str());
+            return false;
+        }
+    }
+    if (!staged.Begin(path)) return Fault(out, err, "write", staged.Name, errno);
+    if (old.Open()) {
+        std::vector<char> buffer(1 << 20);
+        std::size_t total = 0;
+        for (;;) {
+            const ssize_t n = runtime::ReadFull(old.Value, buffer.data(), buffer.size());
+            if (n < 0) return Fault(out, err, "read", staged.Name, errno);
+            if (n == 0) break;
+            total += static_cast<std::size_t>(n);
+            if (!staged.File.Write(std::string_view(buffer.data(), static_cast<std::size_t>(n))))
+                return Fault(out, err, "write", staged.Name, errno);
+        }
+        if (total % list.UnitSize != 0) {
+            std::fflush(out);
+            std::fprintf(err, "`%s' is damaged (its length is not a whole number of records)\n", staged.Name.c_str());
+            return false;
+        }
+    }
+    if (!staged.File.Write(list.Units) || !staged.File.Finish()) return Fault(out, err, "write", staged.Name, errno);
+    return true;
+}
+
+bool StageConfig(StagedFile& staged, std::FILE* out, std::FILE* err) {
+    const std::string path = store::ConfigPath(store::ConfigFileName);
+    staged.Name = OwnName(path);
+    const std::string_view bytes(reinterpret_cast<const char*>(&store::Config), sizeof store::Config);
+    if (!staged.Begin(path) || !staged.File.Write(bytes) || !staged.File.Finish())
+        return Fault(out, err, "write", staged.Name, errno);
+    return true;
 }
 
 // A feed that may not create areas keeps only its address: when the line goes on after the
@@ -363,6 +452,7 @@ store::ProtectedArea ImportProtectedArea(std::string rest) {
 
 int ImportLegacyConfig(std::string_view fileName, std::FILE* out, std::FILE* err) {
     store::ApplyDefaults(store::Config);  // RUVO.DAT as it was is never read
+    setInPlace = 0;
 
     const std::string name(fileName);
     std::string text;
@@ -378,11 +468,10 @@ int ImportLegacyConfig(std::string_view fileName, std::FILE* out, std::FILE* err
     }
     store::Config.SquishConfigFile.Set(runtime::UpperCaseUnlessHostPath(fileName));
 
-    ListAppender echoFeeds = MakeAppender<store::EchoFeed>();
-    ListAppender fileFeeds = MakeAppender<store::FileFeed>();
-    ListAppender nodelinks = MakeAppender<store::Nodelink>();
-    ListAppender protectedAreas = MakeAppender<store::ProtectedArea>();
-    bool failed = false;
+    ListImport echoFeeds = MakeList<store::EchoFeed>();
+    ListImport fileFeeds = MakeList<store::FileFeed>();
+    ListImport nodelinks = MakeList<store::Nodelink>();
+    ListImport protectedAreas = MakeList<store::ProtectedArea>();
 
     std::size_t at = 0;
     while (at < text.size()) {
@@ -400,7 +489,7 @@ int ImportLegacyConfig(std::string_view fileName, std::FILE* out, std::FILE* err
         if (keyword == ";PROTECTAREA") {
             store::ProtectedArea r = ImportProtectedArea(rest);
             std::fprintf(out, "Protected area: %s\n", r.Tag.Get().c_str());
-            failed |= !protectedAreas.Append(&r, sizeof r, out, err);
+            protectedAreas.Add(&r, sizeof r);
         } else if (keyword == ";NODELINK") {
             // The record and its aka block go in as one unit, so the file keeps its pairs.
             struct {
@@ -409,35 +498,69 @@ int ImportLegacyConfig(std::string_view fileName, std::FILE* out, std::FILE* err
             } unit{ImportNodelink(rest), {}};
             static_assert(sizeof unit == 4460);
             std::fprintf(out, "Nodelink: %s\n", unit.Rec.Address.Get().c_str());
-            failed |= !nodelinks.Append(&unit, sizeof unit, out, err);
+            nodelinks.Add(&unit, sizeof unit);
         } else if (keyword == ";ECHOFEED") {
             store::EchoFeed r = ImportEchoFeed(rest);
             std::fprintf(out, "Echomail feed: %s\n", r.Address.Get().c_str());
             if (!r.CanCreateAreas.Get()) NoteUnreadWords(keyword, rest, out, err);
-            failed |= !echoFeeds.Append(&r, sizeof r, out, err);
+            echoFeeds.Add(&r, sizeof r);
         } else if (keyword == ";FILEFEED") {
             store::FileFeed r = ImportFileFeed(rest);
             std::fprintf(out, "File feed: %s\n", r.Address.Get().c_str());
             if (!r.CanCreateAreas.Get()) NoteUnreadWords(keyword, rest, out, err);
-            failed |= !fileFeeds.Append(&r, sizeof r, out, err);
+            fileFeeds.Add(&r, sizeof r);
         }
     }
-
     std::fflush(out);
-    if (!store::SaveConfig()) {
-        std::fprintf(err, "Unable to write `%s': %s\n", std::string(store::ConfigFileName).c_str(),
-                     std::strerror(errno));
-        failed = true;
+
+    // All or nothing: every file of the set is built whole and synced beside the old one first;
+    // any fault (each said once) leaves every old file as it was, so that the same import can
+    // simply be run again once the cause is mended.
+    StagedFile staged[5];
+    std::vector<runtime::PendingFile*> set;
+    bool failed = false;
+    std::size_t next = 0;
+    for (const ListImport* list : {&echoFeeds, &fileFeeds, &nodelinks, &protectedAreas}) {
+        if (list->Units.empty()) continue;
+        StagedFile& file = staged[next++];
+        if (StageList(*list, file, out, err)) set.push_back(&file.File); else failed = true;
     }
-    return failed ? 1 : 0;
+    StagedFile& config = staged[next++];
+    if (StageConfig(config, out, err)) set.push_back(&config.File); else failed = true;
+
+    if (!failed) {
+        // The renames are not to be cut by a stop signal: one that comes now waits until the
+        // set is in place, and then changes nothing.
+        HoldStops hold;
+        if (store::ReplaceTogether(set)) {
+            setInPlace = 1;
+        } else {
+            std::fprintf(err, "Unable to put the new files in place: %s\n", std::strerror(errno));
+            failed = true;
+        }
+    }
+    if (failed) {
+        std::fprintf(err, "Nothing was stored: RUVO.DAT and the list files are as they were\n");
+        return 1;
+    }
+    for (std::size_t i = 0; i < next; ++i) {
+        const std::string note = store::NotKeptNote(staged[i].Name, staged[i].How);
+        if (!note.empty()) std::fprintf(err, "%s\n", note.c_str());
+    }
+    return 0;
 }
 
 int RunImport(std::string_view fileName) {
     // A file-size limit makes a write fail (and the old file stay whole) rather than end the run.
     std::signal(SIGXFSZ, SIG_IGN);
     // A reader of the progress lines that goes away (ruvocfg /C ... | head) costs those lines
-    // only: the import still appends its records and writes RUVO.DAT.
+    // only: the import still stores its records and RUVO.DAT.
     std::signal(SIGPIPE, SIG_IGN);
+    struct sigaction stop{};
+    stop.sa_handler = StopImport;
+    sigemptyset(&stop.sa_mask);
+    for (int signal : StopSignals) sigaddset(&stop.sa_mask, signal);
+    for (int signal : StopSignals) sigaction(signal, &stop, nullptr);
     store::InitConfigDir();
     if (!store::BeginConfigRun(stderr, true)) return 1;
     return ImportLegacyConfig(fileName);

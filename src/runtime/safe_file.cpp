@@ -1,6 +1,8 @@
 #include "runtime/safe_file.h"
 #include "runtime/strings.h"
 
+#include "runtime/test_stop.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -32,6 +34,7 @@ bool WritePieces(int fd, std::span<const std::string_view> pieces) {
             total += piece.size();
         }
         ssize_t n = ::writev(fd, vec, static_cast<int>(count));
+        NoteFileChange();
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -45,7 +48,9 @@ bool WritePieces(int fd, std::span<const std::string_view> pieces) {
         std::size_t i = 0;
         for (; i < count && done >= vec[i].iov_len; ++i) done -= vec[i].iov_len;
         if (i < count) {
-            if (!WriteAll(fd, pieces[next + i].substr(done))) return false;
+            bool written = WriteAll(fd, pieces[next + i].substr(done));
+            NoteFileChange();
+            if (!written) return false;
             ++i;
         }
         next += i;
@@ -175,6 +180,7 @@ bool PendingFile::Commit() {
         return false;
     }
     if (::rename(temp_.c_str(), target_.c_str()) != 0) return false;
+    NoteFileChange();
     committed_ = true;
     SyncDirectory(dir_);
     return true;

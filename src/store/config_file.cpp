@@ -14,6 +14,7 @@
 #include "runtime/file_io.h"
 #include "runtime/safe_file.h"
 #include "runtime/strings.h"
+#include "store/replace_set.h"
 
 namespace ruvo::store {
 
@@ -49,7 +50,7 @@ bool IsTemporaryFileName(std::string_view entry, std::string_view name) {
 
 int RemoveStaleTemporaryFiles() {
     static constexpr std::string_view Names[] = {"RUVO.DAT", "ECHOFEED.DAT", "FILEFEED.DAT", "NODELINK.DAT",
-                                                 "PROTAREA.DAT"};
+                                                 "PROTAREA.DAT", JournalFileName};
     DIR* dir = opendir(ConfigDir.c_str());
     if (!dir) return 0;
     int removed = 0;

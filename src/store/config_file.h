@@ -65,8 +65,8 @@ bool SaveConfig(const GlobalConfig& config, SafeWrite& how);
 bool IsTemporaryFileName(std::string_view entry, std::string_view name);
 
 // Removes the temporary files that writers which died (kill -9, a power cut) left beside the
-// configuration files in ConfigDir: regular files named as the temporary files of RUVO.DAT and
-// the four list files. Only a run that holds the configuration lock may call it, since no writer
+// configuration files in ConfigDir: regular files named as the temporary files of RUVO.DAT, the
+// four list files and the journal of a replace set (store/replace_set.h). Only a run that holds the configuration lock may call it, since no writer
 // of those files can then be alive. Returns how many were removed.
 int RemoveStaleTemporaryFiles();
 

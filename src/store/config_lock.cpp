@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "store/config_file.h"
+#include "store/replace_set.h"
 
 namespace ruvo::store {
 
@@ -60,7 +61,12 @@ bool BeginConfigRun(std::FILE* err, bool noteOnErr) {
         }
         return true;
     case LockResult::Held:
-        // No writer of these files can be alive now: what temporary files are left are stale.
+        // No writer of these files can be alive now: a set of files cut between its renames goes
+        // back to the old files first, then what temporary files are left are stale.
+        if (RollBackUnfinishedSet() && noteOnErr)
+            std::fprintf(err, "ruvocfg: an import cut short in %s was undone; the files are as before it\n",
+                         ShownConfigDir().c_str());
+        RemoveStaleKeptLinks();
         RemoveStaleTemporaryFiles();
         return true;
     case LockResult::NoDirectory:

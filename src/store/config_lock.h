@@ -24,7 +24,9 @@ LockResult LockConfigDir();
 std::string ShownConfigDir();
 
 // The start of every run that may write, with ConfigDir set: the lock and, once it is held, the
-// removal of temporary files that dead runs left beside the configuration files. False when
+// roll-back of a set of files that a dead import left half replaced (said in one line on err
+// when noteOnErr), then the removal of temporary files and kept links that dead runs left beside
+// the configuration files. False when
 // another run holds the lock: one line on err says so, and nothing was touched. A lock the file
 // system cannot take is said in one line on err when noteOnErr; otherwise it is kept for
 // ConfigLockNote (the editor shows it on the main menu's help line).

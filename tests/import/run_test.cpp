@@ -216,18 +216,18 @@ TEST(ImportRun, AMissingInputTouchesNothing) {
     EXPECT_EQ(Listing(dir.Path), "RUVO.DAT ");
 }
 
+const std::string NothingStored = "Nothing was stored: RUVO.DAT and the list files are as they were\n";
+
 TEST(ImportRun, ADirectoryWhereRuvoDatShouldBe) {
     ScratchDir dir("imp");
     std::filesystem::create_directory(dir / "RUVO.DAT");
     WriteFile(dir / "IN.CFG", ";ProtectArea echo A 1 X\n");
     Result r = RunRuvocfg({"/C", "IN.CFG"}, {dir.Path, dir.Path});
     EXPECT_EQ(r.Exit, 1);
-    EXPECT_EQ(r.Out, "Protected area: A\n");  // the run goes on with the rest
-    EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
-    EXPECT_NE(r.Err.find("RUVO.DAT"), std::string::npos);
+    EXPECT_EQ(r.Out, "Protected area: A\n");  // the input is read to its end
+    EXPECT_EQ(r.Err, "Unable to write `RUVO.DAT': Is a directory\n" + NothingStored);
     EXPECT_TRUE(std::filesystem::is_directory(dir / "RUVO.DAT"));
-    EXPECT_EQ(ReadFile(dir / "PROTAREA.DAT").size(), 4195u);
-    EXPECT_EQ(Listing(dir.Path), "IN.CFG PROTAREA.DAT RUVO.DAT ");
+    EXPECT_EQ(Listing(dir.Path), "IN.CFG RUVO.DAT ");  // nor the protected area without it
 }
 
 TEST(ImportRun, AMissingConfigDir) {
@@ -236,23 +236,25 @@ TEST(ImportRun, AMissingConfigDir) {
     Result r = RunRuvocfg({"/C", "IN.CFG"}, {dir.Path, dir / "missing"});
     EXPECT_EQ(r.Exit, 1);
     EXPECT_EQ(r.Out, "Nodelink: 1:2/3\nNodelink: 1:2/4\nEchomail feed: 1:2/5\n");
-    // Each file that cannot be written is said once: NODELINK.DAT, ECHOFEED.DAT and RUVO.DAT.
-    EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 3) << r.Err;
+    // Each file that cannot be written is said once: ECHOFEED.DAT, NODELINK.DAT and RUVO.DAT.
+    EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 4) << r.Err;
+    EXPECT_TRUE(r.Err.ends_with(NothingStored)) << r.Err;
     EXPECT_EQ(Listing(dir.Path), "IN.CFG ");
 }
 
-TEST(ImportRun, ADamagedListFileGetsNothing) {
+TEST(ImportRun, ADamagedListFileStoresNothing) {
     ScratchDir dir("imp");
     std::string damaged(4460 + 17, 'd');
     WriteFile(dir / "NODELINK.DAT", damaged);
+    std::string oldConfig(6428, 'o');
+    WriteFile(dir / "RUVO.DAT", oldConfig);
     WriteFile(dir / "IN.CFG", ";Nodelink 1:2/3\n;Nodelink 1:2/4\n;ProtectArea echo A\n");
     Result r = RunRuvocfg({"/C", "IN.CFG"}, {dir.Path, dir.Path});
     EXPECT_EQ(r.Exit, 1);
-    EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
-    EXPECT_NE(r.Err.find("NODELINK.DAT"), std::string::npos);
+    EXPECT_EQ(r.Err, "`NODELINK.DAT' is damaged (its length is not a whole number of records)\n" + NothingStored);
     EXPECT_EQ(ReadFile(dir / "NODELINK.DAT"), damaged);
-    EXPECT_EQ(ReadFile(dir / "PROTAREA.DAT").size(), 4195u);
-    EXPECT_EQ(ReadFile(dir / "RUVO.DAT").size(), 6428u);
+    EXPECT_EQ(ReadFile(dir / "RUVO.DAT"), oldConfig);
+    EXPECT_EQ(Listing(dir.Path), "IN.CFG NODELINK.DAT RUVO.DAT ");
 }
 
 TEST(ImportRun, AFileSizeLimit) {
@@ -262,14 +264,15 @@ TEST(ImportRun, AFileSizeLimit) {
     std::string oldNodes(4460, 'n');
     WriteFile(dir / "NODELINK.DAT", oldNodes);
     WriteFile(dir / "IN.CFG", ";Nodelink 1:2/3\n;Nodelink 1:2/4\n;ProtectArea echo A\n");
-    // 6000 bytes: RUVO.DAT cannot be written whole, nor a second nodelink; one protected area fits.
+    // 6000 bytes: neither RUVO.DAT nor the longer NODELINK.DAT fits; the protected area would.
     Result r = RunRuvocfg({"/C", "IN.CFG"}, {dir.Path, dir.Path, 6000});
     EXPECT_EQ(r.Exit, 1);
-    EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 2) << r.Err;
+    // The real error, once for each file at fault: a size limit, not a full disk.
+    EXPECT_EQ(r.Err, "Unable to write `NODELINK.DAT': " + std::string(std::strerror(EFBIG)) + "\n" +
+                         "Unable to write `RUVO.DAT': " + std::strerror(EFBIG) + "\n" + NothingStored);
     EXPECT_EQ(ReadFile(dir / "RUVO.DAT"), oldConfig);
-    EXPECT_EQ(ReadFile(dir / "NODELINK.DAT"), oldNodes);  // no half unit left behind
-    EXPECT_EQ(ReadFile(dir / "PROTAREA.DAT").size(), 4195u);
-    EXPECT_EQ(Listing(dir.Path), "IN.CFG NODELINK.DAT PROTAREA.DAT RUVO.DAT ");
+    EXPECT_EQ(ReadFile(dir / "NODELINK.DAT"), oldNodes);
+    EXPECT_EQ(Listing(dir.Path), "IN.CFG NODELINK.DAT RUVO.DAT ");
 }
 
 TEST(ImportRun, ExistingFilesKeepModeAndLetterCase) {

@@ -1,0 +1,230 @@
+#include "store/replace_set.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "runtime/file_io.h"
+#include "runtime/test_stop.h"
+#include "store/config_file.h"
+
+namespace ruvo::store {
+
+namespace {
+
+constexpr std::string_view JournalHeader = "ruvocfg replace set 1\n";
+
+struct Entry {
+    std::string Target;
+    std::string Kept;  // empty: the file did not exist before the set
+};
+
+std::string DirectoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// The path made absolute by its directory, so that a later run from another directory finds it.
+std::string Absolute(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    char* dir = ::realpath(DirectoryOf(path).c_str(), nullptr);
+    if (!dir) return path;
+    std::string absolute = dir;
+    std::free(dir);
+    if (absolute.back() != '/') absolute.push_back('/');
+    return absolute + base;
+}
+
+bool IsRegular(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string JournalPath() { return ConfigDir + std::string(JournalFileName); }
+
+// Target and kept path of each file, each ended by a NUL (paths hold no NUL).
+std::string JournalBytes(const std::vector<Entry>& entries) {
+    std::string bytes(JournalHeader);
+    for (const Entry& e : entries) {
+        bytes.append(e.Target).push_back('\0');
+        bytes.append(e.Kept).push_back('\0');
+    }
+    return bytes;
+}
+
+bool ParseJournal(std::string_view bytes, std::vector<Entry>& entries) {
+    if (bytes.substr(0, JournalHeader.size()) != JournalHeader) return false;
+    bytes.remove_prefix(JournalHeader.size());
+    while (!bytes.empty()) {
+        std::size_t end = bytes.find('\0');
+        if (end == std::string_view::npos || end == 0) return false;
+        Entry e{std::string(bytes.substr(0, end)), {}};
+        bytes.remove_prefix(end + 1);
+        end = bytes.find('\0');
+        if (end == std::string_view::npos) return false;
+        e.Kept = std::string(bytes.substr(0, end));
+        bytes.remove_prefix(end + 1);
+        entries.push_back(std::move(e));
+    }
+    return true;
+}
+
+// A copy in place of the hard link, where the file system has none. Synced, with the old mode.
+bool CopyFile(const std::string& from, const std::string& to) {
+    runtime::UniqueFd in(runtime::OpenRegularForReading(from.c_str()));
+    struct stat st;
+    if (!in.Open() || fstat(in.Value, &st) != 0) return false;
+    runtime::SafeWrite how;
+    how.NewFileMode = st.st_mode & 07777;
+    runtime::PendingFile copy;
+    if (!copy.Begin(to, how)) return false;
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        ssize_t n = runtime::ReadFull(in.Value, buffer.data(), buffer.size());
+        if (n < 0) return false;
+        if (n == 0) break;
+        if (!copy.Write(std::string_view(buffer.data(), static_cast<std::size_t>(n)))) return false;
+    }
+    return copy.Finish() && copy.Commit();
+}
+
+bool Keep(const Entry& e) {
+    if (::unlink(e.Kept.c_str()) != 0 && errno != ENOENT) return false;  // a stale one of an earlier run
+    if (::link(e.Target.c_str(), e.Kept.c_str()) == 0) {
+        runtime::NoteFileChange();
+        return true;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) return false;
+    return CopyFile(e.Target, e.Kept);
+}
+
+void RemoveKept(const std::vector<Entry>& entries) {
+    for (const Entry& e : entries)
+        if (!e.Kept.empty()) ::unlink(e.Kept.c_str());
+    for (const Entry& e : entries) runtime::SyncDirectory(DirectoryOf(e.Target));
+}
+
+// Puts the old files back: a kept file is renamed over the new one (when both are still the
+// same file, as before the first rename, the rename changes nothing and the kept name is simply
+// removed); a file that did not exist before goes.
+void Undo(const std::vector<Entry>& entries) {
+    for (const Entry& e : entries) {
+        if (e.Kept.empty()) {
+            if (IsRegular(e.Target)) ::unlink(e.Target.c_str());
+        } else if (IsRegular(e.Kept)) {
+            ::rename(e.Kept.c_str(), e.Target.c_str());
+            ::unlink(e.Kept.c_str());
+        }
+    }
+    for (const Entry& e : entries) runtime::SyncDirectory(DirectoryOf(e.Target));
+}
+
+constexpr std::string_view SetNames[] = {"RUVO.DAT", "ECHOFEED.DAT", "FILEFEED.DAT", "NODELINK.DAT", "PROTAREA.DAT"};
+
+// The file of ConfigDir called name (in its own letter case), where its bytes are: the target of
+// a symbolic link, as the safe writer replaces it.
+std::string WhereFileIs(std::string_view name) {
+    std::string path = ConfigPath(name);
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+        path = resolved;
+        std::free(resolved);
+    }
+    return Absolute(path);
+}
+
+// A journal names only configuration files of this directory and their kept links: anything
+// else in one (planted, or from another version) is not touched.
+bool OnlyOurFiles(const std::vector<Entry>& entries) {
+    std::vector<std::string> ours;
+    for (std::string_view name : SetNames) ours.push_back(WhereFileIs(name));
+    for (const Entry& e : entries) {
+        bool known = false;
+        for (const std::string& path : ours) known = known || path == e.Target;
+        if (!known || (!e.Kept.empty() && e.Kept != KeptPath(e.Target))) return false;
+    }
+    return true;
+}
+
+void RemoveJournal() {
+    ::unlink(JournalPath().c_str());
+    runtime::SyncDirectory(DirectoryOf(JournalPath()));
+}
+
+}  // namespace
+
+std::string KeptPath(const std::string& target) {
+    const std::size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    return dir + "." + base + ".kept";
+}
+
+bool ReplaceTogether(std::span<runtime::PendingFile* const> files) {
+    std::vector<Entry> entries;
+    for (const runtime::PendingFile* file : files) {
+        Entry e{Absolute(file->Target()), {}};
+        if (file->Existing()) e.Kept = KeptPath(e.Target);
+        entries.push_back(std::move(e));
+    }
+    // The journal first: from here on a run cut at any point is undone by the next one.
+    const std::string journal = JournalBytes(entries);
+    if (!WriteFileAtomic(JournalPath(), journal, 0600)) return false;
+    for (const Entry& e : entries) {
+        if (e.Kept.empty() || Keep(e)) continue;
+        const int error = errno;
+        RemoveKept(entries);
+        RemoveJournal();
+        errno = error;
+        return false;
+    }
+    for (const Entry& e : entries) runtime::SyncDirectory(DirectoryOf(e.Target));
+    for (runtime::PendingFile* file : files) {
+        if (file->Commit()) continue;
+        const int error = errno;
+        Undo(entries);
+        RemoveJournal();
+        errno = error;
+        return false;
+    }
+    // The journal's removal is the moment the new set counts; the kept links only follow it.
+    RemoveJournal();
+    RemoveKept(entries);
+    return true;
+}
+
+bool RollBackUnfinishedSet() {
+    const std::string path = JournalPath();
+    runtime::UniqueFd fd(runtime::OpenRegularForReading(path.c_str()));
+    if (!fd.Open()) return false;
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = runtime::ReadFull(fd.Value, buffer, sizeof buffer);
+        if (n <= 0) {
+            if (n < 0) return false;  // unreadable: left for a run that can read it
+            break;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    fd = runtime::UniqueFd();
+    std::vector<Entry> entries;
+    // The journal is written whole by one rename, so a foreign or damaged one names no set of ours.
+    if (ParseJournal(bytes, entries) && OnlyOurFiles(entries)) Undo(entries);
+    RemoveJournal();
+    return true;
+}
+
+void RemoveStaleKeptLinks() {
+    for (std::string_view name : SetNames) {
+        const std::string kept = KeptPath(WhereFileIs(name));
+        if (IsRegular(kept)) ::unlink(kept.c_str());
+    }
+}
+
+}  // namespace ruvo::store

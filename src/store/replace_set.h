@@ -1,0 +1,40 @@
+// Several files put in place together: the import replaces RUVO.DAT and the list files as one
+// set, and a run cut between two of its renames must not leave some files new and others old.
+// Before the first rename a hard link is kept to each old file and a small journal names them;
+// both go after the last rename. A later run that finds the journal (under the configuration
+// lock) puts the old files back.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "runtime/safe_file.h"
+
+namespace ruvo::store {
+
+// The journal, in ConfigDir. Neither it nor the kept links match the temporary-file pattern, so
+// the sweep of stale temporary files leaves them to the roll-back.
+constexpr std::string_view JournalFileName = ".RUVOCFG.JNL";
+
+// Where the old version of target is kept while a set is put in place: beside it, as
+// "." + its name + ".kept".
+std::string KeptPath(const std::string& target);
+
+// Puts every one of files (each begun, written and finished) in place. True when all of them
+// are; false with errno set when none is (the old files whole, every kept link and the journal
+// gone again). The caller keeps SIGINT, SIGTERM and SIGHUP blocked while this runs; only a kill
+// or a power cut can stop it halfway, and RollBackUnfinishedSet then undoes it.
+bool ReplaceTogether(std::span<runtime::PendingFile* const> files);
+
+// Only under the configuration lock, before the sweep of temporary files: when a journal is
+// left in ConfigDir, each file of its set goes back to its old version (a file that did not
+// exist before goes), then the kept links and the journal go. True when there was one to undo.
+// Safe to run again when it is itself cut short.
+bool RollBackUnfinishedSet();
+
+// Kept links that a run which finished its renames left when it was cut before removing them:
+// removed by the sweep, when no journal is left.
+void RemoveStaleKeptLinks();
+
+}  // namespace ruvo::store
