@@ -1,5 +1,5 @@
 // A seam for the fault-injection tests and the kill-loop benchmark: the program can be made to
-// die at an exact point of a save or an import, as kill -9 would end it there.
+// die, or get a signal, at an exact point of a save or an import.
 #pragma once
 
 namespace ruvo::runtime {
@@ -9,12 +9,14 @@ namespace ruvo::runtime {
 //
 // TEST ONLY: when the environment variable RUVO_TEST_STOP_AFTER_WRITES holds a number n > 0
 // (read once, at the first such call), the process kills itself with SIGKILL right after the
-// n-th of them, so that tests can show that every file is still the old one or the new one,
-// whole, wherever a run is cut. Unset, it does nothing.
+// n-th of them, as kill -9 would end it there, so that tests can show that every file is still
+// the old one or the new one, whole, wherever a run is cut. With RUVO_TEST_STOP_SIGNAL set to a
+// signal number as well, that signal is sent instead (once) and the program goes on to handle
+// it as it would handle Ctrl-C or kill at that point. Unset, it does nothing.
 void NoteFileChange();
 
-// TEST ONLY: the same stop set from a test in the process itself (0: none), in place of the
-// environment variable.
-void StopAfterFileChanges(long n);
+// TEST ONLY: the same stop set from a test in the process itself (n 0: none), in place of the
+// environment variables.
+void StopAfterFileChanges(long n, int signal = 9);
 
 }  // namespace ruvo::runtime

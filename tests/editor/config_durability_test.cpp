@@ -7,6 +7,7 @@
 #include "editor_support.h"
 #include "support/deadline.h"
 #include "store/config_lock.h"
+#include "support/killed.h"
 #include "support/other_user.h"
 
 namespace ruvo::editor::testing {
@@ -132,6 +133,34 @@ TEST_F(EditorTest, WithoutTheLockTheMainMenuSaysSo) {
     });
     EXPECT_EQ(got, "F10=Export   Not locked: another ruvocfg may write here too|"
                    "F10=Export   Not locked: another ruvocfg may write here too|");
+}
+
+// The save at the end killed after each of its writes and its rename: RUVO.DAT is the old or the
+// new one, whole, and the next run leaves no temporary file.
+TEST_F(EditorTest, TheSaveAtTheEndKilledAtEveryWriteLeavesTheOldOrTheNewFile) {
+    const auto save = [&] {
+        Keys({Down, Down, Down, Enter, Enter, Esc, Esc, Enter});  // Check CRC toggled; Yes to "Save changes?"
+        Run();
+    };
+    const std::string old = Bytes(WriteDefaults());
+    ASSERT_EQ(test::RunStoppedAfter(0, save), 0);
+    const std::string saved = test::ReadFile(ConfigFile());
+    ASSERT_NE(saved, old);
+    bool finished = false;
+    for (long n = 1; n < 20 && !finished; ++n) {
+        SCOPED_TRACE("killed after file change " + std::to_string(n));
+        test::WriteFile(ConfigFile(), old);
+        const int exit = test::RunStoppedAfter(n, save);
+        finished = exit == 0;
+        if (!finished) {
+            EXPECT_EQ(exit, 128 + SIGKILL);
+        }
+        EXPECT_EQ(test::NextRuvocfgRun(ConfigDir.Path), 1);
+        const std::string now = test::ReadFile(ConfigFile());
+        EXPECT_TRUE(now == old || now == saved);
+        EXPECT_EQ(test::Listing(ConfigDir.Path), "RUVO.DAT ");
+    }
+    EXPECT_TRUE(finished);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "list_fixture.h"
 #include "support/deadline.h"
+#include "support/killed.h"
 #include "support/other_user.h"
 
 namespace ruvo::editor::testing {
@@ -111,6 +112,40 @@ TEST_F(ListEditorTest, AFileChangedUnderTheEditorIsOverwrittenOnlyOnYes) {
         }
         EXPECT_EQ(test::Listing(dir), "ECHOFEED.DAT ");
     }
+}
+
+// A list save killed after each of its writes (a list of many nodelinks takes several) and its
+// rename: the file is the old or the new one, whole, and the next run leaves no temporary file.
+TEST_F(ListEditorTest, AListSaveKilledAtEveryWriteLeavesTheOldOrTheNewFile) {
+    const std::string path = Path("NODELINK.DAT");
+    std::string old;
+    for (int i = 0; i < 3000; ++i)
+        old += Bytes(Feed<store::Nodelink>("2:5020/" + std::to_string(i), "Sysop"), store::NodelinkAkas{});
+    const auto save = [&] {
+        Keys({Down});
+        Edit("Another Sysop");
+        Keys({Esc, Enter});  // Yes to "Save changes?"
+        EditNodelinks();
+    };
+    WriteBytes(path, old);
+    ASSERT_EQ(test::RunStoppedAfter(0, save), 0);
+    const std::string saved = ReadBytes(path);
+    ASSERT_NE(saved, old);
+    long n = 1;
+    for (bool finished = false; n < 100 && !finished; ++n) {
+        SCOPED_TRACE("killed after file change " + std::to_string(n));
+        WriteBytes(path, old);
+        const int exit = test::RunStoppedAfter(n, save);
+        finished = exit == 0;
+        if (!finished) {
+            EXPECT_EQ(exit, 128 + SIGKILL);
+        }
+        EXPECT_EQ(test::NextRuvocfgRun(dir), 1);
+        const std::string now = ReadBytes(path);
+        EXPECT_TRUE(now == old || now == saved);
+        EXPECT_EQ(test::Listing(dir), "NODELINK.DAT ");
+    }
+    EXPECT_GT(n, 4);  // several writes, each a point
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ TEST(ImportSpecialFiles, AFifoOrADeviceIsRefusedAtOnce) {
             struct stat st;
             ASSERT_EQ(::lstat(path.c_str(), &st), 0);
             EXPECT_TRUE(fifo ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
+            EXPECT_EQ(test::Listing(dir.Path), std::string(name) + " ");  // nothing else stored, nothing left
         }
     }
 }

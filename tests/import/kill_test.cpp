@@ -1,0 +1,164 @@
+// ruvocfg /C cut at every point where it changes a file: killed with SIGKILL after the n-th
+// write or rename (kills between two renames of the set included), or sent SIGINT, SIGTERM or
+// SIGHUP there. Whatever the point, once the next run has started every file is the old one or
+// the new one, whole, all of the set alike, and no temporary file, kept link or journal is left.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "support/files.h"
+#include "support/run.h"
+
+namespace ruvo::import {
+namespace {
+
+using test::Listing;
+using test::ReadFile;
+using test::ScratchDir;
+using test::WriteFile;
+
+using Files = std::map<std::string, std::string>;  // name -> bytes; absent files absent
+
+const char* const SetNames[] = {"RUVO.DAT", "ECHOFEED.DAT", "FILEFEED.DAT", "NODELINK.DAT", "PROTAREA.DAT"};
+
+// Three list files with records already, one new (FILEFEED.DAT), one untouched (PROTAREA.DAT).
+const Files OldFiles = {
+    {"RUVO.DAT", std::string(6428, 'o')},
+    {"ECHOFEED.DAT", std::string(4488, 'e')},
+    {"NODELINK.DAT", std::string(2 * 4460, 'n')},
+    {"PROTAREA.DAT", std::string(4195, 'p')},
+};
+const char* const Input =
+    ";Nodelink 1:2/3 10 A pw One\n;Nodelink 1:2/4\n;EchoFeed 1:2/5 N\n;FileFeed 1:2/6 Y list R 5\n;Backup\n";
+
+void PutBack(const ScratchDir& dir, const Files& files) {
+    for (const char* name : SetNames) ::unlink((dir / name).c_str());
+    for (const auto& [name, bytes] : files) WriteFile(dir / name, bytes);
+}
+
+Files Now(const ScratchDir& dir) {
+    Files files;
+    for (const char* name : SetNames)
+        if (test::Exists(dir / name)) files[name] = ReadFile(dir / name);
+    return files;
+}
+
+std::string Names(const Files& files) {
+    std::set<std::string> names{"IN.CFG"};
+    for (const auto& [name, bytes] : files) names.insert(name);
+    std::string s;
+    for (const std::string& name : names) s += name + " ";
+    return s;
+}
+
+// The import with a stop at the n-th file change (signal: what is sent there).
+test::RunResult ImportStoppedAt(const ScratchDir& dir, long n, int signal) {
+    setenv("RUVO_TEST_STOP_AFTER_WRITES", std::to_string(n).c_str(), 1);
+    setenv("RUVO_TEST_STOP_SIGNAL", std::to_string(signal).c_str(), 1);
+    test::RunResult r = test::RunProgram(RUVOCFG_BIN, {"/C", "IN.CFG"}, dir.Path, dir.Path);
+    unsetenv("RUVO_TEST_STOP_AFTER_WRITES");
+    unsetenv("RUVO_TEST_STOP_SIGNAL");
+    return r;
+}
+
+// A next run that takes the lock and stores nothing: its start puts an unfinished set back and
+// sweeps what dead runs left.
+void NextRun(const ScratchDir& dir) {
+    test::RunResult r = test::RunProgram(RUVOCFG_BIN, {"/C", "nosuch.cfg"}, dir.Path, dir.Path);
+    ASSERT_EQ(r.Exit, 1) << r.Err;
+}
+
+struct Expected {
+    Files New;
+};
+
+Expected WholeRun(const ScratchDir& dir) {
+    PutBack(dir, OldFiles);
+    test::RunResult r = test::RunProgram(RUVOCFG_BIN, {"/C", "IN.CFG"}, dir.Path, dir.Path);
+    EXPECT_EQ(r.Exit, 0) << r.Err;
+    Expected e{Now(dir)};
+    EXPECT_EQ(e.New.at("NODELINK.DAT").size(), 4 * 4460u);
+    EXPECT_EQ(e.New.at("NODELINK.DAT").substr(0, 2 * 4460), OldFiles.at("NODELINK.DAT"));
+    EXPECT_EQ(e.New.at("FILEFEED.DAT").size(), 4450u);
+    EXPECT_EQ(e.New.at("PROTAREA.DAT"), OldFiles.at("PROTAREA.DAT"));
+    return e;
+}
+
+TEST(ImportKilled, AtEveryWriteAndRenameTheSetIsOldOrNewWhole) {
+    ScratchDir dir("ikl");
+    WriteFile(dir / "IN.CFG", Input);
+    const Expected expected = WholeRun(dir);
+    bool finished = false, cutBetweenRenames = false;
+    long n = 1;
+    for (; n < 200 && !finished; ++n) {
+        SCOPED_TRACE("stopped after file change " + std::to_string(n));
+        PutBack(dir, OldFiles);
+        test::RunResult r = ImportStoppedAt(dir, n, SIGKILL);
+        if (r.Exit == 0) {
+            finished = true;  // n is past the last change
+        } else {
+            ASSERT_EQ(r.Exit, 128 + SIGKILL) << r.Err;
+            const Files cut = Now(dir);
+            if (cut != OldFiles && cut != expected.New) cutBetweenRenames = true;
+            NextRun(dir);
+        }
+        const Files after = Now(dir);
+        EXPECT_TRUE(after == OldFiles || after == expected.New) << Listing(dir.Path);
+        EXPECT_EQ(Listing(dir.Path), Names(after));  // no temporary file, kept link or journal
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_GT(n, 8);  // the writes of four files, the journal and the renames were each a point
+    EXPECT_TRUE(cutBetweenRenames);  // some kills did leave a half set for the next run to undo
+
+    // What was cut can simply be run again: every record once.
+    PutBack(dir, OldFiles);
+    ImportStoppedAt(dir, n / 2, SIGKILL);
+    test::RunResult again = test::RunProgram(RUVOCFG_BIN, {"/C", "IN.CFG"}, dir.Path, dir.Path);
+    EXPECT_EQ(again.Exit, 0) << again.Err;
+    EXPECT_EQ(Now(dir), expected.New);
+}
+
+TEST(ImportKilled, StopSignalsStoreNothingOrWaitForTheRenames) {
+    ScratchDir dir("isg");
+    WriteFile(dir / "IN.CFG", Input);
+    const Expected expected = WholeRun(dir);
+    // How many file changes a whole run makes: the first stop that never comes.
+    long points = 1;
+    for (; points < 200; ++points) {
+        PutBack(dir, OldFiles);
+        if (ImportStoppedAt(dir, points, SIGKILL).Exit == 0) break;
+        NextRun(dir);
+    }
+    --points;
+    ASSERT_GT(points, 8);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        bool stopped = false, waited = false;
+        for (long n = 1; n <= points; ++n) {
+            SCOPED_TRACE("signal " + std::to_string(signal) + " after file change " + std::to_string(n));
+            PutBack(dir, OldFiles);
+            test::RunResult r = ImportStoppedAt(dir, n, signal);
+            const Files after = Now(dir);
+            EXPECT_EQ(Listing(dir.Path), Names(after));  // a stop signal leaves nothing behind itself
+            if (r.Exit == 128 + signal) {
+                stopped = true;
+                EXPECT_EQ(after, OldFiles);
+                EXPECT_EQ(r.Err, "ruvocfg: stopped by a signal; nothing was stored\n");
+            } else {
+                // Sent while the set went in place: it waited, and the run finished.
+                EXPECT_EQ(r.Exit, 0) << r.Err;
+                EXPECT_EQ(after, expected.New);
+                EXPECT_TRUE(stopped);  // only the renames at the end wait
+                waited = true;
+            }
+        }
+        EXPECT_TRUE(stopped);
+        EXPECT_TRUE(waited);
+    }
+}
+
+}  // namespace
+}  // namespace ruvo::import
