@@ -1,0 +1,68 @@
+// One editor save for the kill loop (bench/kill_loop.py): the editor's own code on the headless
+// terminal, with the configuration directory from RUVO and the start of a real editor run (the
+// lock, then the roll-back and sweep of what dead runs left). "config" runs the editor, toggles
+// one setting and answers Yes to "Save changes?" (RUVO.DAT replaced); "nodelinks" opens the
+// nodelinks editor, changes the first address and saves NODELINK.DAT. Just before the key that
+// starts the save is read, one line "saving" goes to standard output, so that the loop can kill
+// the run while it saves.
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "editor/list_editors.h"
+#include "editor/record_forms.h"
+#include "editor/startup.h"
+#include "platform/headless.h"
+#include "platform/page.h"
+#include "store/config_file.h"
+#include "store/config_lock.h"
+#include "tui/console.h"
+#include "tui/form.h"
+#include "tui/screen.h"
+
+namespace {
+
+using namespace ruvo;
+using platform::Extended;
+using platform::Typed;
+namespace scan = platform::scan;
+
+void SayWhenSaving(platform::HeadlessTerminal& terminal, void*) {
+    if (terminal.KeysLeft() == 1) {
+        std::fputs("saving\n", stdout);
+        std::fflush(stdout);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string_view kind = argc == 2 ? argv[1] : "";
+    if (kind != "config" && kind != "nodelinks") {
+        std::fprintf(stderr, "usage: editor_save_run config|nodelinks\n");
+        return 2;
+    }
+    store::InitConfigDir();
+    if (!store::BeginConfigRun(stderr, false)) return 1;
+    platform::HeadlessTerminal terminal(true);
+    platform::SetCurrentTerminal(&terminal);
+    terminal.OnRead(SayWhenSaving, nullptr);
+    tui::ResetConsole();
+    tui::SetPalette();
+    if (kind == "config") {
+        // Files, Check CRC switched; Escape twice; Yes to "Save changes?".
+        const platform::Key down = Extended(scan::Down), enter = Typed(13), esc = Typed(27);
+        terminal.Press({down, down, down, enter, enter, esc, esc, enter});
+        const int code = editor::RunEditor(terminal, editor::CommandLine{});
+        platform::SetCurrentTerminal(nullptr);
+        return code;
+    }
+    tui::BuildYesNoList();
+    editor::BuildRecordForms();
+    tui::DrawDesktop("Ruvo", "kill loop");
+    // The first address edited, Escape, Yes to "Save changes?".
+    terminal.Press({Typed(13), Typed('X'), Typed(13), Typed(27), Typed(13)});
+    editor::EditNodelinks();
+    platform::SetCurrentTerminal(nullptr);
+    return terminal.KeysLeft() == 0 ? 0 : 1;
+}
