@@ -31,6 +31,8 @@ TEST(TemporaryFiles, OneNamePattern) {
         {".RUVO.DATxa1B2c3", "RUVO.DAT", false},
         {".RUVO.BAK.a1B2c3", "RUVO.DAT", false},
         {".NODELINK.DAT.000000", "NODELINK.DAT", true},
+        {".NODELINK.DAT.kept", "NODELINK.DAT", false},  // a kept link of the import is no temporary file
+        {"..RUVOCFG.JNL.q1w2e3", ".RUVOCFG.JNL", true},   // the import's journal being written
     };
     for (const auto& c : cases) EXPECT_EQ(IsTemporaryFileName(c.Entry, c.Name), c.Ours) << c.Entry;
 
