@@ -279,6 +279,12 @@ bool Fault(std::FILE* out, std::FILE* err, const char* what, const std::string& 
     return false;
 }
 
+bool Damaged(std::FILE* out, std::FILE* err, const std::string& name) {
+    std::fflush(out);
+    std::fprintf(err, "`%s' is damaged (its length is not a whole number of records)\n", name.c_str());
+    return false;
+}
+
 // The list file's new version: its old bytes exactly as they are, then the new units.
 bool StageList(const ListImport& list, StagedFile& staged, std::FILE* out, std::FILE* err) {
     const std::string path = store::ConfigPath(list.Name);
@@ -289,11 +295,7 @@ bool StageList(const ListImport& list, StagedFile& staged, std::FILE* out, std::
     if (old.Open()) {
         struct stat st;
         if (fstat(old.Value, &st) != 0) return Fault(out, err, "read", staged.Name, errno);
-        if (static_cast<std::size_t>(st.st_size) % list.UnitSize != 0) {
-            std::fflush(out);
-            std::fprintf(err, "`%s' is damaged (its length is not a whole number of records)\n", staged.Name.c_str());
-            return false;
-        }
+        if (static_cast<std::size_t>(st.st_size) % list.UnitSize != 0) return Damaged(out, err, staged.Name);
     }
     if (!staged.Begin(path)) return Fault(out, err, "write", staged.Name, errno);
     if (old.Open()) {
@@ -307,11 +309,7 @@ bool StageList(const ListImport& list, StagedFile& staged, std::FILE* out, std::
             if (!staged.File.Write(std::string_view(buffer.data(), static_cast<std::size_t>(n))))
                 return Fault(out, err, "write", staged.Name, errno);
         }
-        if (total % list.UnitSize != 0) {
-            std::fflush(out);
-            std::fprintf(err, "`%s' is damaged (its length is not a whole number of records)\n", staged.Name.c_str());
-            return false;
-        }
+        if (total % list.UnitSize != 0) return Damaged(out, err, staged.Name);  // it grew meanwhile
     }
     if (!staged.File.Write(list.Units) || !staged.File.Finish()) return Fault(out, err, "write", staged.Name, errno);
     return true;
