@@ -2,7 +2,7 @@
 """Kill loop: the programs stopped at random moments, and what they left.
 
 Each kind of run is started many times from the same old files and stopped after a random delay
-(uniform over the time a whole run takes, or over its save for the editor) with SIGKILL, or with
+(uniform over the shortest of three whole runs, or of three saves for the editor) with SIGKILL, or with
 SIGINT (what Ctrl-C sends) or SIGTERM. Then the next run starts (one that takes the configuration
 lock and stores nothing, or a bbslift run that appends nothing), and the files are looked at:
 
@@ -117,6 +117,9 @@ class ImportKind:
         self.keep("old")
         self.full = timed(lambda: run_quietly([bins.ruvocfg, "/C", self.input], self.env))
         self.keep("new")
+        for _ in range(2):
+            self.restore()
+            self.full = min(self.full, timed(lambda: run_quietly([bins.ruvocfg, "/C", self.input], self.env)))
         self.old = {n: Version(os.path.join(work, "old", n)) for n in SET}
         self.new = {n: Version(os.path.join(work, "new", n)) for n in SET}
 
@@ -139,7 +142,7 @@ class ImportKind:
         self.restore()
         proc = subprocess.Popen([self.bins.ruvocfg, "/C", self.input], env=self.env, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        stopped = stop_after(proc, random.uniform(0, self.full * 1.1), sig)
+        stopped = stop_after(proc, random.uniform(0, self.full), sig)
         run_quietly([self.bins.ruvocfg, "/C", os.path.join(self.work, "no such file.cfg")], self.env)
         damaged, states = 0, set()
         for n in SET:
@@ -182,10 +185,10 @@ class EditorKind:
         shutil.copy2(self.target, self.ref)
         self.old = Version(self.master)
         self.restore()
-        self.save = 0.0
-        for _ in range(2):
+        self.save = float("inf")
+        for _ in range(3):
             self.restore()
-            self.save = max(self.save, self.saving_time())
+            self.save = min(self.save, self.saving_time())
         self.new = Version(self.target)
         self.restore()
 
@@ -211,7 +214,7 @@ class EditorKind:
     def once(self, sig):
         self.restore()
         proc, _ = self.start()
-        stopped = stop_after(proc, random.uniform(0, self.save * 1.1), sig)
+        stopped = stop_after(proc, random.uniform(0, self.save), sig)
         proc.stdout.close()
         run_quietly([self.bins.ruvocfg, "/C", os.path.join(self.work, "no such file.cfg")], self.env)
         damaged = 0
@@ -252,6 +255,9 @@ class BbsliftKind:
         self.restore()
         self.full = timed(lambda: run_quietly(self.command(self.areas), os.environ))
         self.new = Version(self.squish)
+        for _ in range(2):
+            self.restore()
+            self.full = min(self.full, timed(lambda: run_quietly(self.command(self.areas), os.environ)))
         with open(self.master, "rb") as f:
             self.old_bytes = f.read()
         with open(self.squish, "rb") as f:
@@ -270,7 +276,7 @@ class BbsliftKind:
         self.restore()
         proc = subprocess.Popen(self.command(self.areas), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
-        stopped = stop_after(proc, random.uniform(0, self.full * 1.1), sig)
+        stopped = stop_after(proc, random.uniform(0, self.full), sig)
         run_quietly(self.command(self.empty), os.environ)
         damaged = half = 0
         if not self.old.matches(self.squish) and not self.new.matches(self.squish):
