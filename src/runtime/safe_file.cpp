@@ -12,8 +12,10 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace ruvo::runtime {
 
@@ -87,6 +89,8 @@ bool PendingFile::Begin(const std::string& path, SafeWrite& how) {
     how_ = &how;
     how.Made = false;
     how.OwnerKept = how.GroupKept = true;
+    how.BackupName.clear();
+    how.BackupError = 0;
     existing_ = finished_ = committed_ = false;
     // Where the bytes go: the file itself, or the target of a symbolic link, which stays a link.
     target_ = path;
@@ -174,11 +178,65 @@ bool PendingFile::Finish() {
     return true;
 }
 
+std::string BackupNameOf(std::string_view name) {
+    constexpr std::string_view Upper = "BAK", Lower = "bak";
+    const std::size_t dot = name.rfind('.');
+    const auto isLower = [](char c) { return c >= 'a' && c <= 'z'; };
+    const auto isUpper = [](char c) { return c >= 'A' && c <= 'Z'; };
+    if (dot == std::string_view::npos || dot == 0) {
+        bool small = false, capital = false;
+        for (char c : name) small = small || isLower(c), capital = capital || isUpper(c);
+        return std::string(name) + "." + std::string(small && !capital ? Lower : Upper);
+    }
+    std::string backup(name.substr(0, dot + 1));
+    const std::string_view extension = name.substr(dot + 1);
+    // A short extension lends its last letter's case to the letters it does not have.
+    for (std::size_t i = 0; i < Upper.size(); ++i)
+        backup.push_back(!extension.empty() && isLower(extension[std::min(i, extension.size() - 1)]) ? Lower[i] : Upper[i]);
+    return backup;
+}
+
+// The old file as a backup beside it: a hard link, or a copy of its bytes, mode, owner and
+// group where links cannot be made. Whatever goes wrong is told in how, never in the result.
+void PendingFile::KeepBackup() {
+    const std::size_t slash = target_.rfind('/');
+    const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    how_->BackupName = BackupNameOf(base);
+    const std::string backup = (slash == std::string::npos ? std::string() : target_.substr(0, slash + 1)) + how_->BackupName;
+    how_->BackupError = 0;
+    // The old backup goes first, never followed if it is a link.
+    if (::unlink(backup.c_str()) != 0 && errno != ENOENT) {
+        how_->BackupError = errno;
+        return;
+    }
+    if (::link(target_.c_str(), backup.c_str()) == 0) return;
+    if (errno != EPERM && errno != EXDEV && errno != EOPNOTSUPP && errno != EMLINK && errno != ENOSYS) {
+        how_->BackupError = errno;
+        return;
+    }
+    UniqueFd old(OpenRegularForReading(target_.c_str()));
+    std::string bytes;
+    char buffer[1 << 16];
+    for (ssize_t n; old.Open() && (n = ReadFull(old.Value, buffer, sizeof buffer)) != 0;) {
+        if (n < 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    SafeWrite copy;
+    copy.NewFileMode = oldMode_;
+    std::string_view piece = bytes;
+    if (!old.Open() || !WriteFileAtomic(backup, std::span<const std::string_view>(&piece, 1), copy)) {
+        how_->BackupError = errno;
+        return;
+    }
+    (void)::chown(backup.c_str(), oldOwner_, oldGroup_);  // as far as we may
+}
+
 bool PendingFile::Commit() {
     if (!finished_ || committed_) {
         errno = EINVAL;
         return false;
     }
+    if (existing_ && how_->KeepBackup) KeepBackup();
     if (::rename(temp_.c_str(), target_.c_str()) != 0) return false;
     NoteFileChange();
     committed_ = true;
@@ -197,7 +255,14 @@ void PendingFile::Discard() {
 }
 
 std::string NotKeptNote(std::string_view fileName, const SafeWrite& how) {
-    if (how.OwnerKept && how.GroupKept) return {};
+    if (how.OwnerKept && how.GroupKept) {
+        if (how.BackupError == 0) return {};
+        std::string note = "`";
+        note.append(fileName).append("' saved, but no backup ").append(how.BackupName).append(": ");
+        note += std::strerror(how.BackupError);
+        if (note.size() > 80) note.resize(80);
+        return note;
+    }
     std::string ownerName = std::to_string(how.OldOwner), groupName = std::to_string(how.OldGroup);
     if (const passwd* user = getpwuid(how.OldOwner)) ownerName = user->pw_name;
     if (const struct group* g = getgrgid(how.OldGroup)) groupName = g->gr_name;
@@ -209,6 +274,7 @@ std::string NotKeptNote(std::string_view fileName, const SafeWrite& how) {
         note += "kept its owner " + ownerName + " but not its group " + groupName;
     else
         note += "is yours now: its owner " + ownerName + " and group " + groupName + " could not be kept";
+    if (how.BackupError != 0) note += "; no backup " + how.BackupName;
     if (note.size() > 80) note.resize(80);
     return note;
 }

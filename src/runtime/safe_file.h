@@ -21,6 +21,14 @@ struct SafeWrite {
     // The temporary file is held under an exclusive flock while it exists, so that a later run
     // can tell one whose writer is still alive from one that a killed writer left behind.
     bool LockTemporary = false;
+    // The old file is kept as a backup beside it (BackupNameOf its name) when it is replaced: a
+    // hard link made before the rename, so that it costs no copy, or a copy where the file
+    // system has no hard links. A backup that cannot be made does not stop the replacement.
+    bool KeepBackup = false;
+    // Set by a replacement that keeps a backup: its name, and the error when it could not be
+    // made (0 when it was).
+    std::string BackupName;
+    int BackupError = 0;
     // Set by the write: the temporary file was made, so a failure came from writing it, not from
     // making a file under that name.
     bool Made = false;
@@ -71,6 +79,8 @@ public:
     bool Existing() const { return existing_; }  // an old file is replaced, not a new one made
 
 private:
+    void KeepBackup();
+
     SafeWrite* how_ = nullptr;
     std::string target_, dir_, temp_;
     UniqueFd fd_;
@@ -83,6 +93,11 @@ private:
 // Replaces path by exactly these bytes through a PendingFile. On any failure the temporary file
 // is removed, the old file is whole, errno tells why, and the result is false.
 bool WriteFileAtomic(const std::string& path, std::span<const std::string_view> pieces, SafeWrite& how);
+
+// The backup of a file called name: its extension replaced by BAK in the letter case of each
+// letter it replaces ("RUVO.DAT" gives "RUVO.BAK", "ruvo.dat" "ruvo.bak"), or ".BAK" appended to
+// a name without one (".bak" when the name has a small letter and no capital).
+std::string BackupNameOf(std::string_view name);
 
 // One line about what a replacement could not keep of the old file (fileName is the file's own
 // name), at most 80 characters; empty when it kept everything.
