@@ -108,8 +108,7 @@ public:
             const char* at = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
             if (!at) at = end;
             // A Ctrl-Z before the line end ends the file there.
-            if (const void* z = std::memchr(begin, CtrlZ, static_cast<std::size_t>(at - begin)))
-                at = static_cast<const char*>(z);
+            if (ctrlZ_ < at) at = ctrlZ_;
             if (at == end) {
                 carry_.append(begin, end);
                 pos_ = len_;
@@ -146,6 +145,9 @@ private:
                 return false;
             }
             len_ = static_cast<std::size_t>(n);
+            // Looked for once per block rather than once per line: there is at most one.
+            const void* z = std::memchr(buffer_.data(), CtrlZ, len_);
+            ctrlZ_ = z ? static_cast<const char*>(z) : buffer_.data() + len_;
             return true;
         }
     }
@@ -153,6 +155,7 @@ private:
     int fd_;
     std::vector<char> buffer_;
     std::size_t pos_ = 0, len_ = 0;
+    const char* ctrlZ_ = nullptr;  // the first Ctrl-Z of the block, else its end
     bool ended_ = false, error_ = false;
     std::string carry_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "runtime/strings.h"
 
@@ -25,20 +26,21 @@ bool IsSwitchLetter(std::string_view word, char letter) {
     return IsSwitch(word) && (word[1] == letter || word[1] == letter - 'a' + 'A');
 }
 
-// Appends a word upper-cased, or as it stands when it is a path of this host; at most limit
-// characters.
-void AppendPathCase(std::string& out, std::string_view word, std::size_t limit) {
-    word = word.substr(0, limit);
-    if (Holds(word, '/')) {
-        out.append(word);
-        return;
-    }
-    const std::size_t start = out.size();
-    out.resize(start + word.size());
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        const char c = word[i];
-        out[start + i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    }
+// The writers of an output line: each puts its text at p and returns the end.
+char* Put(char* p, std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
+
+char* PutUpper(char* p, std::string_view text) {
+    for (const char c : text) *p++ = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    return p;
+}
+
+char* PutTag(char* p, std::string_view tag, std::size_t padding) {
+    p = Put(p, tag);
+    std::memset(p, ' ', padding);
+    return p + padding;
 }
 
 }  // namespace
@@ -66,18 +68,18 @@ bool IsOriginLine(const AreaWords& words) {
 
 void AreaConverter::ReadRest(std::string_view rest, bool pathGivesPassthru, bool pathGivesDollar,
                              AreaNotes& notes) {
-    nodes_.clear();
+    nodes_.Clear();
     switches_.clear();
     runtime::AddressReader reader(format_.Start);
     bool quoted = false;  // inside a quoted description: "IEEE 802.3 and 1076/87" holds no links
     while (true) {
         while (!rest.empty() && runtime::IsBlank(rest.front())) rest.remove_prefix(1);
         if (rest.empty()) break;
-        runtime::NodeAddress a;
-        if (!quoted && reader.ReadFront(rest, a)) {  // most words are addresses
-            nodes_.push_back(a);
-            continue;
+        if (!quoted) {  // most words are addresses
+            reader.ReadFrontInto(rest, nodes_);
+            if (rest.empty()) break;
         }
+        runtime::NodeAddress a;
         const std::string_view word = runtime::TakeWord(rest);
         if (quoted || word.front() == '"') {
             notes.LeftOut.push_back(word);
@@ -107,20 +109,43 @@ void AreaConverter::Convert(const AreaWords& words, std::string_view tag, std::s
 
     tag = tag.substr(0, MaxTextLength - 1);
     const std::size_t padding = tag.size() + 1 < TagWidth ? TagWidth - tag.size() : 1;
-    out.append("EchoArea  ").append(tag).append(padding, ' ');
-
     // The path, its blank and the signs' switches together keep within 255 characters.
-    const std::size_t pathStart = out.size();
-    AppendPathCase(out, path, MaxTextLength - 1);
-    if (out.size() - pathStart >= SquishWordBuffer) notes.LongPath = out.size() - pathStart;
-    out.push_back(' ');
-    for (std::string_view sw : {passthru ? "-0 " : "", dollar ? "-$ " : ""})
-        if (out.size() - pathStart + sw.size() <= MaxTextLength) out.append(sw);
-    for (std::string_view sw : switches_) out.append(sw).push_back(' ');
-    notes.LostNodes = runtime::AppendWholeNodes(out, nodes_, NodeDimensions, MaxTextLength);
-    out.append(format_.LineEnd);
+    path = path.substr(0, MaxTextLength - 1);
+    if (path.size() >= SquishWordBuffer) notes.LongPath = path.size();
+    std::size_t signs = path.size() + 1;
+    const std::string_view passthruSwitch = passthru && signs + 3 <= MaxTextLength ? "-0 " : "";
+    signs += passthruSwitch.size();
+    const std::string_view dollarSwitch = dollar && signs + 3 <= MaxTextLength ? "-$ " : "";
+    std::size_t switchesSize = 0;
+    for (std::string_view sw : switches_) switchesSize += sw.size() + 1;
+    const std::string_view nodes = nodes_.Text();
+    notes.LostNodes = nodes_.Lost();
 
-    out.append(";EchoSpec ").append(tag).append(padding, ' ').append(specTail_);
+    // Both lines are written through one pointer into room made for exactly them: this is the
+    // bulk of a run's output, and a dozen appends per line cost more than the conversion.
+    const std::string_view echoArea = "EchoArea  ", echoSpec = ";EchoSpec ";
+    const std::string_view lineEnd = format_.LineEnd;
+    const std::size_t lineSize = echoArea.size() + tag.size() + padding + path.size() + 1 + passthruSwitch.size() +
+                                 dollarSwitch.size() + switchesSize + nodes.size() + lineEnd.size() + echoSpec.size() +
+                                 tag.size() + padding + specTail_.size();
+    const std::size_t start = out.size();
+    out.resize(start + lineSize);
+    char* p = out.data() + start;
+    p = Put(p, echoArea);
+    p = PutTag(p, tag, padding);
+    p = Holds(path, '/') ? Put(p, path) : PutUpper(p, path);
+    *p++ = ' ';
+    p = Put(p, passthruSwitch);
+    p = Put(p, dollarSwitch);
+    for (std::string_view sw : switches_) {
+        p = Put(p, sw);
+        *p++ = ' ';
+    }
+    p = Put(p, nodes);
+    p = Put(p, lineEnd);
+    p = Put(p, echoSpec);
+    p = PutTag(p, tag, padding);
+    Put(p, specTail_);
 }
 
 }  // namespace ruvo::bbslift

@@ -72,7 +72,7 @@ private:
 
     LineFormat format_;
     std::string specTail_;  // what every ";EchoSpec" line ends with: level, locks, line end
-    runtime::NodeList nodes_;
+    runtime::WholeNodesWriter nodes_{NodeDimensions};  // written as they are read
     std::vector<std::string_view> switches_;
 };
 

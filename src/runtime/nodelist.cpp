@@ -1,7 +1,8 @@
 #include "runtime/nodelist.h"
 
 #include <algorithm>
-
+#include <bit>
+#include <cstring>
 
 #include "runtime/strings.h"
 
@@ -46,23 +47,33 @@ char* PutUnsigned(char* p, std::int16_t field) {
     return p + n;
 }
 
+// Writes a field at p from the digits it was read from when they are its text (eight bytes are
+// copied, as many as the writer's room and the reader's text always hold), else from its value.
+inline char* PutField(char* p, std::int16_t field, const FieldDigits& digits, int i) {
+    if (digits.Length[i] == 0) return PutUnsigned(p, field);
+    std::memcpy(p, digits.Text[i], 8);
+    return p + digits.Length[i];
+}
+
 // Writes one address and its trailing blank at p, with zone and net written as the dimensions
-// and the address before ask; returns the end. At most 4 * 6 + 1 characters.
-char* PutAddress(char* p, const NodeAddress& a, std::uint8_t d, std::int16_t& lastZone, std::int16_t& lastNet) {
+// and the address before ask; returns the end. At most 4 * 6 + 1 characters, but up to 7 bytes
+// past those may be overwritten.
+inline char* PutAddress(char* p, const NodeAddress& a, std::uint8_t d, std::int16_t& lastZone,
+                        std::int16_t& lastNet, const FieldDigits& digits = {}) {
     if (d >= 3 || a.Zone != lastZone) {
-        p = PutUnsigned(p, a.Zone);
+        p = PutField(p, a.Zone, digits, 0);
         *p++ = ':';
         lastZone = a.Zone;
     }
     if (d >= 2 || a.Net != lastNet) {
-        p = PutUnsigned(p, a.Net);
+        p = PutField(p, a.Net, digits, 1);
         *p++ = '/';
         lastNet = a.Net;
     }
-    p = PutUnsigned(p, a.Node);
+    p = PutField(p, a.Node, digits, 2);
     if (d >= 4 || a.Point != 0) {
         *p++ = '.';
-        p = PutUnsigned(p, a.Point);
+        p = PutField(p, a.Point, digits, 3);
     }
     *p++ = ' ';
     return p;
@@ -71,18 +82,48 @@ constexpr std::size_t MaxAddressText = 4 * 6 + 1;
 
 void AppendAddress(std::string& out, const NodeAddress& a, std::uint8_t d, std::int16_t& lastZone,
                    std::int16_t& lastNet) {
-    char text[MaxAddressText];
+    char text[MaxAddressText + 7];
     out.append(text, static_cast<std::size_t>(PutAddress(text, a, d, lastZone, lastNet) - text));
 }
 
 // Decimal digits at p, taken; the value keeps its low 16 bits (the sum may wrap past 32 bits,
-// which leaves the low 16 as they are). False when p holds no digit.
-inline bool TakeNumber(const char*& p, const char* end, std::int16_t& value) {
+// which leaves the low 16 as they are). Returns how many digits were taken, 0 when p holds none.
+// When digits is given and the digits are the value's own text (five at most, no leading zero,
+// below 65536) and eight bytes can be read there, they are noted in it as field i. Where eight
+// bytes are left they are looked at together: node lists are most of an AREAS.BBS, and a loop
+// that stops after a varying number of digits costs more than the arithmetic.
+inline unsigned TakeNumber(const char*& p, const char* end, std::int16_t& value, FieldDigits* digits = nullptr,
+                           int i = 0) {
     const char* const start = p;
     unsigned v = 0;
+    if (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        // A byte is a digit when its high half is 3 and adding 6 keeps it so; a carry out of a
+        // byte only reaches the bytes after the first one that is not a digit.
+        const std::uint64_t high = 0xF0F0F0F0F0F0F0F0ull, threes = 0x3030303030303030ull;
+        const std::uint64_t bad = ((w & high) ^ threes) | (((w + 0x0606060606060606ull) & high) ^ threes);
+        const unsigned n = bad == 0 ? 8 : static_cast<unsigned>(std::countr_zero(bad)) / 8;
+        if (n == 0) return 0;
+        // The digits, first one highest, moved to the top bytes and summed in pairs, fours, eights.
+        std::uint64_t d = (w - threes) << (64 - 8 * n);
+        d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFull;
+        d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFull;
+        d = (d * 10000 + (d >> 32)) & 0xFFFFFFFFull;
+        v = static_cast<unsigned>(d);
+        p += n;
+        if (n < 8) {
+            value = static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
+            if (digits && v <= 0xFFFF && (n == 1 || *start != '0') && n <= 5) {
+                digits->Text[i] = start;
+                digits->Length[i] = static_cast<std::uint8_t>(n);
+            }
+            return n;
+        }
+    }
     while (p != end && static_cast<unsigned>(*p - '0') < 10) v = v * 10 + static_cast<unsigned>(*p++ - '0');
     value = static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
-    return p != start;
+    return static_cast<unsigned>(p - start);
 }
 
 inline bool TakeChar(const char*& p, const char* end, char c) {
@@ -93,26 +134,34 @@ inline bool TakeChar(const char*& p, const char* end, char c) {
 
 }  // namespace
 
-bool AddressReader::TakeAddress(std::string_view& s, NodeAddress& out) const {
-    const char* p = s.data();
-    const char* const end = p + s.size();
+inline bool AddressReader::TakeAddress(const char*& at, const char* end, NodeAddress& out, FieldDigits* digits) const {
+    const char* p = at;
     std::int16_t zone = zone_, net = net_, node = lastNode_, point = 0;
     std::int16_t n = 0;
-    if (TakeNumber(p, end, n)) {
+    if (TakeNumber(p, end, n, digits, 2)) {
         if (TakeChar(p, end, ':')) {
             zone = n;
-            if (!TakeNumber(p, end, n)) return false;
+            if (digits) digits->MoveField(2, 0);
+            if (!TakeNumber(p, end, n, digits, 2)) return false;
         }
         if (TakeChar(p, end, '/')) {
             net = n;
-            if (!TakeNumber(p, end, n)) return false;
+            if (digits) digits->MoveField(2, 1);
+            if (!TakeNumber(p, end, n, digits, 2)) return false;
         }
         node = n;
-        if (TakeChar(p, end, '.') && !TakeNumber(p, end, point)) return false;
-    } else if (!TakeChar(p, end, '.') || !TakeNumber(p, end, point)) {
+        if (TakeChar(p, end, '.') && !TakeNumber(p, end, point, digits, 3)) return false;
+    } else if (!TakeChar(p, end, '.') || !TakeNumber(p, end, point, digits, 3)) {
         return false;  // neither a node nor ".point"
     }
     out = {zone, net, node, point};
+    at = p;
+    return true;
+}
+
+bool AddressReader::TakeAddress(std::string_view& s, NodeAddress& out) const {
+    const char* p = s.data();
+    if (!TakeAddress(p, s.data() + s.size(), out, nullptr)) return false;
     s.remove_prefix(static_cast<std::size_t>(p - s.data()));
     return true;
 }
@@ -141,6 +190,26 @@ bool AddressReader::ReadFront(std::string_view& text, NodeAddress& out) {
     out = a;
     text = s;
     return true;
+}
+
+void AddressReader::ReadFrontInto(std::string_view& text, WholeNodesWriter& writer) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end) {
+        const char* q = p;
+        NodeAddress a;
+        FieldDigits digits;
+        if (!TakeAddress(q, end, a, &digits)) break;
+        if (q != end && !IsBlank(*q)) {
+            if (*q != '@') break;
+            while (q != end && !IsBlank(*q)) ++q;  // the domain
+        }
+        Carry(a);
+        writer.Add(a, digits);
+        p = q;
+        while (p != end && IsBlank(*p)) ++p;
+    }
+    text.remove_prefix(static_cast<std::size_t>(p - text.data()));
 }
 
 bool ParseAddress(std::string_view word, NodeAddress& out, AddressStart start) {
@@ -190,12 +259,31 @@ std::string FormatNodeList(const NodeList& list, std::uint8_t dimensions) {
     return TrimRight(Cut(out));
 }
 
+void WholeNodesWriter::Add(const NodeAddress& a, const FieldDigits& digits) {
+    if (lost_ > 0) {
+        ++lost_;
+        return;
+    }
+    // The text room holds 255 characters, the blank after them and one more address, so the
+    // address is written first and taken back when it went past the limit.
+    const std::int16_t zone = lastZone_, net = lastNet_;
+    char* const end = PutAddress(text_ + length_, a, dimensions_, lastZone_, lastNet_, digits);
+    const std::size_t length = static_cast<std::size_t>(end - text_);
+    if (length - 1 > MaxTextLength) {
+        lastZone_ = zone;
+        lastNet_ = net;
+        lost_ = 1;
+        return;
+    }
+    length_ = length;
+}
+
 std::size_t AppendWholeNodes(std::string& out, const NodeList& list, std::uint8_t dimensions,
                              std::size_t limit) {
     // The addresses are written in place, into room for all that can fit plus the one that does
     // not: node lists are the bulk of what bbslift writes.
     const std::size_t base = out.size();
-    const std::size_t room = std::min(limit, list.size() * MaxAddressText) + 1 + MaxAddressText;
+    const std::size_t room = std::min(limit, list.size() * MaxAddressText) + 1 + MaxAddressText + 7;
     out.resize(base + room);
     char* const start = out.data() + base;
     char* p = start;

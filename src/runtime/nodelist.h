@@ -43,6 +43,22 @@ struct AddressStart {
     std::int16_t Net = DefaultNet;
 };
 
+class WholeNodesWriter;
+
+// Where the fields of an address (zone, net, node, point) were read from, for the fields whose
+// digits are just the text the field is written as; Length 0 for the others. A writer copies
+// those digits, eight bytes at a time, rather than converting the values back.
+struct FieldDigits {
+    const char* Text[4] = {};
+    std::uint8_t Length[4] = {};
+
+    void MoveField(int from, int to) {
+        Text[to] = Text[from];
+        Length[to] = Length[from];
+        Length[from] = 0;
+    }
+};
+
 // Reads address words one after the other, strictly: only "[zone:][net/]node[.point]" and
 // ".point" in decimal are addresses ("1:2" is zone 1, node 2), and a 5D address's "@domain" is
 // dropped first. Zone and net carry over from address to address, the node only into a word that
@@ -58,6 +74,10 @@ public:
     // address, text is left after it; otherwise nothing changes. Reading a long line word by
     // word this way looks at each character once.
     bool ReadFront(std::string_view& text, NodeAddress& out);
+    // Reads the address words at the front of text (which starts with no blank) into writer, as
+    // ReadFront and WholeNodesWriter::Add would one after the other, with the blanks between
+    // them: text is left at the first word that is not an address, or empty.
+    void ReadFrontInto(std::string_view& text, WholeNodesWriter& writer);
     // The addresses after this take their zone and net from start.
     void StartFrom(AddressStart start) {
         zone_ = start.Zone;
@@ -66,6 +86,9 @@ public:
 
 private:
     bool TakeAddress(std::string_view& s, NodeAddress& out) const;
+    // Inlined into the readers: it runs once per word of every node list.
+    [[gnu::always_inline]] inline bool TakeAddress(const char*& p, const char* end, NodeAddress& out,
+                                                   FieldDigits* digits) const;
     void Carry(const NodeAddress& a);
 
     std::int16_t zone_, net_, lastNode_ = 0;
@@ -86,5 +109,37 @@ std::string FormatNodeList(const NodeList& list, std::uint8_t dimensions);
 // left out (0 when the whole list fits).
 std::size_t AppendWholeNodes(std::string& out, const NodeList& list, std::uint8_t dimensions,
                              std::size_t limit = 255);
+
+// The text AppendWholeNodes writes within 255 characters, built one address at a time as the
+// addresses are read, so that a reader of a long line need not keep them in a list first.
+class WholeNodesWriter {
+public:
+    explicit WholeNodesWriter(std::uint8_t dimensions) : dimensions_(dimensions) {}
+
+    // Starts a new list.
+    void Clear() {
+        length_ = 0;
+        lost_ = 0;
+        lastZone_ = lastNet_ = 0;
+    }
+    // Writes the address after the ones before when its text still fits, else leaves it out, and
+    // every address after it, as AppendWholeNodes does.
+    void Add(const NodeAddress& a) { Add(a, FieldDigits{}); }
+    // The same for an address whose fields were read from digits that are still there.
+    void Add(const NodeAddress& a, const FieldDigits& digits);
+
+    std::string_view Text() const { return {text_, length_ == 0 ? 0 : length_ - 1}; }  // no last blank
+    std::size_t Lost() const { return lost_; }
+
+    // The most one address writes: four 5-digit fields, their three signs and a blank.
+    static constexpr std::size_t MaxAddressText = 4 * 6;
+
+private:
+    std::uint8_t dimensions_;
+    std::int16_t lastZone_ = 0, lastNet_ = 0;
+    std::size_t length_ = 0;  // each address written with its blank
+    std::size_t lost_ = 0;
+    char text_[MaxTextLength + 1 + MaxAddressText + 7];  // an address may overwrite 7 bytes more
+};
 
 }  // namespace ruvo::runtime

@@ -129,6 +129,7 @@ bool PendingFile::Begin(const std::string& path, SafeWrite& how) {
     // The one name pattern of IsTemporaryFileName, so that a later run can tell a stale one.
     std::string temp = (slash == std::string::npos ? std::string() : target_.substr(0, slash + 1)) + "." + base + ".XXXXXX";
     fd_ = UniqueFd(mkostemp(temp.data(), O_CLOEXEC));  // created readable by the owner only
+    written_ = writebackFrom_ = 0;
     if (!fd_.Open()) return false;
     temp_ = std::move(temp);
     how.Made = true;
@@ -141,12 +142,18 @@ bool PendingFile::Write(std::span<const std::string_view> pieces) {
         errno = EBADF;
         return false;
     }
-    return WritePieces(fd_.Value, pieces);
+    if (!WritePieces(fd_.Value, pieces)) return false;
+    for (std::string_view piece : pieces) written_ += static_cast<off_t>(piece.size());
+    return true;
 }
 
 void PendingFile::StartWriteback() {
 #ifdef SYNC_FILE_RANGE_WRITE
-    if (fd_.Open()) (void)sync_file_range(fd_.Value, 0, 0, SYNC_FILE_RANGE_WRITE);
+    // Only the bytes written since the last call: asking again for the whole file makes the
+    // system look over pages already on their way, and the writeback comes in uneven bursts.
+    if (fd_.Open() && written_ > writebackFrom_)
+        (void)sync_file_range(fd_.Value, writebackFrom_, written_ - writebackFrom_, SYNC_FILE_RANGE_WRITE);
+    writebackFrom_ = written_;
 #endif
 }
 

@@ -88,6 +88,7 @@ private:
     uid_t oldOwner_ = 0;
     gid_t oldGroup_ = 0;
     mode_t oldMode_ = 0;
+    off_t written_ = 0, writebackFrom_ = 0;  // bytes written, and where StartWriteback goes on
 };
 
 // Replaces path by exactly these bytes through a PendingFile. On any failure the temporary file

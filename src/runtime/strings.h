@@ -5,7 +5,9 @@
 // is read as its first 255, and a result never grows past 255. Comparisons are byte for byte.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,11 +47,26 @@ std::string LongToText(std::int32_t v);
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 // Takes the next blank-separated word off the front of s (the empty view when none is left); s
 // keeps what follows the word.
+// The first blank of s at or after i, or s.size(). Eight bytes at a time where eight are left:
+// a big AREAS.BBS holds millions of words.
+inline std::size_t FindBlank(std::string_view s, std::size_t i) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        // A byte of w ^ c is zero where w holds c; the lowest such byte is marked exactly.
+        const std::uint64_t spaces = w ^ (ones * ' '), tabs = w ^ (ones * '\t');
+        const std::uint64_t marks = ((spaces - ones) & ~spaces & highs) | ((tabs - ones) & ~tabs & highs);
+        if (marks != 0) return i + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+    }
+    while (i < s.size() && !IsBlank(s[i])) ++i;
+    return i;
+}
 inline std::string_view TakeWord(std::string_view& s) {
     std::size_t i = 0;
     while (i < s.size() && IsBlank(s[i])) ++i;
     const std::size_t start = i;
-    while (i < s.size() && !IsBlank(s[i])) ++i;
+    i = FindBlank(s, i);
     std::string_view word = s.substr(start, i - start);
     s.remove_prefix(i);
     return word;
