@@ -20,6 +20,7 @@
 #include "bbslift/squish_config.h"
 #include "bbslift/squish_file.h"
 #include "bbslift/stop_signals.h"
+#include "bbslift/write_behind.h"
 #include "runtime/safe_file.h"
 #include "runtime/file_io.h"
 #include "runtime/nodelist.h"
@@ -205,7 +206,9 @@ std::string NotesLine(std::string_view tag, const AreaNotes& notes) {
     return line + ".";
 }
 
-// The areas of AREAS.BBS as new lines in out. Returns how many areas were converted.
+// The areas of AREAS.BBS as new lines in out. Returns how many areas were converted. What it
+// has to say of the areas is kept until Say, so that it can wait until the lines before are
+// written: a write that fails ends the run before anything of the areas after it is said.
 class AreasRun {
 public:
     AreasRun(const LineFormat& format, TagSet& known, WorkLine& work)
@@ -222,13 +225,19 @@ public:
         tag_.clear();
         AppendUpper(tag_, words.Tag.substr(0, runtime::MaxTextLength - 1));
         if (!known_.InsertUpper(tag_)) {
-            Error(work_, " Area " + Quoted(Shown(tag_)) + ": already defined, not appended again.");
+            said_.push_back(" Area " + Quoted(Shown(tag_)) + ": already defined, not appended again.");
             return;
         }
         converter_.Convert(words, tag_, out, notes_);
         ++converted_;
         work_.Show(tag_);
-        if (notes_.Any()) Error(work_, NotesLine(tag_, notes_));
+        if (notes_.Any()) said_.push_back(NotesLine(tag_, notes_));
+    }
+
+    // Says what the areas converted so far left to say.
+    void Say() {
+        for (const std::string& text : said_) Error(work_, text);
+        said_.clear();
     }
 
     std::size_t Converted() const { return converted_; }
@@ -247,6 +256,7 @@ private:
     TagSet& known_;
     WorkLine& work_;
     AreaNotes notes_;
+    std::vector<std::string> said_;
     std::string tag_;
     bool originSeen_ = false;
     std::size_t converted_ = 0;
@@ -324,13 +334,22 @@ int Lift(const char* areasPath, const char* squishPath, const Arguments& args) {
     LineReader reader(areas.Value);
     std::string out;
     out.reserve(WriteBlock + (1 << 16));
+    WriteBehind behind(squish);
     for (std::string_view line; reader.Next(line);) {
         run.Line(line, out);
-        if (out.size() >= WriteBlock) {
+        if (out.size() < WriteBlock) continue;
+        // The block before must be written before this one's areas are spoken of.
+        if (!behind.Wait()) return AppendFailed(squish, args, work);
+        run.Say();
+        if (squish.Appended()) {
+            behind.Hand(out);
+        } else {  // the first block makes the copy, here where the stop signals are held
             if (!squish.Append(out)) return AppendFailed(squish, args, work);
             out.clear();
         }
     }
+    if (!behind.Wait()) return AppendFailed(squish, args, work);
+    run.Say();
     if (reader.error()) {
         ReadFailed(args, work);
         return exitcode::ReadError;
