@@ -459,3 +459,42 @@ TEST_F(BbsLift, WriteErrorPutsTheFileBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A write that fails after many blocks were written: the run ends there, and of the areas it
+// has something to say about, it says exactly those whose lines were on their way.
+TEST_F(BbsLift, AWriteErrorLateInTheRunEndsWhatIsSaid) {
+    // Every area has a word left out, so every area is spoken of; all lines are of one length.
+    const int total = 20000;
+    std::string lines = "System\r\n";
+    for (int i = 0; i < total; ++i) {
+        const std::string n = std::to_string(100000 + i);
+        lines += "c:\\msg\\a" + n + " T" + n + " 2:280/1 x\r\n";
+    }
+    Write(areas, lines);
+    const std::string before = "Address 2:280/1\r\n";
+    Write(squish, before);
+    const std::string one = "EchoArea  T100000        C:\\MSG\\A100000 2:280/1\r\n;EchoSpec T100000        1 A\r\n";
+    const rlim_t limit = 1 << 20;
+    Result r = RunBbsLift({areas.string(), squish.string(), "1", "A"}, limit);
+    EXPECT_EQ(r.code, 101);
+    EXPECT_EQ(Read(squish), before);
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_TRUE(entry.path() == areas || entry.path() == squish) << entry.path();
+
+    const std::string error = " Unable to write Squish file `" + Upper(squish.string()) +
+                              "': File too large; the file is left as it was.\n";
+    ASSERT_GE(r.err.size(), error.size());
+    EXPECT_EQ(r.err.substr(r.err.size() - error.size()), error);
+    std::istringstream said(r.err.substr(0, r.err.size() - error.size()));
+    int noted = 0;
+    for (std::string line; std::getline(said, line); ++noted)
+        ASSERT_EQ(line, " Area `T" + std::to_string(100000 + noted) + "': left out what is neither an address nor a switch: x.");
+    // Those are the areas up to the block that crossed the limit (blocks are of 256 KiB).
+    const int fit = static_cast<int>((limit - before.size()) / one.size());
+    EXPECT_GE(noted, fit);
+    EXPECT_LE(noted, fit + static_cast<int>((256 * 1024) / one.size()) + 1);
+}
+
+}  // namespace
