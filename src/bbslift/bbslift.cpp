@@ -246,10 +246,7 @@ private:
     static void AppendUpper(std::string& out, std::string_view s) {
         const std::size_t start = out.size();
         out.resize(start + s.size());
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            const char c = s[i];
-            out[start + i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        }
+        runtime::PutUpperCase(out.data() + start, s);
     }
 
     AreaConverter converter_;

@@ -32,11 +32,6 @@ char* Put(char* p, std::string_view text) {
     return p + text.size();
 }
 
-char* PutUpper(char* p, std::string_view text) {
-    for (const char c : text) *p++ = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    return p;
-}
-
 char* PutTag(char* p, std::string_view tag, std::size_t padding) {
     p = Put(p, tag);
     std::memset(p, ' ', padding);
@@ -133,7 +128,7 @@ void AreaConverter::Convert(const AreaWords& words, std::string_view tag, std::s
     char* p = out.data() + start;
     p = Put(p, echoArea);
     p = PutTag(p, tag, padding);
-    p = Holds(path, '/') ? Put(p, path) : PutUpper(p, path);
+    p = Holds(path, '/') ? Put(p, path) : runtime::PutUpperCase(p, path);
     *p++ = ' ';
     p = Put(p, passthruSwitch);
     p = Put(p, dollarSwitch);

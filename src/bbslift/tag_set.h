@@ -81,10 +81,21 @@ private:
             h = (h ^ w) * 0xFF51AFD7ED558CCDull;
             h ^= h >> 32;
         }
-        std::uint64_t w = 0;
-        if (i < s.size()) std::memcpy(&w, s.data() + i, s.size() - i);
-        h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+        h = (h ^ Tail(s.data() + i, s.size() - i)) * 0xC4CEB9FE1A85EC53ull;
         return h ^ (h >> 29);
+    }
+    // The last n < 8 bytes at p as one number, as a copy into a zeroed word would give them;
+    // read in two loads that may overlap rather than by a copy of varying length.
+    static std::uint64_t Tail(const char* p, std::size_t n) {
+        if (n >= 4) {
+            std::uint32_t first, last;
+            std::memcpy(&first, p, 4);
+            std::memcpy(&last, p + n - 4, 4);
+            return first | (static_cast<std::uint64_t>(last) << (8 * (n - 4)));
+        }
+        if (n == 0) return 0;
+        const auto byte = [p](std::size_t k) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[k])) << (8 * k); };
+        return byte(0) | byte(n / 2) | byte(n - 1);
     }
     // The slot that holds upper, or the empty slot where it belongs.
     std::size_t Find(std::string_view upper, std::uint64_t hash) const {

@@ -42,6 +42,25 @@ std::string PadRight(std::string_view s, int width);
 std::string PadLeft(std::string_view s, int width);
 // a-z to A-Z; every other byte, accented letters included, unchanged.
 std::string UpperCase(std::string_view s);
+// Writes s at out with a to z upper-cased, as UpperCase does but without its cut; returns the
+// end. Eight bytes at a time, for the tags and paths of a big AREAS.BBS.
+inline char* PutUpperCase(char* out, std::string_view s) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        // Per byte below 0x80: the high bit of low + (0x80 - 'a') is set from 'a' on, the one of
+        // low + (0x80 - 'z' - 1) from past 'z' on; no byte carries into the next.
+        const std::uint64_t low = w & ~highs;
+        const std::uint64_t fromA = low + ones * (0x80 - 'a'), pastZ = low + ones * (0x80 - 'z' - 1);
+        const std::uint64_t lower = fromA & ~pastZ & ~w & highs;
+        w ^= lower >> 2;  // 0x80 >> 2 is the 0x20 between the cases
+        std::memcpy(out + i, &w, 8);
+    }
+    for (; i < s.size(); ++i) out[i] = s[i] >= 'a' && s[i] <= 'z' ? static_cast<char>(s[i] - 'a' + 'A') : s[i];
+    return out + s.size();
+}
 std::string LongToText(std::int32_t v);
 // Blanks are space and tab.
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
