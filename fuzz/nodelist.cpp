@@ -1,7 +1,8 @@
 // Address lists: the list parsed from any text, and a list of any field values, come back whole
 // from their text form, read by the parser and word by word by the strict reader; the
 // 255-character cut and the whole-address cut keep to their limits; and on a text of nothing but
-// plain addresses the parser and the strict reader agree.
+// plain addresses the parser and the strict reader agree; reading a line in one pass gives what
+// reading it word by word gives.
 //
 // The input is the text to parse; the same bytes, eight to an address, also give a list of raw
 // field values (zone, net, node, point as little-endian 16-bit numbers).
@@ -21,6 +22,7 @@ using ruvo::runtime::FormatNodeList;
 using ruvo::runtime::NodeAddress;
 using ruvo::runtime::NodeList;
 using ruvo::runtime::ParseNodeList;
+using ruvo::runtime::WholeNodesWriter;
 
 namespace {
 
@@ -127,6 +129,41 @@ void CheckList(const NodeList& list, std::uint8_t d, std::size_t limit) {
     }
 }
 
+// Reading a line in one pass (ReadFrontInto into a WholeNodesWriter) gives what reading it word
+// by word with ReadFront gives, and the writer writes what AppendWholeNodes writes of those
+// addresses within 255 characters; the words that are not addresses are left at the same places.
+void CheckOnePass(std::string_view text, std::uint8_t d) {
+    AddressReader byWord({2, 5020}), onePass({2, 5020});
+    WholeNodesWriter writer(d);
+    NodeList list;
+    std::string_view a = text, b = text;
+    const auto skipBlanks = [](std::string_view& s) {
+        while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    };
+    while (true) {
+        skipBlanks(b);
+        onePass.ReadFrontInto(b, writer);
+        // Word by word up to where the one pass stopped: every word on the way is an address.
+        for (skipBlanks(a); a.data() != b.data(); skipBlanks(a)) {
+            FUZZ_CHECK(a.data() < b.data());
+            NodeAddress address;
+            FUZZ_CHECK(byWord.ReadFront(a, address));
+            list.push_back(address);
+        }
+        if (b.empty()) break;
+        NodeAddress none;
+        FUZZ_CHECK(!byWord.ReadFront(a, none));  // nor is the word it stopped at one to ReadFront
+        std::size_t i = 0;
+        while (i < a.size() && !IsBlank(a[i])) ++i;
+        a.remove_prefix(i);
+        b.remove_prefix(i);
+    }
+    std::string whole;
+    const std::size_t lost = AppendWholeNodes(whole, list, d);
+    FUZZ_CHECK(writer.Text() == whole);
+    FUZZ_CHECK(writer.Lost() == lost);
+}
+
 std::int16_t Field(const std::uint8_t* p) { return static_cast<std::int16_t>(p[0] | (p[1] << 8)); }
 
 }  // namespace
@@ -147,6 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (d == 5 && (size == 0 || data[0] < 5)) break;
         const auto dimensions = static_cast<std::uint8_t>(d == 5 ? data[0] : d);
         CheckList(parsed, dimensions, limit);
+        CheckOnePass(text, dimensions);
         CheckList(raw, dimensions, limit);
     }
     return 0;

@@ -137,3 +137,30 @@ TEST(AddressReader, AWordThatIsNoAddressCarriesNothing) {
     ASSERT_TRUE(reader.Read(".2", a));
     EXPECT_EQ(a, (NodeAddress{4, 44, 5, 2}));
 }
+
+// The one pass of bbslift: the addresses at the front of a text, read and written at once. Digits
+// are copied where they are the field's own text, so the cases hold numbers whose text is not
+// (leading zeros, values past 16 bits, more than eight digits) and addresses near the text's end.
+TEST(WholeNodesWriter, ReadsAndWritesInOnePass) {
+    struct Case { const char* text; const char* written; const char* left; };
+    const Case cases[] = {
+        {"5020/1 2 .3 7", "2:5020/1 2 2.3 7", ""},
+        {"007 0 00:0005/0010.00", "2:5020/7 0 0:5/10", ""},
+        {"65536 65537 70000/1 1:65535/65535.65535", "2:5020/0 1 4464/1 1:65535/65535.65535", ""},
+        {"123456789 1234567890123:2/3 12345678", "2:5020/52501 1227:2/3 24910", ""},
+        {"1:2/3@fidonet 4@x  \t 5 word 6", "1:2/3 4 5", "word 6"},
+        {"1:2/3 4x 5", "1:2/3", "4x 5"},
+        {"99999999 9", "2:5020/57599 9", ""},
+        {"1:2/", "", "1:2/"},
+        {".", "", "."},
+    };
+    for (const Case& c : cases) {
+        AddressReader reader({2, 5020});
+        WholeNodesWriter writer(0);
+        std::string_view text = c.text;
+        reader.ReadFrontInto(text, writer);
+        EXPECT_EQ(writer.Text(), c.written) << c.text;
+        EXPECT_EQ(text, c.left) << c.text;
+        EXPECT_EQ(writer.Lost(), 0u) << c.text;
+    }
+}

@@ -109,3 +109,21 @@ TEST(StringHelpers, NumbersAndCut) {
     EXPECT_EQ(MaxLong(-1, -2), -1);
     EXPECT_EQ(Cut(std::string(256, 'c')).size(), 255u);
 }
+
+// The eight-byte helpers against a plain byte loop, on the letters' neighbours and bytes past
+// 0x7F, at every length and offset around eight.
+TEST(StringHelpers, EightBytesAtATimeAsOneByOne) {
+    const std::string bytes = "`az{@AZ[ \t\x80\xe1\xfa\xff/x";
+    for (std::size_t start = 0; start < bytes.size(); ++start)
+        for (std::size_t n = 0; start + n <= bytes.size() * 2; ++n) {
+            const std::string s = (bytes + bytes).substr(start, n);
+            std::string upper(s.size(), '?');
+            ruvo::runtime::PutUpperCase(upper.data(), s);
+            std::string expected = s;
+            for (char& c : expected)
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            EXPECT_EQ(upper, expected);
+            const std::size_t blank = s.find_first_of(" \t");
+            EXPECT_EQ(ruvo::runtime::FindBlank(s, 0), blank == std::string::npos ? s.size() : blank);
+        }
+}
