@@ -224,11 +224,16 @@ public:
         if (words.Tag.empty()) return;
         tag_.clear();
         AppendUpper(tag_, words.Tag.substr(0, runtime::MaxTextLength - 1));
+        // The area is converted before its tag is looked up, so that the look-up's slot comes
+        // into the cache meanwhile; the lines of an area already defined are taken back.
+        known_.Prefetch(tag_);
+        const std::size_t start = out.size();
+        converter_.Convert(words, tag_, out, notes_);
         if (!known_.InsertUpper(tag_)) {
+            out.resize(start);
             said_.push_back(" Area " + Quoted(Shown(tag_)) + ": already defined, not appended again.");
             return;
         }
-        converter_.Convert(words, tag_, out, notes_);
         ++converted_;
         work_.Show(tag_);
         if (notes_.Any()) said_.push_back(NotesLine(tag_, notes_));

@@ -21,6 +21,12 @@ public:
     // The same for a tag that is upper-cased already, as a run's own tags are.
     bool InsertUpper(std::string_view tag) { return Insert(tag, true); }
 
+    // Starts bringing the slot of an upper-cased tag into the cache, for an InsertUpper of it a
+    // little later: in a table of hundreds of thousands of tags, that slot is seldom there.
+    void Prefetch(std::string_view upper) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[static_cast<std::size_t>(Hash(upper.substr(0, MaxTag))) & (slots_.size() - 1)]);
+    }
+
     bool Contains(std::string_view tag) const {
         if (slots_.empty()) return false;
         tag = tag.substr(0, MaxTag);
