@@ -46,19 +46,24 @@ std::string UpperCase(std::string_view s);
 // end. Eight bytes at a time, for the tags and paths of a big AREAS.BBS.
 inline char* PutUpperCase(char* out, std::string_view s) {
     constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-    std::size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
+    const auto upper = [&s, out](std::size_t at) {
         std::uint64_t w;
-        std::memcpy(&w, s.data() + i, 8);
+        std::memcpy(&w, s.data() + at, 8);
         // Per byte below 0x80: the high bit of low + (0x80 - 'a') is set from 'a' on, the one of
         // low + (0x80 - 'z' - 1) from past 'z' on; no byte carries into the next.
         const std::uint64_t low = w & ~highs;
         const std::uint64_t fromA = low + ones * (0x80 - 'a'), pastZ = low + ones * (0x80 - 'z' - 1);
         const std::uint64_t lower = fromA & ~pastZ & ~w & highs;
         w ^= lower >> 2;  // 0x80 >> 2 is the 0x20 between the cases
-        std::memcpy(out + i, &w, 8);
+        std::memcpy(out + at, &w, 8);
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) upper(i);
+    if (i < s.size() && s.size() >= 8) {
+        upper(s.size() - 8);  // the last eight again: upper-cased from s, they come out the same
+    } else {
+        for (; i < s.size(); ++i) out[i] = s[i] >= 'a' && s[i] <= 'z' ? static_cast<char>(s[i] - 'a' + 'A') : s[i];
     }
-    for (; i < s.size(); ++i) out[i] = s[i] >= 'a' && s[i] <= 'z' ? static_cast<char>(s[i] - 'a' + 'A') : s[i];
     return out + s.size();
 }
 std::string LongToText(std::int32_t v);
@@ -70,13 +75,20 @@ inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 // a big AREAS.BBS holds millions of words.
 inline std::size_t FindBlank(std::string_view s, std::size_t i) {
     constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-    for (; i + 8 <= s.size(); i += 8) {
+    // A byte of w ^ c is zero where w holds c; the lowest such byte is marked exactly.
+    const auto blanks = [&s](std::size_t at) {
         std::uint64_t w;
-        std::memcpy(&w, s.data() + i, 8);
-        // A byte of w ^ c is zero where w holds c; the lowest such byte is marked exactly.
+        std::memcpy(&w, s.data() + at, 8);
         const std::uint64_t spaces = w ^ (ones * ' '), tabs = w ^ (ones * '\t');
-        const std::uint64_t marks = ((spaces - ones) & ~spaces & highs) | ((tabs - ones) & ~tabs & highs);
-        if (marks != 0) return i + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+        return ((spaces - ones) & ~spaces & highs) | ((tabs - ones) & ~tabs & highs);
+    };
+    for (; i + 8 <= s.size(); i += 8)
+        if (const std::uint64_t marks = blanks(i)) return i + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+    if (i == s.size()) return i;
+    if (s.size() >= 8) {  // the last bytes in the eight that end s, the ones before i masked off
+        const std::size_t at = s.size() - 8;
+        const std::uint64_t marks = blanks(at) & (~std::uint64_t{0} << (8 * (i - at)));
+        return marks ? at + static_cast<std::size_t>(std::countr_zero(marks)) / 8 : s.size();
     }
     while (i < s.size() && !IsBlank(s[i])) ++i;
     return i;

@@ -123,7 +123,9 @@ TEST(StringHelpers, EightBytesAtATimeAsOneByOne) {
             for (char& c : expected)
                 if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
             EXPECT_EQ(upper, expected);
-            const std::size_t blank = s.find_first_of(" \t");
-            EXPECT_EQ(ruvo::runtime::FindBlank(s, 0), blank == std::string::npos ? s.size() : blank);
+            for (std::size_t from = 0; from <= s.size(); ++from) {
+                const std::size_t blank = s.find_first_of(" \t", from);
+                EXPECT_EQ(ruvo::runtime::FindBlank(s, from), blank == std::string::npos ? s.size() : blank);
+            }
         }
 }
