@@ -99,14 +99,15 @@ inline unsigned TakeNumber(const char*& p, const char* end, std::int16_t& value,
     if (end - p >= 8) {
         std::uint64_t w;
         std::memcpy(&w, p, 8);
-        // A byte is a digit when its high half is 3 and adding 6 keeps it so; a carry out of a
-        // byte only reaches the bytes after the first one that is not a digit.
-        const std::uint64_t high = 0xF0F0F0F0F0F0F0F0ull, threes = 0x3030303030303030ull;
-        const std::uint64_t bad = ((w & high) ^ threes) | (((w + 0x0606060606060606ull) & high) ^ threes);
+        // Less '0', a digit's byte is below 10: its high bit is clear, and adding 0x76 keeps it
+        // so. A borrow or a carry out of a byte only reaches the bytes after the first one that
+        // is not a digit.
+        const std::uint64_t less = w - 0x3030303030303030ull;
+        const std::uint64_t bad = ((less + 0x7676767676767676ull) | less) & 0x8080808080808080ull;
         const unsigned n = bad == 0 ? 8 : static_cast<unsigned>(std::countr_zero(bad)) / 8;
         if (n == 0) return 0;
         // The digits, first one highest, moved to the top bytes and summed in pairs, fours, eights.
-        std::uint64_t d = (w - threes) << (64 - 8 * n);
+        std::uint64_t d = less << (64 - 8 * n);
         d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFull;
         d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFull;
         d = (d * 10000 + (d >> 32)) & 0xFFFFFFFFull;
