@@ -207,8 +207,8 @@ std::string NotesLine(std::string_view tag, const AreaNotes& notes) {
 }
 
 // The areas of AREAS.BBS as new lines in out. Returns how many areas were converted. What it
-// has to say of the areas is kept until Say, so that it can wait until the lines before are
-// written: a write that fails ends the run before anything of the areas after it is said.
+// has to say of an area is kept until Say, so that the run can first wait for the lines before
+// to be written: a write that fails ends the run before anything of the areas after it is said.
 class AreasRun {
 public:
     AreasRun(const LineFormat& format, TagSet& known, WorkLine& work)
@@ -239,6 +239,7 @@ public:
         if (notes_.Any()) said_.push_back(NotesLine(tag_, notes_));
     }
 
+    bool HasSaid() const { return !said_.empty(); }
     // Says what the areas converted so far left to say.
     void Say() {
         for (const std::string& text : said_) Error(work_, text);
@@ -339,10 +340,12 @@ int Lift(const char* areasPath, const char* squishPath, const Arguments& args) {
     WriteBehind behind(squish);
     for (std::string_view line; reader.Next(line);) {
         run.Line(line, out);
+        // What is said of an area is said at once, but only once the block before it is written.
+        if (run.HasSaid() || out.size() >= WriteBlock) {
+            if (!behind.Wait()) return AppendFailed(squish, args, work);
+            run.Say();
+        }
         if (out.size() < WriteBlock) continue;
-        // The block before must be written before this one's areas are spoken of.
-        if (!behind.Wait()) return AppendFailed(squish, args, work);
-        run.Say();
         if (squish.Appended()) {
             behind.Hand(out);
         } else {  // the first block makes the copy, here where the stop signals are held

@@ -47,7 +47,8 @@ class WholeNodesWriter;
 
 // Where the fields of an address (zone, net, node, point) were read from, for the fields whose
 // digits are just the text the field is written as; Length 0 for the others. A writer copies
-// those digits, eight bytes at a time, rather than converting the values back.
+// those digits eight bytes at a time rather than converting the values back, so eight bytes must
+// be readable at each Text given.
 struct FieldDigits {
     const char* Text[4] = {};
     std::uint8_t Length[4] = {};
