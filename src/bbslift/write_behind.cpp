@@ -1,6 +1,7 @@
 #include "bbslift/write_behind.h"
 
 #include <cerrno>
+#include <system_error>
 
 #include "bbslift/stop_signals.h"
 
@@ -31,11 +32,27 @@ void WriteBehind::Hand(std::string& block) {
         pending_ = true;
     }
     block.clear();
-    if (!thread_.joinable()) {
-        StopSignalsHeld held;  // the thread starts with them blocked and keeps them so
-        thread_ = std::thread(&WriteBehind::Run, this);
+    if (!thread_.joinable() && !Start()) {
+        // No thread to be had (a limit on processes): the block is written here, as it would be
+        // without one.
+        if (!squish_.Append(block_)) {
+            failed_ = true;
+            error_ = errno;
+        }
+        pending_ = false;
+        return;
     }
     changed_.notify_one();
+}
+
+bool WriteBehind::Start() {
+    try {
+        StopSignalsHeld held;  // the thread starts with them blocked and keeps them so
+        thread_ = std::thread(&WriteBehind::Run, this);
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
 }
 
 void WriteBehind::Run() {

@@ -32,6 +32,7 @@ public:
     void Hand(std::string& block);
 
 private:
+    bool Start();
     void Run();
 
     SquishFile& squish_;
