@@ -88,7 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t tail = before.size() < 128 ? 0 : before.size() - 128;
     if (const std::size_t z = before.find('\x1a', tail); z != std::string_view::npos) kept = z;
     FUZZ_CHECK(once.compare(0, kept, before, 0, kept) == 0);
-    if (once.size() == before.size()) FUZZ_CHECK(once == before);
+    // Nothing appended leaves the whole file; else the new lines come right after the kept text
+    // (and the line end its last line lacked). A Ctrl-Z tail cut off can make the two the same
+    // size, so the size tells nothing.
+    if (once != before) FUZZ_CHECK(once.size() > kept && once.find("EchoArea  ", kept) <= kept + 2);
     FUZZ_CHECK(Entries() == 2);
 
     // A Ctrl-Z left inside the old text can fall within the last 128 bytes of a small file once
