@@ -37,13 +37,13 @@ constexpr std::size_t WriteBlock = 1 << 18;
 
 // ---- console -------------------------------------------------------------------------------
 
-void Out(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void Out(std::string_view text, std::FILE* to = stdout) { std::fwrite(text.data(), 1, text.size(), to); }
 
 // The area-in-work line lives on the terminal only; it is cleared before any error text so that
 // the error starts a line of its own.
 struct WorkLine {
     bool shown = false;
-    bool enabled = isatty(STDOUT_FILENO) == 1;
+    bool enabled = isatty(STDOUT_FILENO) == 1;  // off in a look, whose standard output is the lines
     std::timespec last{};
 
     // Shows the tag, at most some twenty times a second: a terminal that is sent every one of
@@ -84,6 +84,15 @@ void ShowUsage() {
         "  <squish.cfg>  Your SQUISH.CFG file to which the areas will be appended to.\n"
         "  <level>       Access level to assign to areas (0-255).\n"
         "  <lock(s)>     Lock characters to assign to areas (`A'..`Z')\n"
+        "\n");
+}
+
+// --help: the usage, and the forms beside it.
+void ShowHelp() {
+    ShowUsage();
+    Out("       bbslift --dry-run <areas.bbs> <squish.cfg> <level> <lock(s)>\n"
+        "                     writes what would be appended to standard output, changes no file\n"
+        "       bbslift --version\n"
         "\n");
 }
 
@@ -171,6 +180,7 @@ std::string Quoted(std::string_view text) {
 }
 
 struct Arguments {
+    bool lookOnly = false;  // --dry-run
     std::string areasName, squishName;  // upper-cased, for the messages
     std::uint8_t level = 0;
     std::string locks;
@@ -301,6 +311,7 @@ int ReplaceSquish(SquishFile& squish, const Arguments& args, WorkLine& work) {
                         " was changed by another program during the run; it is left as it was, nothing is appended.");
         return exitcode::Changed;
     }
+    if (args.lookOnly) return exitcode::Ok;
     if (squish.HardLinks() > 1)
         Error(work, " Squish file " + Quoted(args.squishName) + ": its other " + std::to_string(squish.HardLinks() - 1) +
                         " hard link(s) keep the old text.");
@@ -312,6 +323,7 @@ int ReplaceSquish(SquishFile& squish, const Arguments& args, WorkLine& work) {
 // Converts every area of AREAS.BBS and puts them after the Squish file's text.
 int Lift(const char* areasPath, const char* squishPath, const Arguments& args) {
     WorkLine work;
+    if (args.lookOnly) work.enabled = false;
     struct stat st{};
     UniqueFd areas = OpenAreas(areasPath, st);
     if (!areas.Open()) {
@@ -319,6 +331,7 @@ int Lift(const char* areasPath, const char* squishPath, const Arguments& args) {
         return exitcode::NotOpened;
     }
     SquishFile squish(squishPath);
+    if (args.lookOnly) squish.LookOnly();
     // Writing into the file being read would feed the new lines back in without end.
     struct stat sq{};
     const bool sameFile = stat(squishPath, &sq) == 0 && sq.st_dev == st.st_dev && sq.st_ino == st.st_ino;
@@ -377,14 +390,28 @@ int BbsLift(int argc, const char* const* argv) {
     // Under a file-size limit a write must fail and be reported, so that the Squish file is put
     // back, rather than end the program half way.
     signal(SIGXFSZ, SIG_IGN);
-    Out("\nBBSLIFT  Import AREAS.BBS to SQUISH.CFG Ruvo Utility, Version 0.30.\n\n");
+    const std::string_view first = argc > 1 ? argv[1] : "";
+    if (first == "--version") {
+        Out("bbslift 0.30\n");
+        return exitcode::Ok;
+    }
+    Arguments args;
+    args.lookOnly = first == "--dry-run";
+    if (args.lookOnly) {  // the start lines go where the appended bytes do not
+        --argc;
+        ++argv;
+    }
+    Out("\nBBSLIFT  Import AREAS.BBS to SQUISH.CFG Ruvo Utility, Version 0.30.\n\n", args.lookOnly ? stderr : stdout);
     std::fflush(stdout);  // a stop ends the run with _exit, which flushes nothing
+    if (first == "--help" || first == "-h") {
+        ShowHelp();
+        return exitcode::Ok;
+    }
     if (argc < 5) {
         ShowUsage();
         std::fflush(stdout);
         return exitcode::Ok;
     }
-    Arguments args;
     args.areasName = runtime::UpperCase(argv[1]);
     args.squishName = runtime::UpperCase(argv[2]);
     args.level = static_cast<std::uint8_t>(runtime::TextToLong(argv[3]) & 0xFF);

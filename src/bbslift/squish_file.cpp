@@ -28,6 +28,7 @@ bool SquishFile::Open() {
     for (;;) {
         // O_NONBLOCK: a FIFO under the name must not hold the run; it is refused below.
         int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT && lookOnly_) return true;  // as empty
         if (fd < 0 && errno == ENOENT) {
             StopSignalsHeld held;  // a stop must find the name of a file it has to remove
             fd = open(path_.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -41,6 +42,8 @@ bool SquishFile::Open() {
             errno = S_ISDIR(read_.st_mode) ? EISDIR : EINVAL;
             return false;
         }
+        // A look needs no lock: every file it can read is whole, since writers rename.
+        if (lookOnly_) break;
         // Another bbslift may be at work on the file: wait for it. When it put a new file in
         // place meanwhile, the lock is on the old one, so the new one is opened again.
         while (flock(fd, LOCK_EX) != 0)
@@ -71,9 +74,16 @@ bool SquishFile::Open() {
     return true;
 }
 
-int SquishFile::RemoveStaleCopies() const { return runtime::RemoveUnlockedTemporaryFiles(runtime::FollowLink(path_)); }
+int SquishFile::RemoveStaleCopies() const {
+    if (lookOnly_) return 0;
+    return runtime::RemoveUnlockedTemporaryFiles(runtime::FollowLink(path_)); }
 
 bool SquishFile::Append(std::string_view lines) {
+    if (lookOnly_) {
+        if (!started_ && !runtime::WriteAll(STDOUT_FILENO, pending_)) return false;
+        started_ = true;
+        return runtime::WriteAll(STDOUT_FILENO, lines);
+    }
     if (!started_) {
         started_ = true;
         how_.LockTemporary = true;  // so that a later run can tell a live copy from a stale one
@@ -93,6 +103,7 @@ bool SquishFile::Append(std::string_view lines) {
 bool SquishFile::Unchanged() const { return !runtime::ChangedSince(path_, runtime::IdentityOf(read_)); }
 
 SquishFile::Replaced SquishFile::Replace() {
+    if (lookOnly_) return Replaced::Yes;
     if (!copy_.Finish()) return Replaced::WriteError;
     StopSignalsHeld held;
     if (!Unchanged()) {

@@ -23,6 +23,10 @@ public:
     // Opens the file (creating it empty when it is missing), waits for the lock that another
     // bbslift may hold, and reads it whole. False with errno set when it cannot be used.
     bool Open();
+    // A look before the file changes: Open reads the file as it is (a missing one as empty,
+    // without making it or taking the lock), Append writes the appended bytes to standard
+    // output, and Replace changes nothing.
+    void LookOnly() { lookOnly_ = true; }
     // Removes copies that killed runs left beside the file; returns how many.
     int RemoveStaleCopies() const;
 
@@ -52,7 +56,7 @@ private:
     std::string path_;
     runtime::UniqueFd file_;   // held for its lock
     struct stat read_ {};      // the file as it was read
-    bool created_ = false, keep_ = false, started_ = false;
+    bool created_ = false, keep_ = false, started_ = false, lookOnly_ = false;
     std::string text_;
     std::size_t cutAt_ = 0;
     std::string lineEnd_ = "\r\n";

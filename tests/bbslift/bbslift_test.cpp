@@ -142,6 +142,41 @@ TEST_F(BbsLift, FewerThanFourArgumentsShowUsage) {
     }
 }
 
+TEST_F(BbsLift, HelpVersionAndALookBeforeTheFileChanges) {
+    Result version = RunBbsLift({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "bbslift 0.30\n");
+    for (const char* help : {"--help", "-h"}) {
+        Result r = RunBbsLift({help});
+        EXPECT_EQ(r.code, 0);
+        EXPECT_NE(r.out.find("Usage: BBSLIFT <areas.bbs>"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("bbslift --dry-run <areas.bbs>"), std::string::npos) << r.out;
+    }
+
+    // --dry-run writes what a run would append, and no file: not even a missing Squish file.
+    const fs::path sample = RUVO_SOURCE_DIR "/examples/linux";
+    for (const char* name : {"AREAS.BBS", "squish.cfg", "areas.cfg"}) fs::copy_file(sample / name, dir / name);
+    const fs::path cfg = dir / "squish.cfg";
+    Result look = RunBbsLift({"--dry-run", (dir / "AREAS.BBS").string(), cfg.string(), "10", "A"});
+    EXPECT_EQ(look.code, 0);
+    EXPECT_EQ(look.out, Read(DataDir + "/linux-appended.cfg"));
+    EXPECT_EQ(look.err, Banner + Read(DataDir + "/linux-stderr.txt"));
+    EXPECT_EQ(Read(cfg), Read(sample / "squish.cfg"));
+    const fs::path missing = dir / "missing.cfg";
+    Write(areas, "System\r\nc:\\a A 1:2/3\r\n");
+    look = RunBbsLift({"--dry-run", areas.string(), missing.string(), "1", "A"});
+    EXPECT_EQ(look.code, 0);
+    EXPECT_EQ(look.out, "EchoArea  A              C:\\A 1:2/3\r\n;EchoSpec A              1 A\r\n");
+    EXPECT_FALSE(fs::exists(missing));
+    Write(missing, "Address 1:2/3");  // the missing line end is part of what is appended
+    look = RunBbsLift({"--dry-run", areas.string(), missing.string(), "1", "A"});
+    EXPECT_EQ(look.out, "\r\nEchoArea  A              C:\\A 1:2/3\r\n;EchoSpec A              1 A\r\n");
+    EXPECT_EQ(Read(missing), "Address 1:2/3");
+    Result few = RunBbsLift({"--dry-run", areas.string()});
+    EXPECT_EQ(few.code, 0);
+    EXPECT_NE(few.out.find("Usage: BBSLIFT"), std::string::npos);
+}
+
 // The fixture holds the examples of every kind of line: signs, no nodes, long and exact tags,
 // comments, empty and tagless lines, and a Ctrl-Z that ends the file before its last line.
 TEST_F(BbsLift, ConvertsEveryKindOfLine) {
