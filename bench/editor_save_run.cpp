@@ -23,9 +23,8 @@
 namespace {
 
 using namespace ruvo;
-using platform::Extended;
 using platform::Typed;
-namespace scan = platform::scan;
+namespace key = platform::key;
 
 void SayWhenSaving(platform::HeadlessTerminal& terminal, void*) {
     if (terminal.KeysLeft() == 1) {
@@ -51,7 +50,7 @@ int main(int argc, char** argv) {
     tui::SetPalette();
     if (kind == "config") {
         // Files, Check CRC switched; Escape twice; Yes to "Save changes?".
-        const platform::Key down = Extended(scan::Down), enter = Typed(13), esc = Typed(27);
+        const platform::Key down = key::Down, enter = key::Enter, esc = key::Escape;
         terminal.Press({down, down, down, enter, enter, esc, esc, enter});
         const int code = editor::RunEditor(terminal, editor::CommandLine{});
         platform::SetCurrentTerminal(nullptr);
@@ -61,7 +60,7 @@ int main(int argc, char** argv) {
     editor::BuildRecordForms();
     tui::DrawDesktop("Ruvo", "kill loop");
     // The first address edited, Escape, Yes to "Save changes?".
-    terminal.Press({Typed(13), Typed('X'), Typed(13), Typed(27), Typed(13)});
+    terminal.Press({key::Enter, Typed('X'), key::Enter, key::Escape, key::Enter});
     editor::EditNodelinks();
     platform::SetCurrentTerminal(nullptr);
     return terminal.KeysLeft() == 0 ? 0 : 1;

@@ -26,9 +26,8 @@ namespace {
 
 using namespace ruvo;
 using Clock = std::chrono::steady_clock;
-using platform::Extended;
 using platform::Typed;
-namespace scan = platform::scan;
+namespace key = platform::key;
 
 constexpr int Nodelinks = 50000;
 
@@ -99,7 +98,7 @@ int main() {
     double step = 1e9, browseAtEnd = 1e9, barMove = 1e9, enterFar = 1e9;
     for (int round = 0; round < Rounds; ++round) {
         // Load, F10, Esc, change the first address, Esc, Yes.
-        terminal.Press({Extended(scan::F10), Typed(27), Typed(13), Typed('X'), Typed(13), Typed(27), Typed(13)});
+        terminal.Press({key::F10, key::Escape, key::Enter, Typed('X'), key::Enter, key::Escape, key::Enter});
         Run a = RunEditor(terminal);
         load = std::min(load, Seconds(a.start, waits[0]));
         browse = std::min(browse, Seconds(waits[0], waits[1]));
@@ -107,11 +106,11 @@ int main() {
         save = std::min(save, Seconds(waits[6], a.end));
 
         // PgDn to the last nodelink, F10 there, the bar up 200 lines, Enter; leave without a change.
-        for (int i = 1; i < Nodelinks; ++i) terminal.Press(Extended(scan::PgDn));
-        terminal.Press(Extended(scan::F10));
+        for (int i = 1; i < Nodelinks; ++i) terminal.Press(key::PgDn);
+        terminal.Press(key::F10);
         constexpr int Ups = 200;
-        for (int i = 0; i < Ups; ++i) terminal.Press(Extended(scan::Up));
-        terminal.Press({Typed(13), Typed(27)});
+        for (int i = 0; i < Ups; ++i) terminal.Press(key::Up);
+        terminal.Press({key::Enter, key::Escape});
         RunEditor(terminal);
         const std::size_t atLast = static_cast<std::size_t>(Nodelinks) - 1;  // the wait before F10
         step = std::min(step, Seconds(waits[0], waits[atLast]) / (Nodelinks - 1));

@@ -30,9 +30,8 @@
 namespace {
 
 using namespace ruvo;
-using platform::Extended;
 using platform::Typed;
-namespace scan = platform::scan;
+namespace key = platform::key;
 
 double CpuSeconds() {
     timespec t{};
@@ -105,8 +104,8 @@ void RunSampleForm(platform::HeadlessTerminal& headless, SampleForm& form) {
     tui::SetPalette();
     tui::DrawDesktop("Ruvo Configuration Utility", "Version 0.30");
     tui::StatusLine("F10=Export");
-    char key = 0;
-    tui::RunForm(0, 0, "Global", form.List, 1, true, "", key);
+    platform::Key key;
+    tui::RunForm(0, 0, "Global", form.List, 1, true, {}, key);
     platform::SetCurrentTerminal(nullptr);
 }
 
@@ -116,7 +115,7 @@ void BytesOfPageAndBarMove() {
     backend.Drain();
     Mirror mirror{&backend, {}};
     platform::HeadlessTerminal headless;
-    headless.Press({Extended(scan::Down), Extended(scan::Down), Extended(scan::Up), Typed(27)});
+    headless.Press({key::Down, key::Down, key::Up, key::Escape});
     headless.OnRead(MirrorPage, &mirror);
     SampleForm form;
     RunSampleForm(headless, form);
@@ -134,8 +133,8 @@ void CpuPerKey(bool throughBackend) {
     PipedBackend backend;
     Mirror mirror{&backend, {}};
     platform::HeadlessTerminal headless;
-    for (int i = 0; i < Keys; ++i) headless.Press(Extended(i % 40 < 20 ? scan::Down : scan::Up));
-    headless.Press(Typed(27));
+    for (int i = 0; i < Keys; ++i) headless.Press(i % 40 < 20 ? key::Down : key::Up);
+    headless.Press(key::Escape);
     if (throughBackend) {
         if (!backend.Term) return;
         headless.OnRead(MirrorPage, &mirror);
@@ -171,7 +170,7 @@ void IdleKeyWait() {
         platform::Page page;
         terminal->Show(page, 1, 1, false);
         double start = CpuSeconds();
-        terminal->ReadKey();
+        terminal->ReadEvent();
         double used = CpuSeconds() - start;
         [[maybe_unused]] ssize_t n = write(report[1], &used, sizeof used);
         terminal->Restore();

@@ -13,8 +13,8 @@ namespace {
 // Runs a dialog's list centred, framed, from row 1, until Escape (every row is a value, so
 // RunForm comes back only then).
 void RunDialog(std::string_view title, const tui::ItemList& items) {
-    char key = 0;
-    tui::RunForm(0, 0, title, items, 1, true, "", key);
+    platform::Key key;
+    tui::RunForm(0, 0, title, items, 1, true, {}, key);
 }
 
 // The switches are loaded from every bit the kind stores and the word is rebuilt from them

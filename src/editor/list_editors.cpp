@@ -22,9 +22,11 @@ namespace {
 using runtime::PadLeft;
 using runtime::PadRight;
 
-// Del, Ins, PgUp, PgDn, F4 and F10 by their scan-code characters.
-constexpr std::string_view EditorKeys = "SRIQ>D";
-constexpr char KeyDel = 'S', KeyIns = 'R', KeyPgUp = 'I', KeyPgDn = 'Q', KeyF4 = '>', KeyF10 = 'D';
+namespace key = platform::key;
+
+// The keys that act on the list; a typed capital D stands in for F10 (browse) on terminals that
+// keep F10 for themselves. Other typed letters are letters.
+const platform::KeySet EditorKeys{key::Ins, key::Del, key::PgUp, key::PgDn, key::F4, key::F10, platform::Typed('D')};
 
 // A browse list wider than this would put its box (caption, frame, shadow) past the screen's
 // edge; only a long forward-list file name can make a line that wide.
@@ -94,8 +96,8 @@ void Browse(const ListEditorKind<Record>& kind, store::RecordNode<Record>*& curr
     }
     tui::PushScreen();
     tui::StatusLine("");
-    char key = 0;
-    const int chosen = tui::RunForm(0, 0, "Browse", lines.List, start, true, "", key);
+    platform::Key key;
+    const int chosen = tui::RunForm(0, 0, "Browse", lines.List, start, true, {}, key);
     tui::PopScreen();
     tui::FreeItems(lines.List);
     if (chosen >= 1) {
@@ -115,8 +117,8 @@ void EditList(const ListEditorKind<Record>& kind, store::RecordList<Record>& lis
         // With no current node the form shows an empty record, and what is typed there is dropped.
         std::memset(static_cast<void*>(kind.Scratch), 0, sizeof(Record));
         if (current) *kind.Scratch = current->Rec;
-        char key = 0;
-        const int result = tui::RunForm(0, 0, kind.Title, *kind.Items, start, firstShowing, EditorKeys, key);
+        platform::Key pressed;
+        const int result = tui::RunForm(0, 0, kind.Title, *kind.Items, start, firstShowing, EditorKeys, pressed);
         if (current) current->Rec = *kind.Scratch;
         firstShowing = false;
         start = result;  // back on the action item, or on the first item after a key
@@ -125,36 +127,28 @@ void EditList(const ListEditorKind<Record>& kind, store::RecordList<Record>& lis
             if (current && kind.Action) kind.Action(*current, result);
             continue;
         }
-        switch (key) {
-        case KeyIns: {
+        if (pressed == key::Ins) {
             tui::ModifiedFlag = true;
             auto node = std::make_unique<Node>();
             if (kind.FillNew) kind.FillNew(*node);
             store::InsertBefore(list, current, node.get());
             current = node.release();
-            break;
-        }
-        case KeyDel:
+        } else if (pressed == key::Del) {
             if (current && tui::AskYesNo(kind.DeleteQuestion)) {
                 tui::ModifiedFlag = true;
                 Node* next = current->Prev ? current->Prev : current->Next;
                 store::Unlink(list, current);  // freed here, aka block and all
                 current = next;
             }
-            break;
-        case KeyPgUp:
+        } else if (pressed == key::PgUp) {
             if (current && current->Prev) current = current->Prev;
-            break;
-        case KeyPgDn:
+        } else if (pressed == key::PgDn) {
             if (current && current->Next) current = current->Next;
-            break;
-        case KeyF4:
+        } else if (pressed == key::F4) {
             if (current) kind.Report(FirstNode(current));
-            break;
-        case KeyF10:
+        } else if (EditorKeys.Contains(pressed)) {  // F10 or D
             if (current) Browse(kind, current);
-            break;
-        default:
+        } else {
             return;  // Esc
         }
     }
@@ -218,11 +212,11 @@ void EditAkas(store::RecordNode<store::Nodelink>& node) {
     if (!node.Akas) node.Akas = std::make_unique<store::NodelinkAkas>();
     tui::PushScreen();
     AkaScratch = *node.Akas;
-    char key = 0;
+    platform::Key key;
     int item = 1;
     bool framed = true;
     // The form has text rows only, so only Esc ends it.
-    while ((item = tui::RunForm(0, 0, "Akas", AkaItems, item, framed, "", key)) != 0) framed = false;
+    while ((item = tui::RunForm(0, 0, "Akas", AkaItems, item, framed, {}, key)) != 0) framed = false;
     *node.Akas = AkaScratch;
     tui::PopScreen();
 }

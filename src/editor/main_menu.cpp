@@ -26,8 +26,8 @@ void RunLevel(std::string_view title, const tui::ItemList& items, Place at, Act 
     int selection = 1;
     bool framed = true;
     for (;;) {
-        char key = 0;
-        selection = tui::RunForm(at.X, at.Y, title, items, selection, framed, "", key);
+        platform::Key key;
+        selection = tui::RunForm(at.X, at.Y, title, items, selection, framed, {}, key);
         framed = false;
         if (selection == 0) return;
         act(selection);
@@ -36,8 +36,8 @@ void RunLevel(std::string_view title, const tui::ItemList& items, Place at, Act 
 
 // A form of values only, centred: RunForm comes back on Escape.
 void RunFormOnce(std::string_view title, const tui::ItemList& items) {
-    char key = 0;
-    tui::RunForm(0, 0, title, items, 1, true, "", key);
+    platform::Key key;
+    tui::RunForm(0, 0, title, items, 1, true, {}, key);
 }
 
 // The same with its own saved screen.
@@ -123,17 +123,20 @@ void SecurityMenu() {
 }
 
 void MainMenu() {
+    // F10 writes the report; a typed capital D stands in for it on terminals that keep F10 for
+    // themselves.
+    const platform::KeySet exportKeys{platform::key::F10, platform::Typed('D')};
     int selection = 1;
     bool framed = true;
     // Without the configuration lock the help line says so for as long as the menu shows.
     const std::string& lockNote = store::ConfigLockNote();
     tui::StatusLine(lockNote.empty() ? std::string("F10=Export") : "F10=Export   " + lockNote);
     for (;;) {
-        char key = 0;
-        selection = tui::RunForm(3, 4, "Main", MainItems, selection, framed, "D", key);
+        platform::Key key;
+        selection = tui::RunForm(3, 4, "Main", MainItems, selection, framed, exportKeys, key);
         framed = false;
         if (selection == 0) {
-            if (key != 'D') return;  // Escape
+            if (!exportKeys.Contains(key)) return;  // Escape
             WriteConfigReport();     // the bar starts again on "Global"
             continue;
         }

@@ -42,12 +42,12 @@ public:
 
     bool IsColour() const override { return colour_; }
     void Show(const Page& page, int cursorColumn, int cursorRow, bool cursorVisible) override;
-    Key ReadKey() override;
+    Event ReadEvent() override;
     void Pause(int ms) override;
     void Restore() override;
 
 private:
-    void HandleSignals(bool mayEnd);
+    bool HandleSignals(bool mayEnd);
     [[noreturn]] void End(int code, std::string_view line);
     bool Fetch(Input& input);
     bool SkipSequence();
@@ -376,7 +376,8 @@ void CursesTerminal::Suspend() {
     NumericKeypad();  // endwin took keypad mode back; the next read sends smkx again
 }
 
-void CursesTerminal::HandleSignals(bool mayEnd) {
+// True when the window was resized.
+bool CursesTerminal::HandleSignals(bool mayEnd) {
     signals::DrainWake();
     int number = 0;
     if (mayEnd && signals::Ending(number)) {
@@ -389,7 +390,9 @@ void CursesTerminal::HandleSignals(bool mayEnd) {
         reset_prog_mode();
         Redraw();
     }
-    if (signals::Take(SIGWINCH)) Resize();
+    if (!signals::Take(SIGWINCH)) return false;
+    Resize();
+    return true;
 }
 
 bool CursesTerminal::Fetch(Input& input) {
@@ -438,10 +441,11 @@ void CursesTerminal::WaitForInput() {
     }
 }
 
-Key CursesTerminal::ReadKey() {
+Event CursesTerminal::ReadEvent() {
     for (;;) {
-        HandleSignals(true);
+        const bool resized = HandleSignals(true);
         if (!active_) End(LostTerminalCode, "");
+        if (resized && !tooSmall_) return Event::Resized();
         Input input;
         if (!Fetch(input)) {
             WaitForInput();
@@ -454,12 +458,12 @@ Key CursesTerminal::ReadKey() {
             case InputKind::None: continue;
             case InputKind::Escape:
                 if (SkipSequence()) continue;
-                input.Value = Typed(27);
+                input.Value = key::Escape;
                 break;
             case InputKind::Key: break;
         }
         if (tooSmall_) continue;  // the page is not showing: keys would act blind
-        return input.Value;
+        return Event::OfKey(input.Value);
     }
 }
 

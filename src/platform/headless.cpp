@@ -10,16 +10,16 @@ void HeadlessTerminal::Show(const Page& page, int cursorColumn, int cursorRow, b
     cursorVisible_ = cursorVisible;
 }
 
-Key HeadlessTerminal::ReadKey() {
-    if (keys_.empty()) throw ScriptExhausted();
+Event HeadlessTerminal::ReadEvent() {
+    if (events_.empty()) throw ScriptExhausted();
     if (hook_) hook_(*this, hookContext_);
-    Key key = keys_.front();
-    keys_.pop_front();
-    return key;
+    Event event = events_.front();
+    events_.pop_front();
+    return event;
 }
 
 void HeadlessTerminal::Type(std::string_view text) {
-    for (char c : text) keys_.push_back(Typed(static_cast<std::uint8_t>(c)));
+    for (char c : text) Press(Typed(static_cast<std::uint8_t>(c)));
 }
 
 }  // namespace ruvo::platform

@@ -13,7 +13,7 @@
 
 namespace ruvo::platform {
 
-// Thrown by ReadKey when the script has no key left, so that a test that waits for one key too
+// Thrown by ReadEvent when the script has no key left, so that a test that waits for one key too
 // many fails instead of hanging.
 struct ScriptExhausted : std::runtime_error {
     ScriptExhausted() : std::runtime_error("the key script has run out") {}
@@ -25,15 +25,18 @@ public:
 
     bool IsColour() const override { return colour_; }
     void Show(const Page& page, int cursorColumn, int cursorRow, bool cursorVisible) override;
-    Key ReadKey() override;
+    Event ReadEvent() override;
     void Pause(int ms) override { nowMs_ += static_cast<std::uint64_t>(ms < 0 ? 0 : ms); }
     void Restore() override { ++restores_; }
 
     // Script: typed characters as they are, each as its own key.
     void Type(std::string_view text);
-    void Press(Key key) { keys_.push_back(key); }
-    void Press(std::initializer_list<Key> keys) { keys_.insert(keys_.end(), keys); }
-    std::size_t KeysLeft() const { return keys_.size(); }
+    void Press(Key key) { events_.push_back(Event::OfKey(key)); }
+    void Press(std::initializer_list<Key> keys) {
+        for (Key k : keys) Press(k);
+    }
+    void Send(Event event) { events_.push_back(event); }
+    std::size_t KeysLeft() const { return events_.size(); }
 
     // What was shown last (the page as of the last Show), and how often Show was called.
     const Page& Shown() const { return shown_; }
@@ -44,8 +47,8 @@ public:
     std::uint64_t NowMs() const { return nowMs_; }
     int RestoreCount() const { return restores_; }
 
-    // Called by ReadKey before each key is taken, with the key about to be delivered; lets a test
-    // look at the screen at the moment the program waits.
+    // Called by ReadEvent before each event is taken; lets a test look at the screen at the moment
+    // the program waits.
     void OnRead(void (*hook)(HeadlessTerminal&, void*), void* context) {
         hook_ = hook;
         hookContext_ = context;
@@ -53,7 +56,7 @@ public:
 
 private:
     bool colour_;
-    std::deque<Key> keys_;
+    std::deque<Event> events_;
     Page shown_{};
     std::size_t shows_ = 0;
     int cursorColumn_ = 1, cursorRow_ = 1;

@@ -9,7 +9,7 @@ namespace ruvo::platform {
 namespace {
 
 constexpr Input Plain(std::uint8_t c) { return Input{InputKind::Key, Typed(c)}; }
-constexpr Input Ext(std::uint8_t scanCode) { return Input{InputKind::Key, Extended(scanCode)}; }
+constexpr Input Ext(Key k) { return Input{InputKind::Key, k}; }
 
 struct Binding {
     const char* Sequence;
@@ -42,8 +42,9 @@ Input DecodeChar(char32_t c) {
         case 26: return Input{InputKind::Suspend, {}};
         case 12: return Input{InputKind::Redraw, {}};
         case 27: return Input{InputKind::Escape, {}};
-        case '\r': case '\n': return Plain(13);
-        case 127: case 8: return Plain(8);
+        case '\r': case '\n': return Ext(key::Enter);
+        case 127: case 8: return Ext(key::Backspace);
+        case 0: return Input{};  // NUL (Ctrl-Space) has no key of its own
         default: break;
     }
     if (c < 0x20) return Plain(static_cast<std::uint8_t>(c));  // other control characters are typed
@@ -52,21 +53,21 @@ Input DecodeChar(char32_t c) {
 }
 
 Input DecodeKeyCode(int code) {
-    if (code >= KEY_F(1) && code <= KEY_F(10)) return Ext(static_cast<std::uint8_t>(scan::F1 + (code - KEY_F(1))));
+    if (code >= KEY_F(1) && code <= KEY_F(10)) return Ext(FunctionKey(code - KEY_F(1) + 1));
     switch (code) {
         // PuTTY's entry names its normal-mode arrows ESC [ A and ESC [ B "scroll" keys.
-        case KEY_UP: case KEY_SR: return Ext(scan::Up);
-        case KEY_DOWN: case KEY_SF: return Ext(scan::Down);
-        case KEY_LEFT: return Ext(scan::Left);
-        case KEY_RIGHT: return Ext(scan::Right);
-        case KEY_HOME: case KEY_A1: case KEY_FIND: return Ext(scan::Home);
-        case KEY_END: case KEY_C1: case KEY_SELECT: return Ext(scan::End);
-        case KEY_IC: return Ext(scan::Ins);
-        case KEY_DC: return Ext(scan::Del);
-        case KEY_PPAGE: case KEY_A3: return Ext(scan::PgUp);
-        case KEY_NPAGE: case KEY_C3: return Ext(scan::PgDn);
-        case KEY_ENTER: return Plain(13);
-        case KEY_BACKSPACE: return Plain(8);
+        case KEY_UP: case KEY_SR: return Ext(key::Up);
+        case KEY_DOWN: case KEY_SF: return Ext(key::Down);
+        case KEY_LEFT: return Ext(key::Left);
+        case KEY_RIGHT: return Ext(key::Right);
+        case KEY_HOME: case KEY_A1: case KEY_FIND: return Ext(key::Home);
+        case KEY_END: case KEY_C1: case KEY_SELECT: return Ext(key::End);
+        case KEY_IC: return Ext(key::Ins);
+        case KEY_DC: return Ext(key::Del);
+        case KEY_PPAGE: case KEY_A3: return Ext(key::PgUp);
+        case KEY_NPAGE: case KEY_C3: return Ext(key::PgDn);
+        case KEY_ENTER: return Ext(key::Enter);
+        case KEY_BACKSPACE: return Ext(key::Backspace);
         default: return Input{};  // KEY_RESIZE, modified keys, mouse, anything else
     }
 }

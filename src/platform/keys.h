@@ -1,6 +1,6 @@
 // Key decoding: what a character or a function key code read from the terminal means to the
 // program. ncurses turns the terminal's escape sequences into key codes (with terminfo and the
-// sequences added here); this file turns those and the typed characters into DOS key bytes.
+// sequences added here); this file turns those and the typed characters into keys.
 #pragma once
 
 #include "platform/terminal.h"
@@ -8,9 +8,9 @@
 namespace ruvo::platform {
 
 enum class InputKind {
-    Key,      // a key of the DOS keyboard: Value
-    None,     // nothing the program knows (a resize, an unknown key code, a character that code
-              // page 437 lacks): it wakes no key wait
+    Key,      // a key: Value
+    None,     // nothing the program knows (an unknown key code, a character that code page 437
+              // lacks, NUL): it wakes no key wait
     Break,    // Ctrl-C
     Suspend,  // Ctrl-Z
     Redraw,   // Ctrl-L

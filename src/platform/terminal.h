@@ -3,31 +3,98 @@
 // headless backend for tests are the two implementations.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <ostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/page.h"
 
 namespace ruvo::platform {
 
-// One key as the DOS keyboard delivered it: a typed character (Char != 0), or an extended key
-// (Char == 0) with its scan code (Up 0x48, Down 0x50, Home 0x47, End 0x4F, Left 0x4B,
-// Right 0x4D, Del 0x53, Ins 0x52, PgUp 0x49, PgDn 0x51, F1-F10 0x3B-0x44).
-struct Key {
-    std::uint8_t Char = 0;
-    std::uint8_t Scan = 0;
-    bool operator==(const Key&) const = default;
+// The keys that have a name. A typed character never is one of these, and Enter, Escape and
+// Backspace are named keys rather than characters 13, 27 and 8.
+enum class KeyName : std::uint8_t {
+    None, Enter, Escape, Backspace, Up, Down, Left, Right, Home, End, Ins, Del, PgUp, PgDn,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10,
 };
 
-namespace scan {
-constexpr std::uint8_t Up = 0x48, Down = 0x50, Home = 0x47, End = 0x4F, Left = 0x4B, Right = 0x4D,
-                       Del = 0x53, Ins = 0x52, PgUp = 0x49, PgDn = 0x51, F1 = 0x3B, F4 = 0x3E,
-                       F10 = 0x44;
-}  // namespace scan
+// One key: a named key or a typed code page 437 character, never both. Key{} is no key at all.
+class Key {
+public:
+    constexpr Key() = default;
+    static constexpr Key Named(KeyName name) { return Key(false, name, 0); }
+    static constexpr Key Character(std::uint8_t c) { return Key(true, KeyName::None, c); }
 
-constexpr Key Typed(std::uint8_t c) { return Key{c, 0}; }
-constexpr Key Extended(std::uint8_t scanCode) { return Key{0, scanCode}; }
+    constexpr bool IsCharacter() const { return typed_; }
+    constexpr bool IsNone() const { return !typed_ && name_ == KeyName::None; }
+    constexpr KeyName Name() const { return name_; }
+    constexpr std::uint8_t Char() const { return char_; }
+    constexpr bool operator==(const Key&) const = default;
+
+private:
+    constexpr Key(bool typed, KeyName name, std::uint8_t c) : typed_(typed), name_(name), char_(c) {}
+    bool typed_ = false;
+    KeyName name_ = KeyName::None;
+    std::uint8_t char_ = 0;
+};
+
+constexpr Key Typed(std::uint8_t c) { return Key::Character(c); }
+
+namespace key {
+constexpr Key Enter = Key::Named(KeyName::Enter), Escape = Key::Named(KeyName::Escape),
+              Backspace = Key::Named(KeyName::Backspace), Up = Key::Named(KeyName::Up),
+              Down = Key::Named(KeyName::Down), Left = Key::Named(KeyName::Left),
+              Right = Key::Named(KeyName::Right), Home = Key::Named(KeyName::Home),
+              End = Key::Named(KeyName::End), Ins = Key::Named(KeyName::Ins), Del = Key::Named(KeyName::Del),
+              PgUp = Key::Named(KeyName::PgUp), PgDn = Key::Named(KeyName::PgDn), F1 = Key::Named(KeyName::F1),
+              F2 = Key::Named(KeyName::F2), F3 = Key::Named(KeyName::F3), F4 = Key::Named(KeyName::F4),
+              F5 = Key::Named(KeyName::F5), F6 = Key::Named(KeyName::F6), F7 = Key::Named(KeyName::F7),
+              F8 = Key::Named(KeyName::F8), F9 = Key::Named(KeyName::F9), F10 = Key::Named(KeyName::F10);
+}  // namespace key
+
+// The n-th function key, n = 1..10.
+constexpr Key FunctionKey(int n) {
+    return Key::Named(static_cast<KeyName>(static_cast<int>(KeyName::F1) + (n - 1)));
+}
+
+// A set of keys: the keys that end a form besides Enter and Escape.
+class KeySet {
+public:
+    KeySet() = default;
+    KeySet(std::initializer_list<Key> keys) : keys_(keys) {}
+    bool Contains(Key k) const { return std::find(keys_.begin(), keys_.end(), k) != keys_.end(); }
+
+private:
+    std::vector<Key> keys_;
+};
+
+// A mouse report; no backend sends one yet.
+struct Mouse {
+    int Column = 0, Row = 0;  // 1-based page cell
+    int Button = 0;           // 1 left, 2 middle, 3 right; 0 a release
+    bool operator==(const Mouse&) const = default;
+};
+
+// What the terminal delivers to the program.
+struct Event {
+    enum class Kind : std::uint8_t { Key, Resize, Mouse };
+    Kind Type = Kind::Key;
+    platform::Key Key{};
+    platform::Mouse Mouse{};
+
+    static Event OfKey(platform::Key k) { return Event{Kind::Key, k, {}}; }
+    static Event Resized() { return Event{Kind::Resize, {}, {}}; }
+    bool operator==(const Event&) const = default;
+};
+
+// For test messages: "Enter", "F10", "'D'", "0x82".
+std::string KeyText(Key k);
+inline std::ostream& operator<<(std::ostream& out, Key k) { return out << KeyText(k); }
 
 class Terminal {
 public:
@@ -37,9 +104,9 @@ public:
     virtual bool IsColour() const = 0;
     // Shows the page and the cursor: sends what changed since the last call.
     virtual void Show(const Page& page, int cursorColumn, int cursorRow, bool cursorVisible) = 0;
-    // Waits for the next key, blocking without using the processor. Ctrl-C, hang-ups and a lost
+    // Waits for the next event, blocking without using the processor. Ctrl-C, hang-ups and a lost
     // terminal do not return: they end the program (stop.h).
-    virtual Key ReadKey() = 0;
+    virtual Event ReadEvent() = 0;
     // Waits ms milliseconds with the page showing (the title screen's pause).
     virtual void Pause(int ms) = 0;
     // Hands the terminal back as it was found (modes, cursor, normal screen). Safe to call twice.

@@ -28,8 +28,8 @@ struct ConsoleState {
     std::uint16_t savedShape = NormalShape;
     int savedColumn = 1, savedRow = 1;
     std::uint8_t savedAttr = 0x07;
-    // The scan code of an extended key whose first byte (0) has been read.
-    std::optional<std::uint8_t> pendingScan;
+    // A key left by the last reader for the next one.
+    std::optional<platform::Key> passedOn;
 };
 
 ConsoleState state;
@@ -49,21 +49,6 @@ void ShowPage() {
     Current().Show(Video(), column, row, ShapeVisible(state.shape));
 }
 
-std::uint8_t ReadByte() {
-    if (state.pendingScan) {
-        std::uint8_t scanCode = *state.pendingScan;
-        state.pendingScan.reset();
-        return scanCode;
-    }
-    ShowPage();
-    platform::Key key = Current().ReadKey();
-    if (key.Char == 0) {
-        state.pendingScan = key.Scan;
-        return 0;
-    }
-    return key.Char;
-}
-
 }  // namespace
 
 void DetectDesqview() {
@@ -72,12 +57,23 @@ void DetectDesqview() {
 
 void GiveUpSlice() {}
 
-std::uint8_t WaitKey() {
-    if (!state.pendingScan) GiveUpSlice();
-    return ReadByte();
+platform::Key WaitKey() {
+    if (platform::Key k = TakePassedOn(); !k.IsNone()) return k;
+    GiveUpSlice();
+    for (;;) {
+        ShowPage();
+        platform::Event event = Current().ReadEvent();
+        if (event.Type == platform::Event::Kind::Key && !event.Key.IsNone()) return event.Key;
+    }
 }
 
-std::uint8_t ReadKeyByte() { return ReadByte(); }
+void PassOn(platform::Key k) { state.passedOn = k; }
+
+platform::Key TakePassedOn() {
+    platform::Key k = state.passedOn.value_or(platform::Key{});
+    state.passedOn.reset();
+    return k;
+}
 
 void SaveCursorPos() {
     state.savedColumn = state.column;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/terminal.h"
+
 namespace ruvo::tui {
 
 // There is no multitasker on this host: DetectDesqview finds none and GiveUpSlice does nothing.
@@ -14,10 +16,13 @@ extern bool DesqviewPresent;
 void DetectDesqview();
 void GiveUpSlice();
 
-// Shows the page, then waits for one key byte: a typed character, or 0 for an extended key whose
-// scan code is the next byte read (ReadKeyByte returns it without waiting).
-std::uint8_t WaitKey();
-std::uint8_t ReadKeyByte();
+// Shows the page, then waits for one key; a resize (or anything else that is not a key) is not
+// one. A key passed on (PassOn) is returned first, without waiting.
+platform::Key WaitKey();
+// Leaves k for the next wait: a named key that dismissed an error box goes on to what comes next.
+void PassOn(platform::Key k);
+// The key passed on, taken; Key{} when there is none.
+platform::Key TakePassedOn();
 
 void SaveCursorPos();
 void RestoreCursorPos();
@@ -30,7 +35,7 @@ bool CursorVisible();
 // Pushes the screen, saves the cursor and hides it; CloseScreen undoes all three.
 void OpenScreen();
 void CloseScreen();
-// Puts the cursor, the colours, the cursor shape and any pending key byte back as at start-up
+// Puts the cursor, the colours, the cursor shape and any key passed on back as at start-up
 // (tests).
 void ResetConsole();
 

@@ -17,7 +17,6 @@ namespace {
 
 using runtime::HeapText;
 
-constexpr std::uint8_t Enter = 13, Escape = 27, Backspace = 8;
 constexpr std::uint8_t LightShade = 0xB0;
 
 // A TypeSpec: its kind letter and the width behind it.
@@ -84,7 +83,7 @@ void EditField(void* text, int capacity, int width, bool masked) {
     int cur = Length(buffer) + 1;
     bool first = true;
     int drawn = 0;  // the cells the field has covered so far: a long number's text reaches past it
-    std::uint8_t c;
+    platform::Key k;
     for (;;) {
         if (cur > max) cur = max;
         if (cur < 1) cur = 1;
@@ -101,39 +100,39 @@ void EditField(void* text, int capacity, int width, bool masked) {
         drawn = std::max(drawn, covered);
         GotoXY(x0 + cur - 1, y0);
         ShowCursor();
-        c = WaitKey();
+        k = WaitKey();
         HideCursor();
-        if (c == 0) {
-            switch (ReadKeyByte()) {
-            case platform::scan::Home: cur = 1; break;
-            case platform::scan::Left: --cur; break;
-            case platform::scan::Right:
+        if (!k.IsCharacter()) {
+            switch (k.Name()) {
+            case platform::KeyName::Home: cur = 1; break;
+            case platform::KeyName::Left: --cur; break;
+            case platform::KeyName::Right:
                 if (cur <= Length(buffer)) ++cur;
                 break;
-            case platform::scan::End: cur = Length(buffer) + 1; break;
-            case platform::scan::Del:
+            case platform::KeyName::End: cur = Length(buffer) + 1; break;
+            case platform::KeyName::Del:
                 if (cur <= Length(buffer)) buffer.erase(static_cast<std::size_t>(cur - 1), 1);
+                break;
+            case platform::KeyName::Backspace:
+                --cur;
+                if (cur > 0) buffer.erase(static_cast<std::size_t>(cur - 1), 1);
                 break;
             default: break;
             }
-        } else if (c == Backspace) {
-            --cur;
-            if (cur > 0) buffer.erase(static_cast<std::size_t>(cur - 1), 1);
-        } else if (c == Enter || c == Escape) {
-            break;
+            if (k == platform::key::Enter || k == platform::key::Escape) break;
         } else {
             if (first) {
                 buffer.clear();
                 cur = 1;
             }
-            buffer.insert(static_cast<std::size_t>(cur - 1), 1, static_cast<char>(c));
+            buffer.insert(static_cast<std::size_t>(cur - 1), 1, static_cast<char>(k.Char()));
             ++cur;
             if (Length(buffer) > max) buffer.resize(static_cast<std::size_t>(max));
         }
         first = false;
     }
     buffer = runtime::TrimRight(runtime::TrimLeft(buffer));
-    if (c == Enter) {
+    if (k == platform::key::Enter) {
         WriteTextValue(text, buffer);
         ModifiedFlag = true;
     }
@@ -177,16 +176,14 @@ MenuItem* NthItem(const ItemList& list, int n) {
     return item;
 }
 
-int PickList(int x, int y, const ItemList& list, int selection, std::string_view exitKeys, char& key, int rows) {
+int PickList(int x, int y, const ItemList& list, int selection, const platform::KeySet& exitKeys,
+             platform::Key& key, int rows) {
     if (list.Empty()) {
-        key = 0;
+        key = {};
         return 0;
     }
     const std::uint8_t normal = TextAttr();
     const std::uint8_t bar = static_cast<std::uint8_t>(Palette.BarText + 16 * Palette.BarBack);
-    std::string keys(exitKeys);
-    keys.push_back(static_cast<char>(Enter));
-    keys.push_back(static_cast<char>(Escape));
     // The items by number, so that moving the bar in a long list (a browse list of thousands of
     // records) costs the same on its last line as on its first.
     std::vector<const MenuItem*> items;
@@ -220,24 +217,24 @@ int PickList(int x, int y, const ItemList& list, int selection, std::string_view
     };
 
     drawWindow();
-    std::uint8_t c, scanCode = 0;
+    // The key that dismissed an error box counts here only as an exit key: it never moves the bar.
+    if (platform::Key passed = TakePassedOn(); exitKeys.Contains(passed)) {
+        key = passed;
+        return 0;
+    }
+    platform::Key k;
     for (;;) {
-        c = WaitKey();
-        if (c == 0) {
-            scanCode = ReadKeyByte();
-            const bool allFit = count <= rows;
-            if (scanCode == platform::scan::Up) {
-                if (--current < 1) current = allFit ? count : 1;
-            } else if (scanCode == platform::scan::Down) {
-                if (++current > count) current = allFit ? 1 : count;
-            }
+        k = WaitKey();
+        const bool allFit = count <= rows;
+        if (k == platform::key::Up) {
+            if (--current < 1) current = allFit ? count : 1;
+        } else if (k == platform::key::Down) {
+            if (++current > count) current = allFit ? 1 : count;
         }
         const int oldTop = top;
         if (current > top + rows - 1) ++top;
         if (current < top) --top;
-        if (c != 0 ? keys.find(static_cast<char>(c)) != std::string::npos
-                   : keys.find(static_cast<char>(scanCode)) != std::string::npos)
-            break;
+        if (k == platform::key::Enter || k == platform::key::Escape || exitKeys.Contains(k)) break;
         if (top != oldTop) {
             drawWindow();
         } else if (current != previous) {
@@ -247,14 +244,14 @@ int PickList(int x, int y, const ItemList& list, int selection, std::string_view
         }
         previous = current;
     }
-    key = static_cast<char>(c != 0 ? c : scanCode);
-    return key == static_cast<char>(Enter) ? current : 0;
+    key = k;
+    return k == platform::key::Enter ? current : 0;
 }
 
 int RunForm(int x, int y, std::string_view title, const ItemList& list, int selection, bool framed,
-            std::string_view exitKeys, char& key) {
+            const platform::KeySet& exitKeys, platform::Key& key) {
     if (list.Empty()) {
-        key = 0;
+        key = {};
         return 0;
     }
     int count = 0, captionWidth = 0, valueWidth = 0;

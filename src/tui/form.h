@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/terminal.h"
 #include "runtime/strings.h"
 
 namespace ruvo::tui {
@@ -47,14 +48,16 @@ MenuItem* NthItem(const ItemList& list, int n);
 // A list of the captions at (x, y), rows high (0: all items), in the colours current at the call,
 // with the bar on the selection (1 when out of range) and the item's help on row 25. Up and Down
 // move the bar (wrapping only when every item is visible); Enter, Escape and the keys of exitKeys
-// end it. key receives the typed character, or the scan-code character of an extended key; Enter
-// is 13, Escape 27, and 0 for an empty list. The result is the item chosen with Enter, else 0.
-int PickList(int x, int y, const ItemList& list, int selection, std::string_view exitKeys, char& key, int rows);
+// end it, and key receives the one that did (Key{} for an empty list). A key passed on from an
+// error box (console.h) ends it only when it is one of exitKeys, and is dropped otherwise. The
+// result is the item chosen with Enter, else 0.
+int PickList(int x, int y, const ItemList& list, int selection, const platform::KeySet& exitKeys,
+             platform::Key& key, int rows);
 // The list with its values, centred when x or y is 0, framed (and what is under it dimmed) when
 // framed. Enter edits a value in place or returns the number of an action ("X"); any other exit
 // key returns 0. It saves and restores no screen.
 int RunForm(int x, int y, std::string_view title, const ItemList& list, int selection, bool framed,
-            std::string_view exitKeys, char& key);
+            const platform::KeySet& exitKeys, platform::Key& key);
 
 // The field editors work at the cursor. EditLine edits a text of spec "Sn" or "Pn" (masked) in a
 // field of n cells; Enter stores the trimmed text and sets ModifiedFlag, Escape keeps the old one.

@@ -178,8 +178,12 @@ void MessageBox(std::string_view text) {
 void ErrorBox(std::string_view text) {
     PushScreen();
     MessageBox(std::string(text) + ";Press any key to continue...");
-    // One byte only: an extended key leaves its scan code for the next read.
-    WaitKey();
+    // A named key goes on to what comes next (Ins on "use INS to create one" inserts); a typed
+    // character, Enter and Escape only dismiss the box.
+    platform::Key k = WaitKey();
+    if (!k.IsCharacter() && k != platform::key::Enter && k != platform::key::Escape &&
+        k != platform::key::Backspace)
+        PassOn(k);
     PopScreen();
 }
 
@@ -200,10 +204,10 @@ bool AskYesNo(std::string_view question) {
     GotoXY(39 - w / 2, 12);
     WriteText(question);
     int selection = 1;
-    char key = 0;
+    platform::Key key;
     do {
         SetColours(Palette.WindowText, Palette.AlertBack);
-        selection = PickList(40 - w / 2 + Length(question), 12, YesNoList, selection, "", key, 2);
+        selection = PickList(40 - w / 2 + Length(question), 12, YesNoList, selection, {}, key, 2);
     } while (selection == 0);
     PopScreen();
     return selection == 1;

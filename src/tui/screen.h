@@ -49,8 +49,8 @@ void DrawDesktop(std::string_view title, std::string_view secondLine);
 void StatusLine(std::string_view text);
 // A centred box with one line per ";"-separated piece. Does not wait and saves nothing.
 void MessageBox(std::string_view text);
-// The box with "Press any key to continue...", one key byte read, the screen put back. An extended
-// key leaves its scan code to be read next.
+// The box with "Press any key to continue...", one key read, the screen put back. A named key
+// other than Enter, Escape and Backspace is passed on to the next list (console.h).
 void ErrorBox(std::string_view text);
 // Yes or No under the question; Escape starts again on Yes, only Enter answers. The screen is put
 // back before it returns.

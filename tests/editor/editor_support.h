@@ -32,17 +32,16 @@
 
 namespace ruvo::editor::testing {
 
-using platform::Extended;
 using platform::Key;
 using platform::Page;
 using platform::Typed;
-namespace scan = platform::scan;
+namespace key = platform::key;
 
-constexpr Key Enter = Typed(13);
-constexpr Key Esc = Typed(27);
-constexpr Key Up = Extended(scan::Up);
-constexpr Key Down = Extended(scan::Down);
-constexpr Key F10 = Extended(scan::F10);
+constexpr Key Enter = key::Enter;
+constexpr Key Esc = key::Escape;
+constexpr Key Up = key::Up;
+constexpr Key Down = key::Down;
+constexpr Key F10 = key::F10;
 
 using Scratch = test::ScratchDir;
 using test::ReadFile;

@@ -172,6 +172,26 @@ TEST_F(EchoFeedsTest, NoToTheDeleteQuestionChangesNothing) {
     EXPECT_EQ(ReadBytes(File()), EchoFile(3));
 }
 
+// Typed capitals on the record form are letters: S, R, I, Q and > neither delete, insert, step
+// nor export. Only D stands in for F10.
+TEST_F(EchoFeedsTest, TypedCapitalsOnTheFormAreLetters) {
+    WriteBytes(File(), EchoFile(3));
+    Type("SRIQ>");
+    Keys({Esc});
+    Run(EditEchoFeeds);
+    EXPECT_EQ(WaitsShowing("Delete this Echo Feed?"), 0);
+    EXPECT_EQ(WaitsShowing("Save changes?"), 0);
+    EXPECT_EQ(WaitsShowing(" Browse "), 0);
+    EXPECT_FALSE(Exists(Path("ECHOFEED.TXT")));
+    EXPECT_EQ(ReadBytes(File()), EchoFile(3));
+
+    screens.clear();
+    Type("D");
+    Keys({Esc, Esc});
+    Run(EditEchoFeeds);
+    EXPECT_EQ(WaitsShowing(" Browse "), 1);
+}
+
 // Only what is done in the editor counts: a ModifiedFlag already set outside asks nothing here.
 TEST_F(EchoFeedsTest, AnUnchangedListAsksNothing) {
     for (bool outer : {false, true}) {

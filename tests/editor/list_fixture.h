@@ -33,14 +33,13 @@
 
 namespace ruvo::editor::testing {
 
-using platform::Extended;
 using platform::Key;
 using platform::Typed;
-namespace scan = platform::scan;
+namespace key = platform::key;
 
-inline const Key Esc = Typed(27), Enter = Typed(13), Up = Extended(scan::Up), Down = Extended(scan::Down),
-                 Ins = Extended(scan::Ins), Del = Extended(scan::Del), PgUp = Extended(scan::PgUp),
-                 PgDn = Extended(scan::PgDn), F4 = Extended(scan::F4), F10 = Extended(scan::F10);
+inline const Key Esc = key::Escape, Enter = key::Enter, Up = key::Up, Down = key::Down,
+                 Ins = key::Ins, Del = key::Del, PgUp = key::PgUp,
+                 PgDn = key::PgDn, F4 = key::F4, F10 = key::F10;
 
 inline std::string ReadBytes(const std::string& path) { return test::ReadFile(path); }
 inline void WriteBytes(const std::string& path, const std::string& bytes) { test::WriteFile(path, bytes); }

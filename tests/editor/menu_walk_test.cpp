@@ -238,7 +238,7 @@ TEST_F(EditorTest, ChangesInsideAListEditorAreNoChangesOfRuvoDat) {
     DownBy(15);
     Keys({Enter});                           // Protected areas...
     Keys({Typed(' ')});                      //   "No protected areas are defined ..."
-    Keys({Extended(scan::Ins)});             //   a new record
+    Keys({key::Ins});             //   a new record
     EnterText("MY.AREA");                    //   its Tag
     Keys({Esc, Enter});                      //   "Save changes?" of the list: Yes
     Keys({Esc, Esc, Esc});                   // Security, Manager, Main: no question

@@ -14,7 +14,7 @@
 namespace ruvo::editor::testing {
 namespace {
 
-constexpr Key Del = Extended(scan::Del), Ins = Extended(scan::Ins);
+constexpr Key Del = key::Del, Ins = key::Ins;
 
 std::string PictureDir() { return std::string(RUVO_TEST_DATA) + "/pictures"; }
 
@@ -173,7 +173,7 @@ const PictureCase Cases[] = {
     {"echo-feeds", Setup::Configured, Join({Manager, Row(1)})},
     {"echo-feeds-empty", Setup::NoLists, Join({Manager, Row(1)})},
     {"echo-feeds-damaged", Setup::Damaged, Join({Manager, Row(1)})},
-    {"echo-feed-next", Setup::Configured, Join({Manager, Row(1), {Extended(scan::PgDn)}})},
+    {"echo-feed-next", Setup::Configured, Join({Manager, Row(1), {key::PgDn}})},
     {"echo-feed-attributes", Setup::Configured, Join({Manager, Row(1), Row(4)})},
     {"echo-feed-forward-lists", Setup::Configured, Join({Manager, Row(1), Row(6)})},
     {"echo-feed-browse", Setup::Configured, Join({Manager, Row(1), {F10}})},

@@ -56,7 +56,7 @@ Outcome RunUntil(Ending ending, int signal = 0) {
             volatile int* nowhere = nullptr;
             *nowhere = 1;
         }
-        for (;;) terminal->ReadKey();
+        for (;;) testing::NextKey(*terminal);
     }
     close(ready[1]);
     close(errors[1]);

@@ -1,5 +1,5 @@
 // Key decoding through a real ncurses screen: raw terminal byte sequences typed into a
-// pseudo-terminal come out of ReadKey as DOS key bytes, for each terminal type we support.
+// pseudo-terminal come out of ReadEvent as keys, for each terminal type we support.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -29,31 +29,31 @@ struct KeyCase {
 // What every supported terminal sends, in normal and application cursor mode, with the
 // editing keys of the VT220, xterm, the Linux console and rxvt.
 const std::vector<KeyCase> Common = {
-    {"\r", Typed(13)},          {"\n", Typed(13)},          {"\x7f", Typed(8)},
-    {"\b", Typed(8)},           {"\t", Typed(9)},           {"a", Typed('a')},
+    {"\r", key::Enter},          {"\n", key::Enter},          {"\x7f", key::Backspace},
+    {"\b", key::Backspace},           {"\t", Typed(9)},           {"a", Typed('a')},
     {"\x01", Typed(1)},         {"\x1b" "x", std::nullopt}, {"\x1b[99~", std::nullopt},
     {"\x1b[1;5A", std::nullopt}, {"\xc3\xa9", Typed(0x82)}, {"\xe2\x82\xac", std::nullopt},
     {"\xe2\x96\x91", Typed(0xB0)},
-    {"\x1b[A", Extended(scan::Up)},    {"\x1b[B", Extended(scan::Down)},
-    {"\x1b[C", Extended(scan::Right)}, {"\x1b[D", Extended(scan::Left)},
-    {"\x1bOA", Extended(scan::Up)},    {"\x1bOB", Extended(scan::Down)},
-    {"\x1bOC", Extended(scan::Right)}, {"\x1bOD", Extended(scan::Left)},
-    {"\x1b[H", Extended(scan::Home)},  {"\x1b[F", Extended(scan::End)},
-    {"\x1bOH", Extended(scan::Home)},  {"\x1bOF", Extended(scan::End)},
-    {"\x1b[1~", Extended(scan::Home)}, {"\x1b[4~", Extended(scan::End)},
-    {"\x1b[7~", Extended(scan::Home)}, {"\x1b[8~", Extended(scan::End)},
-    {"\x1b[2~", Extended(scan::Ins)},  {"\x1b[3~", Extended(scan::Del)},
-    {"\x1b[5~", Extended(scan::PgUp)}, {"\x1b[6~", Extended(scan::PgDn)},
-    {"\x1bOP", Extended(0x3B)},        {"\x1bOQ", Extended(0x3C)},
-    {"\x1bOR", Extended(0x3D)},        {"\x1bOS", Extended(0x3E)},
-    {"\x1b[11~", Extended(0x3B)},      {"\x1b[12~", Extended(0x3C)},
-    {"\x1b[13~", Extended(0x3D)},      {"\x1b[14~", Extended(0x3E)},
-    {"\x1b[15~", Extended(0x3F)},      {"\x1b[17~", Extended(0x40)},
-    {"\x1b[18~", Extended(0x41)},      {"\x1b[19~", Extended(0x42)},
-    {"\x1b[20~", Extended(0x43)},      {"\x1b[21~", Extended(0x44)},
-    {"\x1b[[A", Extended(0x3B)},       {"\x1b[[B", Extended(0x3C)},
-    {"\x1b[[C", Extended(0x3D)},       {"\x1b[[D", Extended(0x3E)},
-    {"\x1b[[E", Extended(0x3F)},
+    {"\x1b[A", key::Up},    {"\x1b[B", key::Down},
+    {"\x1b[C", key::Right}, {"\x1b[D", key::Left},
+    {"\x1bOA", key::Up},    {"\x1bOB", key::Down},
+    {"\x1bOC", key::Right}, {"\x1bOD", key::Left},
+    {"\x1b[H", key::Home},  {"\x1b[F", key::End},
+    {"\x1bOH", key::Home},  {"\x1bOF", key::End},
+    {"\x1b[1~", key::Home}, {"\x1b[4~", key::End},
+    {"\x1b[7~", key::Home}, {"\x1b[8~", key::End},
+    {"\x1b[2~", key::Ins},  {"\x1b[3~", key::Del},
+    {"\x1b[5~", key::PgUp}, {"\x1b[6~", key::PgDn},
+    {"\x1bOP", key::F1},        {"\x1bOQ", key::F2},
+    {"\x1bOR", key::F3},        {"\x1bOS", key::F4},
+    {"\x1b[11~", key::F1},      {"\x1b[12~", key::F2},
+    {"\x1b[13~", key::F3},      {"\x1b[14~", key::F4},
+    {"\x1b[15~", key::F5},      {"\x1b[17~", key::F6},
+    {"\x1b[18~", key::F7},      {"\x1b[19~", key::F8},
+    {"\x1b[20~", key::F9},      {"\x1b[21~", key::F10},
+    {"\x1b[[A", key::F1},       {"\x1b[[B", key::F2},
+    {"\x1b[[C", key::F3},       {"\x1b[[D", key::F4},
+    {"\x1b[[E", key::F5},
 };
 
 // Sequences that an entry binds to keys outside the table, where the entry wins: rxvt sends
@@ -102,17 +102,17 @@ TEST_P(KeyDecoding, SequencesBecomeDosKeys) {
         std::string typed = c.Bytes;
         typed.push_back('z');
         pty.Type(typed);
-        Key first = terminal->ReadKey();
+        Key first = testing::NextKey(*terminal);
         if (c.Expected) {
             EXPECT_EQ(first, *c.Expected) << type << ": " << Describe(c.Bytes);
             if (first == Sentinel) continue;
-            first = terminal->ReadKey();
+            first = testing::NextKey(*terminal);
         }
         EXPECT_EQ(first, Sentinel) << type << ": after " << Describe(c.Bytes);
     }
     // Escape alone is a key once the escape delay has passed.
     pty.Type("\x1b");
-    EXPECT_EQ(terminal->ReadKey(), Typed(27)) << type;
+    EXPECT_EQ(testing::NextKey(*terminal), key::Escape) << type;
     alarm(0);
 }
 
@@ -133,11 +133,11 @@ TEST(KeyDecoding, TerminfoKeysOfEachEntry) {
         Key Expected;
     };
     const EntryKey keys[] = {
-        {"kcuu1", Extended(scan::Up)},  {"kcud1", Extended(scan::Down)}, {"kcub1", Extended(scan::Left)},
-        {"kcuf1", Extended(scan::Right)}, {"khome", Extended(scan::Home)}, {"kend", Extended(scan::End)},
-        {"kich1", Extended(scan::Ins)}, {"kdch1", Extended(scan::Del)},  {"kpp", Extended(scan::PgUp)},
-        {"knp", Extended(scan::PgDn)},  {"kf1", Extended(0x3B)},         {"kf4", Extended(0x3E)},
-        {"kf5", Extended(0x3F)},        {"kf10", Extended(0x44)},        {"kbs", Typed(8)},
+        {"kcuu1", key::Up},  {"kcud1", key::Down}, {"kcub1", key::Left},
+        {"kcuf1", key::Right}, {"khome", key::Home}, {"kend", key::End},
+        {"kich1", key::Ins}, {"kdch1", key::Del},  {"kpp", key::PgUp},
+        {"knp", key::PgDn},  {"kf1", key::F1},         {"kf4", key::F4},
+        {"kf5", key::F5},        {"kf10", key::F10},        {"kbs", key::Backspace},
     };
     alarm(60);
     ScopedLocale locale("C.UTF-8");
@@ -163,10 +163,10 @@ TEST(KeyDecoding, TerminfoKeysOfEachEntry) {
             std::string typed = bytes;
             typed.push_back('z');
             pty.Type(typed);
-            Key first = terminal->ReadKey();
+            Key first = testing::NextKey(*terminal);
             EXPECT_EQ(first, expected) << type << ": " << Describe(bytes);
             if (first != Sentinel) {
-                EXPECT_EQ(terminal->ReadKey(), Sentinel) << type << ": after " << Describe(bytes);
+                EXPECT_EQ(testing::NextKey(*terminal), Sentinel) << type << ": after " << Describe(bytes);
             }
         }
     }

@@ -17,11 +17,21 @@
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
+#include "platform/terminal.h"
+
 #include <term.h>
 #undef lines
 #undef columns
 
 namespace ruvo::platform::testing {
+
+// The next key the terminal delivers; a resize is not one.
+inline Key NextKey(Terminal& terminal) {
+    for (;;) {
+        Event event = terminal.ReadEvent();
+        if (event.Type == Event::Kind::Key) return event.Key;
+    }
+}
 
 // True when terminfo has an entry for type (the ncurses-term package holds most of them).
 inline bool KnownTerminal(const char* type) {

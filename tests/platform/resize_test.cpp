@@ -83,7 +83,7 @@ TEST(Resize, KeysAreDiscardedUntilTheWindowIsLargeEnough) {
     Key got{};
     std::thread reader([&] {
         readerTid = static_cast<pid_t>(syscall(SYS_gettid));
-        got = terminal->ReadKey();
+        got = testing::NextKey(*terminal);
     });
     // Once the reader waits in poll() again, it has taken and thrown away all three keys.
     bool waited = WaitFor([&] {

@@ -67,21 +67,24 @@ TEST_F(ConsoleTest, WaitKeyShowsThePageThenReadsAKey) {
     GotoXY(5, 6);
     WriteText("hi");
     terminal->Type("a");
-    EXPECT_EQ(WaitKey(), 'a');
+    EXPECT_EQ(WaitKey(), Typed('a'));
     EXPECT_EQ(terminal->ShowCount(), 1u);
     EXPECT_EQ(terminal->Shown(), Screen());
     EXPECT_EQ(terminal->CursorColumn(), 7);
     EXPECT_EQ(terminal->CursorRow(), 6);
 }
 
-TEST_F(ConsoleTest, AnExtendedKeyIsZeroThenItsScanCodeWithoutWaiting) {
-    terminal->Press({Extended(scan::Ins), Extended(scan::Up)});
-    EXPECT_EQ(WaitKey(), 0);
-    EXPECT_EQ(ReadKeyByte(), scan::Ins);
-    EXPECT_EQ(terminal->KeysLeft(), 1u);
-    // A scan code left behind is read by the next wait as a typed character.
-    EXPECT_EQ(WaitKey(), 0);
-    EXPECT_EQ(WaitKey(), 'H');
+TEST_F(ConsoleTest, ANamedKeyIsOneReadAndAKeyPassedOnComesNextWithoutWaiting) {
+    terminal->Press(key::Ins);
+    terminal->Send(platform::Event::Resized());
+    terminal->Press(key::Up);
+    EXPECT_EQ(WaitKey(), key::Ins);
+    EXPECT_EQ(terminal->KeysLeft(), 2u);
+    PassOn(key::Ins);
+    EXPECT_EQ(WaitKey(), key::Ins);
+    EXPECT_EQ(terminal->KeysLeft(), 2u);
+    // A resize wakes the wait but is no key.
+    EXPECT_EQ(WaitKey(), key::Up);
     EXPECT_EQ(terminal->KeysLeft(), 0u);
 }
 

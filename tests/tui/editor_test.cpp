@@ -7,9 +7,9 @@ namespace {
 
 using Keys = std::vector<platform::Key>;
 
-const platform::Key EnterKey = Typed(13), EscapeKey = Typed(27), BackspaceKey = Typed(8);
-const platform::Key Up = Extended(scan::Up), Home = Extended(scan::Home), End = Extended(scan::End),
-                    Left = Extended(scan::Left), Right = Extended(scan::Right), Del = Extended(scan::Del);
+const platform::Key EnterKey = key::Enter, EscapeKey = key::Escape, BackspaceKey = key::Backspace;
+const platform::Key Up = key::Up, Home = key::Home, End = key::End,
+                    Left = key::Left, Right = key::Right, Del = key::Del;
 
 // Typed characters; the platform keys in `keys` in between.
 Keys Script(std::initializer_list<std::variant<const char*, platform::Key>> parts) {

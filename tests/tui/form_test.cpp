@@ -19,10 +19,10 @@ Keys Typing(std::string_view text, Keys after = {}) {
     return keys;
 }
 
-const platform::Key EnterKey = Typed(13), EscapeKey = Typed(27), BackspaceKey = Typed(8);
-const platform::Key Up = Extended(scan::Up), Down = Extended(scan::Down), Home = Extended(scan::Home),
-                    End = Extended(scan::End), Left = Extended(scan::Left), Right = Extended(scan::Right),
-                    Del = Extended(scan::Del), PgUp = Extended(scan::PgUp), F10 = Extended(scan::F10);
+const platform::Key EnterKey = key::Enter, EscapeKey = key::Escape, BackspaceKey = key::Backspace;
+const platform::Key Up = key::Up, Down = key::Down, Home = key::Home,
+                    End = key::End, Left = key::Left, Right = key::Right,
+                    Del = key::Del, PgUp = key::PgUp, F10 = key::F10;
 
 TEST_F(FormTest, ItemsAreAppendedInOrderAndNumberedFromOne) {
     AddItem("One", nullptr, "X", "first", list);
@@ -45,12 +45,12 @@ TEST_F(FormTest, ItemsAreAppendedInOrderAndNumberedFromOne) {
 }
 
 TEST_F(FormTest, AnEmptyListDrawsNothingAndReadsNoKey) {
-    char key = 'z';
-    EXPECT_EQ(PickList(5, 5, list, 1, "D", key, 0), 0);
-    EXPECT_EQ(key, 0);
-    key = 'z';
-    EXPECT_EQ(RunForm(0, 0, "Title", list, 1, true, "D", key), 0);
-    EXPECT_EQ(key, 0);
+    platform::Key key = Typed('z');
+    EXPECT_EQ(PickList(5, 5, list, 1, {key::F10, Typed('D')}, key, 0), 0);
+    EXPECT_EQ(key, platform::Key{});
+    key = Typed('z');
+    EXPECT_EQ(RunForm(0, 0, "Title", list, 1, true, {key::F10, Typed('D')}, key), 0);
+    EXPECT_EQ(key, platform::Key{});
     EXPECT_EQ(Screen(), Page{});
     EXPECT_EQ(terminal->ShowCount(), 0u);
 }
@@ -59,9 +59,9 @@ TEST_F(FormTest, PickListDrawsRowsBarAndHelpLine) {
     Actions(5);
     SetTextAttr(0x17);
     terminal->Press(EnterKey);
-    char key = 0;
-    EXPECT_EQ(PickList(5, 5, list, 2, "", key, 0), 2);
-    EXPECT_EQ(key, 13);
+    platform::Key key;
+    EXPECT_EQ(PickList(5, 5, list, 2, {}, key, 0), 2);
+    EXPECT_EQ(key, key::Enter);
     const Page& shown = snapshots.at(0).Screen;
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(Text(shown, 4 + i, 4, 11), " Item " + std::to_string(i) + " ");
     EXPECT_TRUE(AttrIs(shown, 5, 5, 10, 0x17));
@@ -90,20 +90,28 @@ TEST_F(FormTest, PickListWrapsOnlyWhenEveryItemIsVisible) {
         FreeItems(list);
         Actions(c.count);
         Press(*terminal, c.keys);
-        char key = 0;
-        EXPECT_EQ(PickList(3, 3, list, c.selection, "", key, c.rows), c.result) << c.count << " items from " << c.selection;
+        platform::Key key;
+        EXPECT_EQ(PickList(3, 3, list, c.selection, {}, key, c.rows), c.result) << c.count << " items from " << c.selection;
         EXPECT_EQ(terminal->KeysLeft(), 0u);
     }
 }
 
-TEST_F(FormTest, ExitKeysMatchTypedCharactersAndScanCodes) {
+TEST_F(FormTest, ExitKeysMatchKeysAndTypedCapitalsAreLetters) {
     Actions(5);
-    struct Case { platform::Key key; char reported; };
-    const Case cases[] = {{F10, 'D'}, {Typed('D'), 'D'}, {Extended(scan::Ins), 'R'}, {Typed('R'), 'R'}};
+    // F10 and Ins are exit keys, and so is the typed capital D that stands in for F10. A typed R
+    // is a letter, not Ins: the list goes on to the Escape behind it.
+    const platform::KeySet exits{key::F10, Typed('D'), key::Ins};
+    struct Case { std::vector<platform::Key> keys; platform::Key reported; };
+    const Case cases[] = {{{key::F10}, key::F10},
+                          {{Typed('D')}, Typed('D')},
+                          {{key::Ins}, key::Ins},
+                          {{Typed('R'), EscapeKey}, key::Escape},
+                          {{Typed('S'), Typed('I'), Typed('Q'), Typed('>'), EscapeKey}, key::Escape}};
     for (const Case& c : cases) {
-        terminal->Press({Typed('d'), c.key});
-        char key = 0;
-        EXPECT_EQ(PickList(3, 3, list, 2, "RD", key, 0), 0);
+        terminal->Press(Typed('d'));
+        for (platform::Key k : c.keys) terminal->Press(k);
+        platform::Key key;
+        EXPECT_EQ(PickList(3, 3, list, 2, exits, key, 0), 0);
         EXPECT_EQ(key, c.reported);
         EXPECT_EQ(terminal->KeysLeft(), 0u);
     }
@@ -117,15 +125,15 @@ TEST_F(FormTest, MovingTheBarRedrawsOnlyTwoRowsAndScrollingTheWholeWindow) {
         if (n == 1) platform::Video().At(3, 8).Char = '#';
     };
     terminal->Press({Down, EnterKey});
-    char key = 0;
-    EXPECT_EQ(PickList(3, 3, list, 1, "", key, 18), 2);
+    platform::Key key;
+    EXPECT_EQ(PickList(3, 3, list, 1, {}, key, 18), 2);
     EXPECT_EQ(Screen().At(3, 8).Char, '#');
     EXPECT_EQ(Row(Screen(), 25), runtime::PadRight("Help 2", 80));
 
     snapshots.clear();
     SetTextAttr(0x17);  // the list's normal colours are those current at the call
     terminal->Press({Down, EnterKey});
-    EXPECT_EQ(PickList(3, 3, list, 18, "", key, 18), 19);
+    EXPECT_EQ(PickList(3, 3, list, 18, {}, key, 18), 19);
     EXPECT_EQ(Screen().At(3, 8).Char, 'I');
     EXPECT_EQ(Text(Screen(), 3, 3, 9), "Item 2 ");
     EXPECT_EQ(Text(Screen(), 20, 3, 9), "Item 19");
@@ -136,9 +144,9 @@ TEST_F(FormTest, MovingTheBarRedrawsOnlyTwoRowsAndScrollingTheWholeWindow) {
 TEST_F(FormTest, RunFormStartsALongListWithTheSelectionOnTheLastRow) {
     Actions(40);
     terminal->Press(EnterKey);
-    char key = 0;
-    EXPECT_EQ(RunForm(0, 0, "Browse", list, 30, true, "", key), 30);
-    EXPECT_EQ(key, 13);
+    platform::Key key;
+    EXPECT_EQ(RunForm(0, 0, "Browse", list, 30, true, {}, key), 30);
+    EXPECT_EQ(key, key::Enter);
     // innerWidth 8, 18 rows: frame columns 35-46, rows 3-22.
     const Page& shown = snapshots.at(0).Screen;
     EXPECT_EQ(Text(shown, 3, 35, 46), "█▀▀▀ Browse ");
@@ -168,9 +176,9 @@ protected:
 
 TEST_F(FormGeometryTest, CentredFrameCaptionsAndValues) {
     terminal->Press(EscapeKey);
-    char key = 0;
-    EXPECT_EQ(RunForm(0, 0, "Settings", list, 1, true, "", key), 0);
-    EXPECT_EQ(key, 27);
+    platform::Key key;
+    EXPECT_EQ(RunForm(0, 0, "Settings", list, 1, true, {}, key), 0);
+    EXPECT_EQ(key, key::Escape);
     EXPECT_FALSE(ModifiedFlag);
     const Page& shown = snapshots.at(0).Screen;
     // innerWidth 61: frame columns 9-73, rows 6-20; captions at 11, values at 32.
@@ -193,8 +201,8 @@ TEST_F(FormGeometryTest, CentredFrameCaptionsAndValues) {
 
 TEST_F(FormGeometryTest, GivenPositionAndNoFrame) {
     terminal->Press(EscapeKey);
-    char key = 0;
-    RunForm(4, 3, "Settings", list, 1, false, "", key);
+    platform::Key key;
+    RunForm(4, 3, "Settings", list, 1, false, {}, key);
     const Page& shown = snapshots.at(0).Screen;
     // Not centred, no frame: the box from column 5 to 67, rows 4-16; captions at 6, values at 27.
     EXPECT_EQ(Text(shown, 3, 4, 68), Repeat("░", 65));
@@ -213,9 +221,9 @@ TEST_F(FormGeometryTest, EnterTogglesAndEditsInPlaceAndSetsModifiedFlag) {
     Press(*terminal, Typing("Jo", {EnterKey}));
     Press(*terminal, {Down, Down, EnterKey});                           // the number
     Press(*terminal, Typing("12", {EnterKey, EscapeKey}));
-    char key = 0;
-    EXPECT_EQ(RunForm(0, 0, "Settings", list, 1, true, "", key), 0);
-    EXPECT_EQ(key, 27);
+    platform::Key key;
+    EXPECT_EQ(RunForm(0, 0, "Settings", list, 1, true, {}, key), 0);
+    EXPECT_EQ(key, key::Escape);
     EXPECT_EQ(flag, 1);
     EXPECT_EQ(name.Get(), "Jo");
     EXPECT_EQ(level[0], 12);
@@ -240,17 +248,17 @@ TEST_F(FormGeometryTest, EnterTogglesAndEditsInPlaceAndSetsModifiedFlag) {
 
 TEST_F(FormGeometryTest, EscapeLeavesEverythingAsItWas) {
     Press(*terminal, {Down, Down, EscapeKey});
-    char key = 0;
-    EXPECT_EQ(RunForm(0, 0, "Settings", list, 1, true, "", key), 0);
+    platform::Key key;
+    EXPECT_EQ(RunForm(0, 0, "Settings", list, 1, true, {}, key), 0);
     EXPECT_FALSE(ModifiedFlag);
 }
 
 TEST_F(FormGeometryTest, ActionsReturnTheirNumberAndHeadingsDoNothing) {
     Press(*terminal, {Down, Down, Down, EnterKey});  // the heading
     Press(*terminal, {Down, EnterKey});              // Action 5
-    char key = 0;
-    EXPECT_EQ(RunForm(0, 0, "Settings", list, 1, true, "", key), 5);
-    EXPECT_EQ(key, 13);
+    platform::Key key;
+    EXPECT_EQ(RunForm(0, 0, "Settings", list, 1, true, {}, key), 5);
+    EXPECT_EQ(key, key::Enter);
     EXPECT_FALSE(ModifiedFlag);
     // Enter on the heading redrew nothing.
     EXPECT_EQ(snapshots.at(4).Screen, snapshots.at(3).Screen);

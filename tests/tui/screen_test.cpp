@@ -79,13 +79,13 @@ void LeaveAForm() {
     ItemList items;
     AddItem("Caption one", &flag, "B", "", items);
     AddItem("Caption two", &text, "S10", "", items);
-    char key = 0;
-    RunForm(0, 0, "Title", items, 1, true, "", key);
+    platform::Key key;
+    RunForm(0, 0, "Title", items, 1, true, {}, key);
     FreeItems(items);
 }
 
 TEST_F(ScreenTest, DimmingOnColourTurnsTheWholeWindowGrey) {
-    terminal->Press(Typed(27));
+    terminal->Press(key::Escape);
     LeaveAForm();
     ASSERT_EQ(Text(Screen(), 12, 30, 44), "Caption one No ");
     ASSERT_TRUE(AttrIs(Screen(), 13, 30, 40, 0x17));
@@ -100,7 +100,7 @@ TEST_F(ScreenTest, DimmingOnColourTurnsTheWholeWindowGrey) {
 TEST_F(ScreenTest, DimmingOnMonochromeLeavesCaptionsAndDimsValuesAndBar) {
     Install(false);
     DrawDesktop("", "");
-    terminal->Press(Typed(27));
+    terminal->Press(key::Escape);
     LeaveAForm();
     DimDesktop();
     EXPECT_TRUE(AttrIs(Screen(), 13, 30, 40, 0x07));      // caption two: already the desktop attribute
@@ -207,12 +207,12 @@ class AskYesNoTest : public ScreenTest {};
 TEST_F(AskYesNoTest, OnlyEnterAnswers) {
     struct Case { std::vector<platform::Key> keys; bool answer; };
     const Case cases[] = {
-        {{Typed(13)}, true},
-        {{Extended(scan::Down), Typed(13)}, false},
-        {{Typed(27), Typed(13)}, true},
-        {{Extended(scan::Down), Typed(27), Typed(13)}, true},
-        {{Extended(scan::Up), Typed(13)}, false},
-        {{Typed('n'), Extended(scan::F10), Typed(13)}, true},
+        {{key::Enter}, true},
+        {{key::Down, key::Enter}, false},
+        {{key::Escape, key::Enter}, true},
+        {{key::Down, key::Escape, key::Enter}, true},
+        {{key::Up, key::Enter}, false},
+        {{Typed('n'), key::F10, key::Enter}, true},
     };
     const Page before = Screen();
     for (const Case& c : cases) {
@@ -225,7 +225,7 @@ TEST_F(AskYesNoTest, OnlyEnterAnswers) {
 }
 
 TEST_F(AskYesNoTest, BoxGeometryAndEscapeStartsAgainOnYes) {
-    terminal->Press({Extended(scan::Down), Typed(27), Typed(13)});
+    terminal->Press({key::Down, key::Escape, key::Enter});
     AskYesNo("Save changes?");  // W = 18: frame columns 28-48, rows 11-14
     ASSERT_EQ(snapshots.size(), 3u);
     const Page& first = snapshots[0].Screen;
@@ -245,7 +245,7 @@ TEST_F(AskYesNoTest, BoxGeometryAndEscapeStartsAgainOnYes) {
 
 TEST_F(ScreenTest, ErrorBoxDismissedWithInsLeavesTheScanCodeForTheNextList) {
     const Page before = Screen();
-    terminal->Press(Extended(scan::Ins));
+    terminal->Press(key::Ins);
     ErrorBox("No echomail feeds are defined, use INS to create one;");
     ASSERT_EQ(snapshots.size(), 1u);
     const Page& shown = snapshots[0].Screen;
@@ -257,9 +257,9 @@ TEST_F(ScreenTest, ErrorBoxDismissedWithInsLeavesTheScanCodeForTheNextList) {
     EXPECT_EQ(ScreenDepth(), 0u);
 
     Actions(3);
-    char key = 0;
-    EXPECT_EQ(PickList(5, 5, list, 1, "RSIQ>D", key, 0), 0);
-    EXPECT_EQ(key, 'R');
+    platform::Key key;
+    EXPECT_EQ(PickList(5, 5, list, 1, {key::Ins, key::Del, key::PgUp, key::PgDn, key::F4, key::F10}, key, 0), 0);
+    EXPECT_EQ(key, key::Ins);
     EXPECT_EQ(snapshots.size(), 1u);  // no key was waited for
 }
 

@@ -22,10 +22,9 @@
 
 namespace ruvo::tui::testing {
 
-using platform::Extended;
 using platform::Page;
 using platform::Typed;
-namespace scan = platform::scan;
+namespace key = platform::key;
 
 // One moment at which the program waited for a key: the page shown and the cursor.
 struct Snapshot {
