@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
+#include <string>
 
 #include "platform/codepage.h"
 #include "platform/display.h"
@@ -34,6 +36,12 @@ namespace ruvo::platform {
 namespace {
 
 constexpr int LostTerminalCode = 128 + SIGHUP;  // 129: the terminal went away under us
+
+// The clock of the key decoder's Escape timeout.
+std::uint64_t NowMs() {
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
 
 class CursesTerminal final : public Terminal {
 public:
@@ -49,9 +57,8 @@ public:
 private:
     bool HandleSignals(bool mayEnd);
     [[noreturn]] void End(int code, std::string_view line);
-    bool Fetch(Input& input);
-    bool SkipSequence();
-    void WaitForInput();
+    void Fetch();
+    void WaitForInput(int timeoutMs);
     void Suspend();
     void Resize();
     void Redraw();
@@ -59,7 +66,7 @@ private:
     void DrawCell(int terminalRow, int terminalColumn, Cell cell);
     short PairFor(short foreground, short background);
     void SetCursor(int visibility);
-    void NumericKeypad();
+    void KeypadTransmit(bool on);
     void ArmCrashRestore(const struct termios& shellModes, bool haveShellModes);
 
     SCREEN* screen_ = nullptr;
@@ -71,6 +78,7 @@ private:
     bool colour_ = false;
     bool utf8_ = false;
     int colours_ = 0;
+    std::optional<KeyDecoder> decoder_;
 
     Page wanted_{};
     Page shown_{};             // what the terminal holds, valid when shownValid_
@@ -180,13 +188,20 @@ bool CursesTerminal::Open(const TerminalOptions& options, std::string& error) {
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);
+    // The key sequences are decoded here (keys.h), not by ncurses: keypad() stays off.
     meta(stdscr, TRUE);
     nodelay(stdscr, TRUE);  // the waits happen in poll(), never in a read
     typeahead(-1);          // a refresh always finishes; keys wait in the kernel meanwhile
-    if (!std::getenv("ESCDELAY")) set_escdelay(25);
-    DefineMissingKeys();
-    NumericKeypad();
+    if (!std::getenv("ESCDELAY")) set_escdelay(25);  // ncurses reads ESCDELAY itself otherwise
+    decoder_.emplace(TerminfoKeyTable(), get_escdelay());
+    KeypadTransmit(true);
+    // ncurses sets its input up at the first read, and the decoder's code is first run here too:
+    // both done now, so that the first key wait costs only the wait.
+    Fetch();
+    KeyDecoder warmUp({}, 0);
+    warmUp.Put(U' ', 0);
+    (void)warmUp.Next(0);
+    (void)decoder_->WaitMs(NowMs());
     SetCursor(0);
 
     const char* noColour = std::getenv("NO_COLOR");
@@ -199,20 +214,23 @@ bool CursesTerminal::Open(const TerminalOptions& options, std::string& error) {
     return true;
 }
 
-// keypad() sends smkx, which on the VT100 family also puts the keypad into application mode:
-// its digits would arrive as ESC O p-y and 7, 9, 1, 3 and 5 as keypad Home, PgUp, ... even with
-// NumLock on. The cursor keys stay in application mode (the entry's key strings want that); the
-// keypad goes back to numeric mode, so that its digits type digits.
-void CursesTerminal::NumericKeypad() {
-    wint_t typedAhead = 0;
-    int result = wget_wch(stdscr, &typedAhead);  // keypad mode is switched on at the first read
-    if (result == OK) unget_wch(static_cast<wchar_t>(typedAhead));
-    if (result == KEY_CODE_YES) ungetch(static_cast<int>(typedAhead));
-    const char* transmit = tigetstr(const_cast<char*>("smkx"));
-    if (transmit && transmit != reinterpret_cast<const char*>(-1) && std::strstr(transmit, "\033=")) {
-        doupdate();  // everything ncurses holds goes out first
-        [[maybe_unused]] ssize_t n = write(outFd_, "\033>", 2);  // putp would write to stdout
-    }
+// The entry's key strings are those the terminal sends in keypad transmit mode (smkx), which we
+// switch on and off ourselves. On the VT100 family smkx also puts the keypad into application
+// mode: its digits would arrive as ESC O p-y and 7, 9, 1, 3 and 5 as keypad Home, PgUp, ... even
+// with NumLock on. The cursor keys stay in application mode (the entry's key strings want that);
+// the keypad goes back to numeric mode, so that its digits type digits.
+void CursesTerminal::KeypadTransmit(bool on) {
+    auto mode = [](const char* name) -> const char* {
+        const char* s = tigetstr(const_cast<char*>(name));
+        return s && s != reinterpret_cast<const char*>(-1) ? s : nullptr;
+    };
+    const char* transmit = mode(on ? "smkx" : "rmkx");
+    if (!transmit) return;
+    doupdate();  // everything ncurses holds goes out first
+    std::string bytes = transmit;
+    if (on && std::strstr(transmit, "\033=")) bytes += "\033>";
+    // Written directly: putp would write to stdout, and only padding-free strings come here.
+    [[maybe_unused]] ssize_t n = write(outFd_, bytes.data(), bytes.size());
 }
 
 void CursesTerminal::ArmCrashRestore(const struct termios& shellModes, bool haveShellModes) {
@@ -243,6 +261,7 @@ void CursesTerminal::Restore() {
     active_ = false;
     signals::DisarmCrashRestore();
     curs_set(1);
+    KeypadTransmit(false);
     endwin();
 }
 
@@ -358,6 +377,7 @@ void CursesTerminal::Resize() {
 
 void CursesTerminal::Suspend() {
     if (!active_) return;
+    KeypadTransmit(false);
     endwin();  // the shell gets the terminal as it was
     struct sigaction stopDefault {}, ours {};
     stopDefault.sa_handler = SIG_DFL;
@@ -372,8 +392,8 @@ void CursesTerminal::Suspend() {
     signals::Take(SIGCONT);
     signals::Take(SIGTSTP);
     reset_prog_mode();
-    Resize();         // the window may have changed meanwhile; redraws everything
-    NumericKeypad();  // endwin took keypad mode back; the next read sends smkx again
+    KeypadTransmit(true);
+    Resize();  // the window may have changed meanwhile; redraws everything
 }
 
 // True when the window was resized.
@@ -395,40 +415,18 @@ bool CursesTerminal::HandleSignals(bool mayEnd) {
     return true;
 }
 
-bool CursesTerminal::Fetch(Input& input) {
+// Hands every character that has arrived to the decoder.
+void CursesTerminal::Fetch() {
     wint_t c = 0;
-    int result = wget_wch(stdscr, &c);
-    if (result == ERR) return false;
-    if (result == KEY_CODE_YES)
-        input = DecodeKeyCode(static_cast<int>(c));
-    else
-        input = DecodeChar(static_cast<char32_t>(c));
-    return true;
+    for (int result; (result = wget_wch(stdscr, &c)) != ERR;)
+        if (result == OK) decoder_->Put(static_cast<char32_t>(c), NowMs());
 }
 
-// After an ESC that ncurses did not match to a key: anything that came with it (within the
-// escape delay) makes it an Alt+key or an unknown sequence, which is swallowed whole. True when
-// something was swallowed, false for the Escape key alone.
-bool CursesTerminal::SkipSequence() {
-    wint_t c = 0;
-    int result = wget_wch(stdscr, &c);
-    if (result == ERR) return false;
-    if (result == KEY_CODE_YES) return true;
-    if (c == L'[') {
-        // A control sequence: parameters and intermediates up to the final byte.
-        for (int i = 0; i < 32; ++i) {
-            result = wget_wch(stdscr, &c);
-            if (result != OK || (c >= 0x40 && c <= 0x7E)) break;
-        }
-    } else if (c == L'O') {
-        wget_wch(stdscr, &c);
-    }
-    return true;
-}
-
-void CursesTerminal::WaitForInput() {
+// Waits for input or a signal, or until timeoutMs pass (-1: no limit).
+void CursesTerminal::WaitForInput(int timeoutMs) {
     struct pollfd fds[2] = {{inFd_, POLLIN, 0}, {signals::WakeFd(), POLLIN, 0}};
-    int n = poll(fds, 2, -1);
+    int n = poll(fds, 2, timeoutMs);
+    if (n == 0) return;
     if (n < 0) {
         if (errno == EINTR || errno == EAGAIN) return;
         End(LostTerminalCode, "");
@@ -446,24 +444,22 @@ Event CursesTerminal::ReadEvent() {
         const bool resized = HandleSignals(true);
         if (!active_) End(LostTerminalCode, "");
         if (resized && !tooSmall_) return Event::Resized();
-        Input input;
-        if (!Fetch(input)) {
-            WaitForInput();
+        Fetch();
+        std::optional<Input> input = decoder_->Next(NowMs());
+        if (!input) {
+            WaitForInput(decoder_->WaitMs(NowMs()));
             continue;
         }
-        switch (input.Kind) {
+        switch (input->Kind) {
             case InputKind::Break: End(exitcode::CtrlBreak, "^C");
             case InputKind::Suspend: Suspend(); continue;
             case InputKind::Redraw: Redraw(); continue;
             case InputKind::None: continue;
-            case InputKind::Escape:
-                if (SkipSequence()) continue;
-                input.Value = key::Escape;
-                break;
+            case InputKind::Escape: continue;  // the decoder turns ESC into a key or a sequence
             case InputKind::Key: break;
         }
         if (tooSmall_) continue;  // the page is not showing: keys would act blind
-        return Event::OfKey(input.Value);
+        return Event::OfKey(input->Value);
     }
 }
 
