@@ -133,18 +133,24 @@ void SetTextBackground(std::uint8_t background) {
 std::uint8_t TextAttr() { return state.attr; }
 void SetTextAttr(std::uint8_t attr) { state.attr = static_cast<std::uint8_t>(attr & 0x7F); }
 
-void WriteText(std::string_view text) {
-    Page& page = Video();
+TextEnd PutText(Page& page, int column, int row, std::string_view text, std::uint8_t attr) {
     for (char c : text) {
-        if (Page::InPage(state.column, state.row)) page.At(state.column, state.row) = {static_cast<std::uint8_t>(c), state.attr};
+        if (Page::InPage(column, row)) page.At(column, row) = {static_cast<std::uint8_t>(c), attr};
         // Compared before counting on, so that no coordinate can overflow.
-        if (state.column >= platform::PageColumns) {
-            state.column = 1;
-            if (state.row <= platform::PageRows) ++state.row;
+        if (column >= platform::PageColumns) {
+            column = 1;
+            if (row <= platform::PageRows) ++row;
         } else {
-            ++state.column;
+            ++column;
         }
     }
+    return {column, row};
+}
+
+void WriteText(std::string_view text) {
+    TextEnd end = PutText(Video(), state.column, state.row, text, state.attr);
+    state.column = end.Column;
+    state.row = end.Row;
 }
 
 void ClearToEndOfLine() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/page.h"
 #include "platform/terminal.h"
 
 namespace ruvo::tui {
@@ -50,6 +51,17 @@ void SetTextAttr(std::uint8_t attr);
 // Writes the bytes at the cursor and moves it on; past column 80 it goes on at column 1 of the next
 // row, and bytes that fall outside the page are dropped.
 void WriteText(std::string_view text);
+// The attribute of a foreground and a background colour, as SetTextColor and SetTextBackground
+// make it (backgrounds are 0-7: there is no blink bit).
+constexpr std::uint8_t Colours(std::uint8_t foreground, std::uint8_t background) {
+    return static_cast<std::uint8_t>((foreground & 0x0F) | ((background & 0x07) << 4));
+}
+// Where a text written into the page ends: the cell after its last character.
+struct TextEnd {
+    int Column, Row;
+};
+// Writes the bytes into page from (column, row) in attr as WriteText does, without the cursor.
+TextEnd PutText(platform::Page& page, int column, int row, std::string_view text, std::uint8_t attr);
 // Blanks from the cursor to the end of its row in the current colours; the cursor stays.
 void ClearToEndOfLine();
 // Waits ms milliseconds with the page showing.

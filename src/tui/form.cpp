@@ -73,72 +73,27 @@ std::string Masked(std::string_view text, bool masked) {
 }
 
 // The line editor on a text variable of the given capacity, in a field of width cells at the
-// cursor. A number's text may be longer than its field: it is edited in a field of n cells but
-// kept whole until a key changes it, so that Enter alone stores the same number.
+// cursor.
 void EditField(void* text, int capacity, int width, bool masked) {
     const int x0 = WhereX(), y0 = WhereY();
-    const int max = width;
-    std::string buffer = ReadText(text, capacity);
+    LineEditor editor(x0, y0, ReadText(text, capacity), width, masked);
     SetColours(Palette.EditText, Palette.EditBack);
-    int cur = Length(buffer) + 1;
-    bool first = true;
-    int drawn = 0;  // the cells the field has covered so far: a long number's text reaches past it
-    platform::Key k;
-    for (;;) {
-        if (cur > max) cur = max;
-        if (cur < 1) cur = 1;
-        GotoXY(x0, y0);
-        WriteText(Masked(buffer, masked));
-        WriteText(std::string(static_cast<std::size_t>(std::max(0, max - Length(buffer))), static_cast<char>(LightShade)));
-        const int covered = std::max(max, Length(buffer));
-        if (drawn > covered) {
-            // What a longer text left behind the field goes, so that the cells show the buffer.
-            SetColours(Palette.ValueText, Palette.WindowBack);
-            WriteText(std::string(static_cast<std::size_t>(drawn - covered), ' '));
-            SetColours(Palette.EditText, Palette.EditBack);
-        }
-        drawn = std::max(drawn, covered);
-        GotoXY(x0 + cur - 1, y0);
+    LineEditor::Outcome outcome = LineEditor::Outcome::Handled;
+    while (outcome == LineEditor::Outcome::Handled) {
+        editor.Draw(platform::Video());
+        GotoXY(editor.CursorColumn(), y0);
         ShowCursor();
-        k = WaitKey();
+        platform::Key k = WaitKey();
         HideCursor();
-        if (!k.IsCharacter()) {
-            switch (k.Name()) {
-            case platform::KeyName::Home: cur = 1; break;
-            case platform::KeyName::Left: --cur; break;
-            case platform::KeyName::Right:
-                if (cur <= Length(buffer)) ++cur;
-                break;
-            case platform::KeyName::End: cur = Length(buffer) + 1; break;
-            case platform::KeyName::Del:
-                if (cur <= Length(buffer)) buffer.erase(static_cast<std::size_t>(cur - 1), 1);
-                break;
-            case platform::KeyName::Backspace:
-                --cur;
-                if (cur > 0) buffer.erase(static_cast<std::size_t>(cur - 1), 1);
-                break;
-            default: break;
-            }
-            if (k == platform::key::Enter || k == platform::key::Escape) break;
-        } else {
-            if (first) {
-                buffer.clear();
-                cur = 1;
-            }
-            buffer.insert(static_cast<std::size_t>(cur - 1), 1, static_cast<char>(k.Char()));
-            ++cur;
-            if (Length(buffer) > max) buffer.resize(static_cast<std::size_t>(max));
-        }
-        first = false;
+        outcome = editor.OnEvent(platform::Event::OfKey(k));
     }
-    buffer = runtime::TrimRight(runtime::TrimLeft(buffer));
-    if (k == platform::key::Enter) {
-        WriteTextValue(text, buffer);
+    if (outcome == LineEditor::Outcome::Stored) {
+        WriteTextValue(text, runtime::TrimRight(runtime::TrimLeft(editor.Text())));
         ModifiedFlag = true;
     }
     GotoXY(x0, y0);
     SetColours(Palette.ValueText, Palette.WindowBack);
-    WriteText(runtime::PadRight(Masked(ReadText(text, capacity), masked), max));
+    WriteText(runtime::PadRight(Masked(ReadText(text, capacity), masked), width));
     GotoXY(x0, y0);
 }
 
@@ -176,76 +131,159 @@ MenuItem* NthItem(const ItemList& list, int n) {
     return item;
 }
 
+Picker::Picker(int x, int y, const ItemList& list, int selection, int rows, std::uint8_t normal, std::uint8_t bar)
+    : x_(x), y_(y), normal_(normal), bar_(bar) {
+    for (const MenuItem* item = list.First; item; item = item->Next) {
+        items_.push_back(item);
+        width_ = std::max(width_, Length(HeapText(item->Caption)));
+    }
+    const int count = static_cast<int>(items_.size());
+    if (selection < 1 || selection > count) selection = 1;
+    rows_ = rows <= 0 || rows > count ? count : rows;
+    current_ = drawnBar_ = selection;
+    // An initial selection beyond the first screenful lands on the last row.
+    top_ = std::max(1, current_ - rows_ + 1);
+}
+
+Picker::Outcome Picker::OnEvent(const platform::Event& event, const platform::KeySet& exitKeys) {
+    if (event.Type != platform::Event::Kind::Key) return Outcome::Handled;
+    const platform::Key k = event.Key;
+    const int count = static_cast<int>(items_.size());
+    const bool allFit = count <= rows_;
+    // Wrapping only when every item is visible.
+    if (k == platform::key::Up) {
+        if (--current_ < 1) current_ = allFit ? count : 1;
+    } else if (k == platform::key::Down) {
+        if (++current_ > count) current_ = allFit ? 1 : count;
+    }
+    const int oldTop = top_;
+    if (current_ > top_ + rows_ - 1) ++top_;
+    if (current_ < top_) --top_;
+    if (k == platform::key::Enter) return Outcome::Chosen;
+    if (k == platform::key::Escape || exitKeys.Contains(k)) return Outcome::Closed;
+    if (top_ != oldTop)
+        damage_ = Damage::Window;
+    else if (current_ != drawnBar_ && damage_ == Damage::None)
+        damage_ = Damage::Bar;
+    return Outcome::Handled;
+}
+
+TextEnd Picker::DrawRow(platform::Page& page, int n, std::uint8_t attr) const {
+    return PutText(page, x_, y_ + n - top_, runtime::PadRight(HeapText(items_[static_cast<std::size_t>(n - 1)]->Caption), width_),
+                   attr);
+}
+
+TextEnd Picker::DrawHelp(platform::Page& page) const {
+    const std::uint8_t attr = Colours(Palette.HelpText, Palette.DesktopBack);
+    for (int column = 1; column <= platform::PageColumns; ++column) page.At(column, 25) = {' ', attr};
+    return PutText(page, 1, 25, HeapText(items_[static_cast<std::size_t>(current_ - 1)]->Help), attr);
+}
+
+std::optional<Picker::Drawn> Picker::Draw(platform::Page& page) {
+    std::optional<Drawn> drawn;
+    if (damage_ == Damage::Window) {
+        for (int i = top_; i < top_ + rows_; ++i) DrawRow(page, i, i == current_ ? bar_ : normal_);
+        drawn = Drawn{DrawHelp(page), Colours(Palette.HelpText, Palette.DesktopBack)};
+    } else if (damage_ == Damage::Bar) {
+        // Only the two rows the bar leaves and reaches, so that a long list costs the same
+        // anywhere.
+        DrawRow(page, drawnBar_, normal_);
+        DrawHelp(page);
+        drawn = Drawn{DrawRow(page, current_, bar_), bar_};
+    }
+    damage_ = Damage::None;
+    drawnBar_ = current_;
+    return drawn;
+}
+
+LineEditor::LineEditor(int x, int y, std::string text, int width, bool masked)
+    : x_(x), y_(y), width_(width), masked_(masked), buffer_(std::move(text)) {
+    cur_ = std::clamp(Length(buffer_) + 1, 1, std::max(width_, 1));
+}
+
+LineEditor::Outcome LineEditor::OnEvent(const platform::Event& event) {
+    if (event.Type != platform::Event::Kind::Key) return Outcome::Handled;
+    const platform::Key k = event.Key;
+    if (k == platform::key::Enter) return Outcome::Stored;
+    if (k == platform::key::Escape) return Outcome::Cancelled;
+    if (k.IsCharacter()) {
+        if (first_) {
+            buffer_.clear();
+            cur_ = 1;
+        }
+        buffer_.insert(static_cast<std::size_t>(cur_ - 1), 1, static_cast<char>(k.Char()));
+        ++cur_;
+        if (Length(buffer_) > width_) buffer_.resize(static_cast<std::size_t>(width_));
+    } else {
+        switch (k.Name()) {
+        case platform::KeyName::Home: cur_ = 1; break;
+        case platform::KeyName::Left: --cur_; break;
+        case platform::KeyName::Right:
+            if (cur_ <= Length(buffer_)) ++cur_;
+            break;
+        case platform::KeyName::End: cur_ = Length(buffer_) + 1; break;
+        case platform::KeyName::Del:
+            if (cur_ <= Length(buffer_)) buffer_.erase(static_cast<std::size_t>(cur_ - 1), 1);
+            break;
+        case platform::KeyName::Backspace:
+            --cur_;
+            if (cur_ > 0) buffer_.erase(static_cast<std::size_t>(cur_ - 1), 1);
+            break;
+        default: break;
+        }
+    }
+    first_ = false;
+    // The cursor stays on the field's cells.
+    if (cur_ > width_) cur_ = width_;
+    if (cur_ < 1) cur_ = 1;
+    return Outcome::Handled;
+}
+
+void LineEditor::Draw(platform::Page& page) {
+    const std::uint8_t edit = Colours(Palette.EditText, Palette.EditBack);
+    TextEnd end = PutText(page, x_, y_, Masked(buffer_, masked_), edit);
+    end = PutText(page, end.Column, end.Row,
+                  std::string(static_cast<std::size_t>(std::max(0, width_ - Length(buffer_))), static_cast<char>(LightShade)),
+                  edit);
+    const int covered = std::max(width_, Length(buffer_));
+    if (drawn_ > covered) {
+        // What a longer text left behind the field goes, so that the cells show the buffer.
+        PutText(page, end.Column, end.Row, std::string(static_cast<std::size_t>(drawn_ - covered), ' '),
+                Colours(Palette.ValueText, Palette.WindowBack));
+    }
+    drawn_ = std::max(drawn_, covered);
+}
+
 int PickList(int x, int y, const ItemList& list, int selection, const platform::KeySet& exitKeys,
              platform::Key& key, int rows) {
     if (list.Empty()) {
         key = {};
         return 0;
     }
-    const std::uint8_t normal = TextAttr();
     const std::uint8_t bar = static_cast<std::uint8_t>(Palette.BarText + 16 * Palette.BarBack);
-    // The items by number, so that moving the bar in a long list (a browse list of thousands of
-    // records) costs the same on its last line as on its first.
-    std::vector<const MenuItem*> items;
-    int width = 0;
-    for (const MenuItem* item = list.First; item; item = item->Next) {
-        items.push_back(item);
-        width = std::max(width, Length(HeapText(item->Caption)));
-    }
-    const int count = static_cast<int>(items.size());
-    auto nth = [&](int n) { return items[static_cast<std::size_t>(n - 1)]; };
-    if (selection < 1 || selection > count) selection = 1;
-    if (rows <= 0 || rows > count) rows = count;
-    int current = selection, previous = selection;
-    // An initial selection beyond the first screenful lands on the last row.
-    int top = std::max(1, current - rows + 1);
-
-    auto drawRow = [&](const MenuItem* item, int i, std::uint8_t attr) {
-        GotoXY(x, y + i - top);
-        SetTextAttr(attr);
-        WriteText(runtime::PadRight(HeapText(item->Caption), width));
+    Picker picker(x, y, list, selection, rows, TextAttr(), bar);
+    // The console's cursor and colours end where the last text drawn ended, as if written there.
+    auto draw = [&] {
+        if (auto drawn = picker.Draw(platform::Video())) {
+            GotoXY(drawn->End.Column, drawn->End.Row);
+            SetTextAttr(drawn->Attr);
+        }
     };
-    auto drawHelp = [&] {
-        SetColours(Palette.HelpText, Palette.DesktopBack);
-        GotoXY(1, 25);
-        ClearToEndOfLine();
-        WriteText(HeapText(nth(current)->Help));
-    };
-    auto drawWindow = [&] {
-        for (int i = top; i < top + rows; ++i) drawRow(nth(i), i, i == current ? bar : normal);
-        drawHelp();
-    };
-
-    drawWindow();
+    draw();
     // The key that dismissed an error box counts here only as an exit key: it never moves the bar.
     if (platform::Key passed = TakePassedOn(); exitKeys.Contains(passed)) {
         key = passed;
         return 0;
     }
-    platform::Key k;
     for (;;) {
-        k = WaitKey();
-        const bool allFit = count <= rows;
-        if (k == platform::key::Up) {
-            if (--current < 1) current = allFit ? count : 1;
-        } else if (k == platform::key::Down) {
-            if (++current > count) current = allFit ? 1 : count;
+        key = WaitKey();
+        switch (picker.OnEvent(platform::Event::OfKey(key), exitKeys)) {
+        case Picker::Outcome::Chosen: return picker.Selection();
+        case Picker::Outcome::Closed: return 0;
+        case Picker::Outcome::Handled: break;
         }
-        const int oldTop = top;
-        if (current > top + rows - 1) ++top;
-        if (current < top) --top;
-        if (k == platform::key::Enter || k == platform::key::Escape || exitKeys.Contains(k)) break;
-        if (top != oldTop) {
-            drawWindow();
-        } else if (current != previous) {
-            drawRow(nth(previous), previous, normal);
-            drawHelp();
-            drawRow(nth(current), current, bar);
-        }
-        previous = current;
+        draw();
     }
-    key = k;
-    return k == platform::key::Enter ? current : 0;
 }
 
 int RunForm(int x, int y, std::string_view title, const ItemList& list, int selection, bool framed,
