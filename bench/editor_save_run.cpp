@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "editor/list_editors.h"
-#include "editor/record_forms.h"
 #include "editor/startup.h"
 #include "platform/headless.h"
 #include "platform/page.h"
@@ -56,8 +55,6 @@ int main(int argc, char** argv) {
         platform::SetCurrentTerminal(nullptr);
         return code;
     }
-    tui::BuildYesNoList();
-    editor::BuildRecordForms();
     tui::DrawDesktop("Ruvo", "kill loop");
     // The first address edited, Escape, Yes to "Save changes?".
     terminal.Press({key::Enter, Typed('X'), key::Enter, key::Escape, key::Enter});

@@ -89,8 +89,6 @@ int main() {
     platform::SetCurrentTerminal(&terminal);
     tui::ResetConsole();
     tui::SetPalette();
-    tui::BuildYesNoList();
-    editor::BuildRecordForms();
     tui::DrawDesktop("Ruvo", "benchmark");
 
     constexpr int Rounds = 5;

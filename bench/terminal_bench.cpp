@@ -84,7 +84,7 @@ void MirrorPage(platform::HeadlessTerminal& headless, void* context) {
 // A settings form of twelve text rows, like the program's larger menus.
 struct SampleForm {
     std::vector<std::vector<unsigned char>> Values;
-    tui::ItemList List;
+    tui::Rows List;
     SampleForm() {
         Values.resize(12, std::vector<unsigned char>(41, 0));
         for (int i = 0; i < 12; ++i) {
@@ -92,11 +92,11 @@ struct SampleForm {
             std::string text = std::string("Value of setting ").append(number);
             Values[static_cast<std::size_t>(i)][0] = static_cast<unsigned char>(text.size());
             std::copy(text.begin(), text.end(), Values[static_cast<std::size_t>(i)].begin() + 1);
-            tui::AddItem(std::string("Setting number ").append(number), Values[static_cast<std::size_t>(i)].data(),
-                         "S40", std::string("The help text of setting ").append(number), List);
+            List.push_back({std::string("Setting number ").append(number),
+                            tui::TextField{Values[static_cast<std::size_t>(i)].data(), 40},
+                            std::string("The help text of setting ").append(number)});
         }
     }
-    ~SampleForm() { tui::FreeItems(List); }
 };
 
 void RunSampleForm(platform::HeadlessTerminal& headless, SampleForm& form) {
@@ -104,8 +104,7 @@ void RunSampleForm(platform::HeadlessTerminal& headless, SampleForm& form) {
     tui::SetPalette();
     tui::DrawDesktop("Ruvo Configuration Utility", "Version 0.30");
     tui::StatusLine("F10=Export");
-    platform::Key key;
-    tui::RunForm(0, 0, "Global", form.List, 1, true, {}, key);
+    tui::RunForm(0, 0, "Global", form.List, 1, true);
     platform::SetCurrentTerminal(nullptr);
 }
 

@@ -10,8 +10,6 @@
 
 #include "check.h"
 #include "editor/config_report.h"
-#include "editor/menu_tree.h"
-#include "editor/record_forms.h"
 #include "store/config_file.h"
 #include "store/global_config.h"
 #include "tidy.h"
@@ -23,13 +21,6 @@ namespace {
 bool SameBytes(const store::GlobalConfig& a, const void* b) { return std::memcmp(&a, b, sizeof a) == 0; }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The menus point into store::Config for the whole run, as in the editor.
-    editor::BuildMenuTree();
-    editor::BuildRecordForms();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

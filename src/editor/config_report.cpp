@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <variant>
 
 #include "editor/menu_tree.h"
 #include "editor/record_forms.h"
@@ -13,44 +13,39 @@ namespace ruvo::editor {
 
 namespace {
 
-// The value of a row as the report writes it, by the first letter of its TypeSpec.
-std::string ReportValue(const tui::MenuItem& item, std::string_view spec) {
-    const auto* bytes = static_cast<const std::uint8_t*>(item.Value);
-    const char kind = spec.empty() ? '\0' : spec[0];
-    if (kind == 'X') return "n/a";
-    if (!bytes) return {};
-    const std::size_t capacity = static_cast<std::size_t>(std::max<std::int32_t>(0, runtime::TextToLong(spec.substr(1))));
-    const std::size_t length = std::min<std::size_t>(bytes[0], capacity);
-    switch (kind) {
-    case 'S': return std::string(reinterpret_cast<const char*>(bytes + 1), length);
-    case 'P': return length ? "********" : "";
-    case 'B': return bytes[0] ? "Yes" : "No";
-    case 'N': return runtime::LongToText(static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8)));
-    default: return {};
+// The value of a row as the report writes it: a password as eight asterisks when it is set.
+std::string ReportValue(const tui::Binding& value) {
+    if (std::holds_alternative<tui::Action>(value)) return "n/a";
+    if (const auto* text = std::get_if<tui::TextField>(&value)) {
+        if (!text->Bytes) return {};
+        const std::size_t length = std::min<std::size_t>(text->Bytes[0], static_cast<std::size_t>(std::max(text->Capacity, 0)));
+        if (text->Password) return length ? "********" : "";
+        return std::string(reinterpret_cast<const char*>(text->Bytes + 1), length);
     }
-}
-
-// Copies a ten-line block into the extra-lines scratch and prints it; nothing is copied back.
-void WriteLinesSection(ReportText& report, const store::Lines<24, 10>& block, std::string_view title) {
-    std::memcpy(&ExtraLineScratch, &block, sizeof(ExtraLineScratch));
-    WriteMenuSection(report, ExtraLineItems, title);
+    if (const auto* flag = std::get_if<tui::YesNoField>(&value)) {
+        if (!flag->Byte) return {};
+        return *flag->Byte ? "Yes" : "No";
+    }
+    if (const auto* number = std::get_if<tui::NumberField>(&value)) {
+        if (!number->Bytes) return {};
+        return runtime::LongToText(static_cast<std::int16_t>(number->Bytes[0] | (number->Bytes[1] << 8)));
+    }
+    return {};
 }
 
 }  // namespace
 
-void WriteMenuSection(ReportText& report, const tui::ItemList& items, std::string_view title) {
+void WriteMenuSection(ReportText& report, const tui::Rows& rows, std::string_view title) {
     report.Line(TitleLine(title));
     report.Line();
-    for (const tui::MenuItem* item = items.First; item; item = item->Next) {
-        std::string_view caption = runtime::HeapText(item->Caption);
-        std::string_view spec = runtime::HeapText(item->TypeSpec);
+    for (const tui::Row& row : rows) {
         std::string line = " ";
-        if (spec.empty()) {
-            line.append(caption);  // a heading
+        if (std::holds_alternative<tui::Heading>(row.Value)) {
+            line.append(row.Caption);
         } else {
-            line += runtime::DotLeader(caption, 30);
+            line += runtime::DotLeader(row.Caption, 30);
             line += ' ';
-            line += ReportValue(*item, spec);
+            line += ReportValue(row.Value);
         }
         report.Line(line);
     }
@@ -58,21 +53,21 @@ void WriteMenuSection(ReportText& report, const tui::ItemList& items, std::strin
 }
 
 std::string ConfigReport() {
-    const store::GlobalConfig& c = store::Config;
+    store::GlobalConfig& c = store::Config;
     ReportText report;
-    WriteMenuSection(report, GeneralItems, "GENERAL");
-    WriteMenuSection(report, FilenamesItems, "FILENAMES");
-    WriteMenuSection(report, LogItems, "LOG");
-    WriteMenuSection(report, EchomailItems, "ECHO AREAS");
-    WriteMenuSection(report, FileAreaItems, "FILE AREAS");
-    WriteMenuSection(report, MessageItems, "MESSAGE");
-    WriteMenuSection(report, FilesItems, "FILES");
-    WriteMenuSection(report, AnnounceItems, "ANNOUNCE");
-    WriteMenuSection(report, GenerateItems, "GENERATE");
-    WriteLinesSection(report, c.MsgAreaCtlExtra, "MSGAREA.CTL/EXTRA");
-    WriteLinesSection(report, c.FileAreaCtlExtra, "FILEAREA.CTL/EXTRA");
-    WriteMenuSection(report, SecurityItems, "SECURITY");
-    WriteLinesSection(report, c.IgnoreFromList, "IGNORE FROM");
+    WriteMenuSection(report, GeneralRows(c), "GENERAL");
+    WriteMenuSection(report, FilenamesRows(c), "FILENAMES");
+    WriteMenuSection(report, LogRows(c), "LOG");
+    WriteMenuSection(report, EchomailRows(c), "ECHO AREAS");
+    WriteMenuSection(report, FileAreaRows(c), "FILE AREAS");
+    WriteMenuSection(report, MessageRows(c), "MESSAGE");
+    WriteMenuSection(report, FilesRows(c), "FILES");
+    WriteMenuSection(report, AnnounceRows(c), "ANNOUNCE");
+    WriteMenuSection(report, GenerateRows(c), "GENERATE");
+    WriteMenuSection(report, ExtraLineRows(c.MsgAreaCtlExtra), "MSGAREA.CTL/EXTRA");
+    WriteMenuSection(report, ExtraLineRows(c.FileAreaCtlExtra), "FILEAREA.CTL/EXTRA");
+    WriteMenuSection(report, SecurityRows(c), "SECURITY");
+    WriteMenuSection(report, ExtraLineRows(c.IgnoreFromList), "IGNORE FROM");
     return std::move(report.Bytes);
 }
 

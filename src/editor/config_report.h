@@ -1,5 +1,5 @@
-// RUVOCFG.TXT: the settings menu by menu, taken from the ItemLists and the values they point at,
-// so it shows what is in memory, saved or not.
+// RUVOCFG.TXT: the settings menu by menu, taken from the menus' tables and the record they are
+// bound to, so it shows what is in memory, saved or not.
 #pragma once
 
 #include <string>
@@ -12,8 +12,8 @@ namespace ruvo::editor {
 
 constexpr std::string_view ConfigReportName = "RUVOCFG.TXT";
 
-// The title line, an empty line, one line per item, an empty line.
-void WriteMenuSection(ReportText& report, const tui::ItemList& items, std::string_view title);
+// The title line, an empty line, one line per row, an empty line.
+void WriteMenuSection(ReportText& report, const tui::Rows& rows, std::string_view title);
 // The thirteen sections, as bytes.
 std::string ConfigReport();
 // Writes RUVOCFG.TXT in the current directory (F10 in the main menu).

@@ -13,6 +13,7 @@
 #include "store/flags.h"
 #include "store/list_file.h"
 #include "tui/form.h"
+#include <variant>
 #include "tui/screen.h"
 
 namespace ruvo::editor {
@@ -49,12 +50,10 @@ struct ListEditorKind {
     using Node = store::RecordNode<Record>;
     std::string_view LoadMessage;
     std::string_view EmptyMessage;
-    tui::ItemList* Items;  // the record form, bound to *Scratch
-    Record* Scratch;
     std::string_view Title;
     std::string_view DeleteQuestion;
     void (*FillNew)(Node& node);              // a new record: zeros, then this
-    void (*Action)(Node& node, int item);     // the dialog behind an action item of the form
+    tui::Rows (*Form)(Node& node);            // the record form, bound to the node's record
     void (*Report)(const Node* first);        // F4
     std::string (*BrowseLine)(const Record&); // F10
 };
@@ -71,35 +70,24 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-// Frees a temporary item list however the scope is left.
-struct TemporaryItems {
-    tui::ItemList List;
-    TemporaryItems() = default;
-    TemporaryItems(const TemporaryItems&) = delete;
-    TemporaryItems& operator=(const TemporaryItems&) = delete;
-    ~TemporaryItems() { tui::FreeItems(List); }
-};
-
 // F10: every record's browse line, the current one highlighted; Enter makes the chosen record
 // current, Esc keeps it.
 template <class Record>
 void Browse(const ListEditorKind<Record>& kind, store::RecordNode<Record>*& current) {
     using Node = store::RecordNode<Record>;
-    TemporaryItems lines;
+    tui::Rows lines;
     int start = 1, count = 0;
     for (Node* node = FirstNode(current); node; node = node->Next) {
         ++count;
         if (node == current) start = count;
         std::string line = kind.BrowseLine(node->Rec);
         if (line.size() > BrowseLineWidth) line.resize(BrowseLineWidth);
-        tui::AddItem(line, nullptr, "X", "", lines.List);
+        lines.push_back({std::move(line), tui::Line{}, {}});
     }
     tui::PushScreen();
     tui::StatusLine("");
-    platform::Key key;
-    const int chosen = tui::RunForm(0, 0, "Browse", lines.List, start, true, {}, key);
+    const int chosen = tui::RunForm(0, 0, "Browse", lines, start, true).Chosen;
     tui::PopScreen();
-    tui::FreeItems(lines.List);
     if (chosen >= 1) {
         Node* node = FirstNode(current);
         for (int i = 1; i < chosen && node && node->Next; ++i) node = node->Next;
@@ -107,35 +95,41 @@ void Browse(const ListEditorKind<Record>& kind, store::RecordNode<Record>*& curr
     }
 }
 
-// The form over the current record until Esc; every other key acts on the list.
+// The form over the current record until Esc; every other key acts on the list. True when the
+// list was changed.
 template <class Record>
-void EditList(const ListEditorKind<Record>& kind, store::RecordList<Record>& list,
-              store::RecordNode<Record>*& current, int& start, bool& firstShowing) {
+bool EditList(const ListEditorKind<Record>& kind, store::RecordList<Record>& list,
+              store::RecordNode<Record>*& current, bool& firstShowing) {
     using Node = store::RecordNode<Record>;
+    bool changed = false;
     for (;;) {
         if (!current) tui::ErrorBox(kind.EmptyMessage);
-        // With no current node the form shows an empty record, and what is typed there is dropped.
-        std::memset(static_cast<void*>(kind.Scratch), 0, sizeof(Record));
-        if (current) *kind.Scratch = current->Rec;
-        platform::Key pressed;
-        const int result = tui::RunForm(0, 0, kind.Title, *kind.Items, start, firstShowing, EditorKeys, pressed);
-        if (current) current->Rec = *kind.Scratch;
+        // With no current node the form shows an empty record, and what is typed there is dropped;
+        // its actions only show the message again, on an empty record once more.
+        Node blank;
+        tui::Rows rows = kind.Form(current ? *current : blank);
+        if (!current)
+            for (tui::Row& row : rows)
+                if (auto* action = std::get_if<tui::Action>(&row.Value))
+                    action->Run = [&] {
+                        blank.Rec = Record{};
+                        tui::ErrorBox(kind.EmptyMessage);
+                        return false;
+                    };
+        const tui::FormResult result = tui::RunForm(0, 0, kind.Title, rows, 1, firstShowing, EditorKeys);
         firstShowing = false;
-        start = result;  // back on the action item, or on the first item after a key
+        changed = changed || result.Changed;
 
-        if (result > 0) {
-            if (current && kind.Action) kind.Action(*current, result);
-            continue;
-        }
+        const platform::Key pressed = result.Key;
         if (pressed == key::Ins) {
-            tui::ModifiedFlag = true;
+            changed = true;
             auto node = std::make_unique<Node>();
             if (kind.FillNew) kind.FillNew(*node);
             store::InsertBefore(list, current, node.get());
             current = node.release();
         } else if (pressed == key::Del) {
             if (current && tui::AskYesNo(kind.DeleteQuestion)) {
-                tui::ModifiedFlag = true;
+                changed = true;
                 Node* next = current->Prev ? current->Prev : current->Next;
                 store::Unlink(list, current);  // freed here, aka block and all
                 current = next;
@@ -149,7 +143,7 @@ void EditList(const ListEditorKind<Record>& kind, store::RecordList<Record>& lis
         } else if (EditorKeys.Contains(pressed)) {  // F10 or D
             if (current) Browse(kind, current);
         } else {
-            return;  // Esc
+            return changed;  // Esc
         }
     }
 }
@@ -158,7 +152,6 @@ template <class Record>
 void RunListEditor(const ListEditorKind<Record>& kind) {
     using Traits = store::ListFileTraits<Record>;
     const std::string fileName(Traits::FileName);
-    const bool outerModified = tui::ModifiedFlag;
     const std::string path = store::ConfigPath(Traits::FileName);
 
     store::RecordList<Record> list;
@@ -178,20 +171,18 @@ void RunListEditor(const ListEditorKind<Record>& kind) {
     tui::PushScreen();
     ShowListEditorKeys();
     store::RecordNode<Record>* current = list.First;
-    int start = 1;
     bool firstShowing = true;
-    tui::ModifiedFlag = false;
+    bool changed = false;
     std::string keptNote;  // what the save could not keep of the file's owner and group
     for (;;) {
-        EditList(kind, list, current, start, firstShowing);
+        changed = EditList(kind, list, current, firstShowing) || changed;
         if (current) list.First = FirstNode(current);
-        if (!tui::ModifiedFlag || !tui::AskYesNo("Save changes?")) break;
+        if (!changed || !tui::AskYesNo("Save changes?")) break;
         const std::string ownName = path.substr(path.rfind('/') + 1);
+        // No: as after a failed save, the editor stays open with the list in memory.
         if (store::ChangedSince(path, read) &&
-            !tui::AskYesNo("`" + ownName + "' was changed by another program. Overwrite?")) {
-            start = 1;  // as after a failed save: the editor stays open with the list in memory
+            !tui::AskYesNo("`" + ownName + "' was changed by another program. Overwrite?"))
             continue;
-        }
         store::SafeWrite how;
         if (store::WriteListFile(path, list.First, how)) {
             keptNote = store::NotKeptNote(ownName, how);
@@ -199,44 +190,25 @@ void RunListEditor(const ListEditorKind<Record>& kind) {
         }
         // The old file is whole; the list stays in memory and the editor stays open.
         tui::ErrorBox("Unable to write `" + fileName + "';");
-        start = 1;
     }
     list.Clear();
     tui::PopScreen();
     if (!keptNote.empty()) tui::StatusLine(keptNote);
-    tui::ModifiedFlag = outerModified;
 }
 
-// The Akas form of a nodelink, on a copy of its aka block.
-void EditAkas(store::RecordNode<store::Nodelink>& node) {
+// A nodelink's form; a node read from a file always has its aka block, a new one gets it here.
+tui::Rows NodelinkForm(store::RecordNode<store::Nodelink>& node) {
     if (!node.Akas) node.Akas = std::make_unique<store::NodelinkAkas>();
-    tui::PushScreen();
-    AkaScratch = *node.Akas;
-    platform::Key key;
-    int item = 1;
-    bool framed = true;
-    // The form has text rows only, so only Esc ends it.
-    while ((item = tui::RunForm(0, 0, "Akas", AkaItems, item, framed, {}, key)) != 0) framed = false;
-    *node.Akas = AkaScratch;
-    tui::PopScreen();
+    return NodelinkRows(node.Rec, *node.Akas);
 }
 
 const ListEditorKind<store::EchoFeed> EchoFeedEditor{
     .LoadMessage = "Reading echomail feeds...",
     .EmptyMessage = "No echomail feeds are defined, use INS to create one;",
-    .Items = &EchoFeedItems,
-    .Scratch = &EchoFeedScratch,
     .Title = "Echo Feeds",
     .DeleteQuestion = "Delete this Echo Feed?",
     .FillNew = [](store::RecordNode<store::EchoFeed>& node) { node.Rec.Name.Set("Areafix"); },
-    .Action =
-        [](store::RecordNode<store::EchoFeed>& node, int item) {
-            switch (item) {
-            case 4: EditAttributes(node.Rec.Attributes); break;
-            case 6: EditForwardLists(node.Rec.ForwardLists); break;
-            default: break;
-            }
-        },
+    .Form = [](store::RecordNode<store::EchoFeed>& node) { return EchoFeedRows(node.Rec); },
     .Report = WriteEchoFeedReport,
     .BrowseLine = EchoFeedBrowseLine,
 };
@@ -244,20 +216,10 @@ const ListEditorKind<store::EchoFeed> EchoFeedEditor{
 const ListEditorKind<store::FileFeed> FileFeedEditor{
     .LoadMessage = "Reading file feeds...",
     .EmptyMessage = "No file feeds are defined, use INS to create one;",
-    .Items = &FileFeedItems,
-    .Scratch = &FileFeedScratch,
     .Title = "File Feeds",
     .DeleteQuestion = "Delete this File Feed?",
     .FillNew = [](store::RecordNode<store::FileFeed>& node) { node.Rec.Name.Set("Raid"); },
-    .Action =
-        [](store::RecordNode<store::FileFeed>& node, int item) {
-            switch (item) {
-            case 4: EditAttributes(node.Rec.Attributes); break;
-            case 6: EditForwardLists(node.Rec.ForwardLists); break;
-            case 10: EditTicFlags(node.Rec.TicFlags, FeedTicItems); break;
-            default: break;
-            }
-        },
+    .Form = [](store::RecordNode<store::FileFeed>& node) { return FileFeedRows(node.Rec); },
     .Report = WriteFileFeedReport,
     .BrowseLine = FileFeedBrowseLine,
 };
@@ -265,8 +227,6 @@ const ListEditorKind<store::FileFeed> FileFeedEditor{
 const ListEditorKind<store::Nodelink> NodelinkEditor{
     .LoadMessage = "Reading nodelinks...",
     .EmptyMessage = "No nodelinks are defined, use INS to create one;",
-    .Items = &NodelinkItems,
-    .Scratch = &NodelinkScratch,
     .Title = "NodeLinks",
     .DeleteQuestion = "Delete this Nodelink?",
     .FillNew =
@@ -274,16 +234,7 @@ const ListEditorKind<store::Nodelink> NodelinkEditor{
             node.Rec.Name.Set("Sysop");
             node.Akas = std::make_unique<store::NodelinkAkas>();
         },
-    .Action =
-        [](store::RecordNode<store::Nodelink>& node, int item) {
-            switch (item) {
-            case 6: EditAttributes(node.Rec.Attributes); break;
-            case 7: EditTicFlags(node.Rec.TicFlags, NodelinkTicItems); break;
-            case 8: EditManagement(node.Rec.ManagementFlags); break;
-            case 10: EditAkas(node); break;
-            default: break;
-            }
-        },
+    .Form = NodelinkForm,
     .Report = WriteNodelinkReport,
     .BrowseLine = NodelinkBrowseLine,
 };
@@ -291,12 +242,10 @@ const ListEditorKind<store::Nodelink> NodelinkEditor{
 const ListEditorKind<store::ProtectedArea> ProtectedAreaEditor{
     .LoadMessage = "Reading protected areas...",
     .EmptyMessage = "No protected areas are defined, use INS to create one;",
-    .Items = &ProtectedAreaItems,
-    .Scratch = &ProtectedAreaScratch,
     .Title = "Protected Areas",
     .DeleteQuestion = "Delete this protected area?",
     .FillNew = nullptr,  // zeros only: the tag stays empty
-    .Action = nullptr,   // the form has no action items
+    .Form = [](store::RecordNode<store::ProtectedArea>& node) { return ProtectedAreaRows(node.Rec); },
     .Report = WriteProtectedAreaReport,
     .BrowseLine = ProtectedAreaBrowseLine,
 };

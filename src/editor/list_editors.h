@@ -1,8 +1,8 @@
 // The four record list editors: each loads its list file whole, shows one record at a time in
 // its record form, steps, adds, deletes and browses the records, opens the flag and sub-list
 // dialogs on the record shown, writes its text report on F4, and on leaving writes the file back
-// after "Save changes?". What is edited in a list never counts as an unsaved change of RUVO.DAT:
-// ModifiedFlag is put back on leaving.
+// after "Save changes?" when the list was changed. What is edited in a list is no change of
+// RUVO.DAT.
 #pragma once
 
 #include <string>

@@ -1,11 +1,12 @@
-// The main menu and the cascading submenus and forms behind it.
+// The main menu; the cascading submenus and forms behind it are the tables of menu_tree.h.
 #pragma once
+
+#include "store/global_config.h"
 
 namespace ruvo::editor {
 
-// Runs until Escape in the main menu. F10 (or a typed capital D) writes RUVOCFG.TXT.
-void MainMenu();
-// The Security form, opened from the Manager submenu.
-void SecurityMenu();
+// Runs until Escape in the main menu. F10 (or a typed capital D) writes RUVOCFG.TXT. True when a
+// setting of c was changed.
+bool MainMenu(store::GlobalConfig& c);
 
 }  // namespace ruvo::editor

@@ -1,61 +1,68 @@
-// Rows of an ItemList as data: one call per row, reading like the menu it shows (caption, the
-// variable, the help line). The TypeSpec of a text row comes from its field's capacity, so a row
-// can never be wider than the field it writes.
+// Rows as data: one call per row, reading like the menu it shows (caption, the field, the help
+// line). A text row's capacity comes from its field's type, so a row can never be wider than the
+// field it writes. And the three ways a menu opens what lies behind an action row.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
+#include <functional>
 #include <string>
 #include <string_view>
 
-#include "runtime/strings.h"
 #include "store/fields.h"
 #include "tui/form.h"
+#include "tui/screen.h"
 
 namespace ruvo::editor {
 
-struct MenuRow {
-    std::string_view Caption;
-    void* Value;
-    std::string TypeSpec;
-    std::string_view Help;
-};
-
-// The kind letter and the width: "S40", "P8", "N3". (Appending, rather than "S" + text, keeps
-// GCC 12's -Wrestrict quiet in optimised builds.)
-inline std::string Spec(char kind, std::int32_t width) {
-    std::string spec(1, kind);
-    spec.append(runtime::LongToText(width));
-    return spec;
+template <std::size_t N>
+std::uint8_t* FieldBytes(store::ShortString<N>& field) {
+    return reinterpret_cast<std::uint8_t*>(&field);
 }
 
 template <std::size_t N>
-MenuRow Text(std::string_view caption, store::ShortString<N>& field, std::string_view help = {}) {
-    return {caption, &field, Spec('S', static_cast<std::int32_t>(N)), help};
+tui::Row Text(std::string_view caption, store::ShortString<N>& field, std::string_view help = {}) {
+    return {std::string(caption), tui::TextField{FieldBytes(field), static_cast<int>(N)}, std::string(help)};
 }
 template <std::size_t N>
-MenuRow Password(std::string_view caption, store::ShortString<N>& field, std::string_view help = {}) {
-    return {caption, &field, Spec('P', static_cast<std::int32_t>(N)), help};
+tui::Row Password(std::string_view caption, store::ShortString<N>& field, std::string_view help = {}) {
+    return {std::string(caption), tui::TextField{FieldBytes(field), static_cast<int>(N), true}, std::string(help)};
 }
-// width: how many characters the number is edited with (N1, N3, N5).
-inline MenuRow Number(std::string_view caption, store::Int16LE& field, int width, std::string_view help = {}) {
-    return {caption, &field, Spec('N', width), help};
+// width: how many characters the number is edited with.
+inline tui::Row Number(std::string_view caption, store::Int16LE& field, int width, std::string_view help = {}) {
+    return {std::string(caption), tui::NumberField{field.Bytes, width}, std::string(help)};
 }
-inline MenuRow YesNo(std::string_view caption, store::Bool8& field, std::string_view help = {}) {
-    return {caption, &field, "B", help};
+inline tui::Row YesNo(std::string_view caption, store::Bool8& field, std::string_view help = {}) {
+    return {std::string(caption), tui::YesNoField{&field.Value}, std::string(help)};
 }
 // A dialog's switch byte.
-inline MenuRow Switch(std::string_view caption, std::uint8_t& byte) { return {caption, &byte, "B", {}}; }
-// The caller opens what lies behind the row when RunForm returns its number.
-inline MenuRow Action(std::string_view caption, std::string_view help = {}) { return {caption, nullptr, "X", help}; }
+inline tui::Row Switch(std::string_view caption, std::uint8_t& byte) {
+    return {std::string(caption), tui::YesNoField{&byte}, {}};
+}
+// Enter runs open, which says whether it changed anything.
+inline tui::Row Action(std::string_view caption, std::function<bool()> open, std::string_view help = {}) {
+    return {std::string(caption), tui::Action{std::move(open)}, std::string(help)};
+}
 // A caption only; Enter does nothing.
-inline MenuRow Heading(std::string_view caption) { return {caption, nullptr, "", {}}; }
+inline tui::Row Heading(std::string_view caption) { return {std::string(caption), tui::Heading{}, {}}; }
 
-// Empties list and appends the rows in order.
-inline void BuildList(tui::ItemList& list, std::initializer_list<MenuRow> rows) {
-    tui::FreeItems(list);
-    for (const MenuRow& row : rows) tui::AddItem(row.Caption, row.Value, row.TypeSpec, row.Help, list);
+// Where a positioned menu window goes; (0, 0) centres it.
+struct Place {
+    int X = 0, Y = 0;
+};
+
+// A window of the cascade, framed, on the screen as it is (the caller saves it). True when
+// something was changed in it or behind it.
+inline bool OpenWindow(std::string_view title, const tui::Rows& rows, Place at = {}) {
+    return tui::RunForm(at.X, at.Y, title, rows, 1, true).Changed;
+}
+
+// The same, centred, with its own saved screen.
+inline bool OpenSavedWindow(std::string_view title, const tui::Rows& rows) {
+    tui::PushScreen();
+    const bool changed = OpenWindow(title, rows);
+    tui::PopScreen();
+    return changed;
 }
 
 }  // namespace ruvo::editor

@@ -1,38 +1,57 @@
 #include "editor/menu_tree.h"
 
+#include "editor/dialogs.h"
+#include "editor/list_editors.h"
 #include "editor/menu_rows.h"
-#include "store/global_config.h"
 
 namespace ruvo::editor {
 
-tui::ItemList MainItems, GlobalItems, GeneralItems, FilenamesItems, TemplateItems, LogItems, AreasItems,
-    EchomailItems, FileAreaItems, MessageItems, FilesItems, AnnounceItems, GenerateItems, SecurityItems,
-    ManagerItems;
+using store::GlobalConfig;
+
+namespace {
+
+// A submenu of the main menu: its own saved screen and a blank status line; the PopScreen brings
+// "F10=Export" back.
+bool FromMain(const std::function<bool()>& open) {
+    tui::PushScreen();
+    tui::StatusLine("");
+    const bool changed = open();
+    tui::PopScreen();
+    return changed;
+}
+
+constexpr std::string_view CtlAreaHelp =
+    "Template for area name (%T=tag, %t=short tag, %g=group, %l=level, %#=number)";
+
+}  // namespace
 
 // Captions that begin with "\xC3 " (a branch) or "\xC0 " (the last branch) belong to the row above.
-void BuildMenuTree() {
-    store::GlobalConfig& c = store::Config;
+// A list editor saves its own file: what is done there is no change of RUVO.DAT.
+tui::Rows MainRows(GlobalConfig& c) {
+    return {
+        Action("Global", [&c] { return FromMain([&c] { return OpenWindow("Global", GlobalRows(c), {5, 6}); }); }),
+        Action("Areas", [&c] { return FromMain([&c] { return OpenWindow("Areas", AreasRows(c), {5, 7}); }); }),
+        Action("Message", [&c] { return FromMain([&c] { return OpenWindow("Message", MessageRows(c)); }); }),
+        Action("Files", [&c] { return FromMain([&c] { return OpenWindow("Files", FilesRows(c)); }); }),
+        Action("Announce", [&c] { return FromMain([&c] { return OpenWindow("Announce", AnnounceRows(c)); }); }),
+        Action("Generate", [&c] { return FromMain([&c] { return OpenWindow("Generate", GenerateRows(c)); }); }),
+        Action("Manager", [&c] { return FromMain([&c] { return OpenWindow("Manager", ManagerRows(c), {5, 11}); }); }),
+    };
+}
 
-    BuildList(MainItems, {
-        Action("Global"),
-        Action("Areas"),
-        Action("Message"),
-        Action("Files"),
-        Action("Announce"),
-        Action("Generate"),
-        Action("Manager"),
-    });
+tui::Rows GlobalRows(GlobalConfig& c) {
+    return {
+        Action("General", [&c] { return OpenSavedWindow("General", GeneralRows(c)); }, "General operational parameters"),
+        Action("Filenames", [&c] { return OpenSavedWindow("Filenames", FilenamesRows(c)); }, "Filenames and paths for Ruvo files"),
+        Action("Template", [&c] { return OpenSavedWindow("Template", TemplateRows(c)); }, "Template lines"),
+        Action("Log", [&c] { return OpenSavedWindow("Log", LogRows(c)); }, "Log file definition"),
+    };
+}
 
-    BuildList(GlobalItems, {
-        Action("General", "General operational parameters"),
-        Action("Filenames", "Filenames and paths for Ruvo files"),
-        Action("Template", "Template lines"),
-        Action("Log", "Log file definition"),
-    });
-
-    BuildList(GeneralItems, {
+tui::Rows GeneralRows(GlobalConfig& c) {
+    return {
         Text("Sysop", c.SysopName, "Your name"),
-        Action("\xC0 Msg attributes...", "Attributes on messages to you"),
+        Action("\xC0 Msg attributes...", [&c] { return EditAttributes(c.SysopAttributes); }, "Attributes on messages to you"),
         Number("Pointnet", c.Pointnet, 5),
         YesNo("Create backup", c.CreateBackup, "Save configuration file before rewriting"),
         YesNo("Match zone", c.MatchZone, "Use first zone matching address"),
@@ -44,9 +63,11 @@ void BuildMenuTree() {
         Text("\xC3 Description", c.BbsAreaDescription, "Description for areas listed in AREAS.BBS"),
         Number("\xC0 Node dimensions", c.NodeDimensions, 1,
                "How many dimensions to write (0=smart, 2=n/n, 3=z:n/n, 4=z:n/n.p)"),
-    });
+    };
+}
 
-    BuildList(FilenamesItems, {
+tui::Rows FilenamesRows(GlobalConfig& c) {
+    return {
         Text("Squish", c.SquishConfigFile, "Squish configuration file"),
         Text("Tick", c.TickConfigFile, "Tick configuration file"),
         Text("Queue", c.QueueFile, "Where Ruvo stores forward requests"),
@@ -57,9 +78,11 @@ void BuildMenuTree() {
         Text("FD rescan", c.FrontDoorRescanFile, "FrontDoor rescan file"),
         Text("UEFTS", c.UeftsVolumeFile, "UEFTS volume file"),
         Text("File stats", c.FileStatsFile, "Where Ruvo stores traffic statistics for file areas"),
-    });
+    };
+}
 
-    BuildList(TemplateItems, {
+tui::Rows TemplateRows(GlobalConfig& c) {
+    return {
         Text("EchoArea", c.EchoAreaTemplate, "Format for EchoArea lines (%t=tag, %p=path, %s=switches, %n=nodes)"),
         Text("EchoSpec", c.EchoSpecTemplate,
              "Format for ;EchoSpec lines (%t=tag, %a=access level, %l=locks, %d=description)"),
@@ -68,32 +91,42 @@ void BuildMenuTree() {
         Text("Echo rescan", c.RescanLineTemplate, "Template for each line in rescan file (%t=tag, %a=node address)"),
         Text("File list", c.FileListFormat,
              "List file format (%f=file,%d=desc,%p=path,%s=size,%a=area,%c=CRC,%m=date)"),
-    });
+    };
+}
 
-    BuildList(LogItems, {
+tui::Rows LogRows(GlobalConfig& c) {
+    return {
         Text("File", c.LogFile, "Where to log Ruvo's progress"),
         Number("Level", c.LogLevel, 1, "How much information to log (1=minimal, 6=maximum)"),
         YesNo("FD style", c.FrontDoorLogStyle, "Use FrontDoor logging style; `No' for Squish style"),
-    });
+    };
+}
 
-    BuildList(AreasItems, {
-        Action("Echomail"),
-        Action("File"),
-    });
+tui::Rows AreasRows(GlobalConfig& c) {
+    return {
+        Action("Echomail", [&c] { return OpenSavedWindow("Echomail", EchomailRows(c)); }),
+        Action("File", [&c] { return OpenSavedWindow("File", FileAreaRows(c)); }),
+    };
+}
 
-    BuildList(EchomailItems, {
+tui::Rows EchomailRows(GlobalConfig& c) {
+    return {
         Text("Alias", c.EchoAliases, "Alias(es) for echo requests"),
         Text("New areas path", c.NewEchoAreasPath, "Where to create new echomail areas"),
         Text("Group file", c.EchoGroupFile, "Echomail group specifications"),
-    });
+    };
+}
 
-    BuildList(FileAreaItems, {
+tui::Rows FileAreaRows(GlobalConfig& c) {
+    return {
         Text("Alias", c.FileAliases, "Alias(es) for file requests"),
         Text("New areas path", c.NewFileAreasPath, "Where to create new file areas"),
         Text("Group file", c.FileGroupFile, "File group specifications"),
-    });
+    };
+}
 
-    BuildList(MessageItems, {
+tui::Rows MessageRows(GlobalConfig& c) {
+    return {
         YesNo("Create copies of messages", c.CopyMessages, "Create copies of generated message"),
         YesNo("Always use INTL line", c.AlwaysUseIntl),
         Text("Fake name", c.FakeName, "Send messages from this name"),
@@ -108,9 +141,11 @@ void BuildMenuTree() {
         YesNo("\xC0 With list", c.RespondWithList, "Include a list of available areas with replies"),
         Text("Default area description", c.DefaultAreaDescription, "Description for areas without one"),
         Text("Query (list) file", c.QueryListFile, "Substitue `available areas' list file"),
-    });
+    };
+}
 
-    BuildList(FilesItems, {
+tui::Rows FilesRows(GlobalConfig& c) {
+    return {
         YesNo("Check CRC", c.CheckCrc, "Check CRC on incoming files"),
         YesNo("Fido (f'att)", c.SendFileAttaches, "Send files as file attachments; `No' for FLO files"),
         YesNo("Create RAD files", c.CreateRadFiles, "Create RAD files for announcing hatched files"),
@@ -118,9 +153,11 @@ void BuildMenuTree() {
         Text("Incoming path", c.IncomingPath, "Path for incoming files"),
         Text("Hold path", c.HoldPath, "Hold directory for TIC files"),
         Text("Send as", c.SendAsName, "Send file attaches from this name"),
-    });
+    };
+}
 
-    BuildList(AnnounceItems, {
+tui::Rows AnnounceRows(GlobalConfig& c) {
+    return {
         Text("To", c.AnnounceTo, "Name that announcement message are addressed to"),
         Text("From", c.AnnounceFrom, "Name that announcement messages are from"),
         Text("Subject (file)", c.FileAnnounceSubject, "Subject line for file announcement messages"),
@@ -128,46 +165,52 @@ void BuildMenuTree() {
         Text("Header file", c.AnnounceHeaderFile, "Header file to appear at the top of announcement messages"),
         Text("Footer file", c.AnnounceFooterFile, "Footer file to appear at the end of announcement messages"),
         Text("New announce tags", c.NewAnnounceTags, "Announce for created areas"),
-    });
+    };
+}
 
-    constexpr std::string_view CtlAreaHelp =
-        "Template for area name (%T=tag, %t=short tag, %g=group, %l=level, %#=number)";
-    BuildList(GenerateItems, {
+tui::Rows GenerateRows(GlobalConfig& c) {
+    return {
         Heading("MSGAREA.CTL"),
         Text("\xC3 Area", c.MsgAreaCtlTemplate, CtlAreaHelp),
-        Action("\xC0 Extra..."),
+        Action("\xC0 Extra...", [&c] { return EditExtraLines(c.MsgAreaCtlExtra, "Msg Extra"); }),
         Heading("FILEAREA.CTL"),
         Text("\xC3 Area", c.FileAreaCtlTemplate, CtlAreaHelp),
-        Action("\xC3 Extra..."),
+        Action("\xC3 Extra...", [&c] { return EditExtraLines(c.FileAreaCtlExtra, "File Extra"); }),
         Text("\xC0 Upload", c.UploadPath, "Path for uploads (blank=download directory)"),
-    });
+    };
+}
 
-    BuildList(SecurityItems, {
+tui::Rows SecurityRows(GlobalConfig& c) {
+    return {
         YesNo("Validate name", c.ValidateName, "Ensure `From' name is valid"),
         YesNo("Check for free-riders", c.CheckFreeRiders, "Drop areas carried by free-loaders only"),
         YesNo("Show protected areas", c.ShowProtectedAreas,
               "Show areas regardless of access when listed in a query message"),
         YesNo("Secret system", c.SecretSystem, "Ignore requests from unconfigured nodes"),
-        Action("Ignore msgs from...", "Ignore requests from certain names"),
+        Action("Ignore msgs from...", [&c] { return EditExtraLines(c.IgnoreFromList, "Ignore From"); },
+               "Ignore requests from certain names"),
         YesNo("Open system", c.OpenSystem, "Accept requests from any address"),
         Number("\xC3 Level", c.OpenSystemLevel, 3, "Access level for open system requests"),
         Text("\xC3 Keys", c.OpenSystemKeys, "Open request keys for accessing locked areas"),
-        Action("\xC0 Msg.attributes...", "Message attributes to open system requests"),
+        Action("\xC0 Msg.attributes...", [&c] { return EditAttributes(c.OpenSystemAttributes); },
+               "Message attributes to open system requests"),
         YesNo("Disable query", c.DisableQuery, "Disallow use of %QUERY token and -Q switch"),
         YesNo("\xC3 Help", c.DisableHelp, "Disallow use of %HELP token and -H switch"),
         YesNo("\xC3 Pause", c.DisablePause, "Disallow use of %PAUSE and %RESUME tokens"),
         YesNo("\xC3 Tic", c.DisableTic, "Disallow use of %TIC token"),
         YesNo("\xC3 Not linked", c.DisableNotLinked, "Disallow use of %NOTLINKED token and -N switch"),
         YesNo("\xC0 Rescan", c.DisableRescan, "Disallow use of %RESCAN token and -R switch"),
-        Action("Protected areas...", "Protect forward-requestable areas"),
-    });
+        Action("Protected areas...", [] { EditProtectedAreas(); return false; }, "Protect forward-requestable areas"),
+    };
+}
 
-    BuildList(ManagerItems, {
-        Action("Echo feeds", "Define your uplinks for echomail areas"),
-        Action("File feeds", "Define your uplinks for your file areas"),
-        Action("Nodelinks", "Define your downlinks"),
-        Action("Security", "Security for nodes and areas"),
-    });
+tui::Rows ManagerRows(GlobalConfig& c) {
+    return {
+        Action("Echo feeds", [] { EditEchoFeeds(); return false; }, "Define your uplinks for echomail areas"),
+        Action("File feeds", [] { EditFileFeeds(); return false; }, "Define your uplinks for your file areas"),
+        Action("Nodelinks", [] { EditNodelinks(); return false; }, "Define your downlinks"),
+        Action("Security", [&c] { return OpenSavedWindow("Security", SecurityRows(c)); }, "Security for nodes and areas"),
+    };
 }
 
 }  // namespace ruvo::editor

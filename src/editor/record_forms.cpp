@@ -2,55 +2,24 @@
 
 #include <span>
 
+#include "editor/dialogs.h"
 #include "editor/menu_rows.h"
 #include "runtime/strings.h"
 
 namespace ruvo::editor {
 
-tui::ItemList EchoFeedItems, FileFeedItems, NodelinkItems, ProtectedAreaItems;
-tui::ItemList AttributeItems, ManagementItems, NodelinkTicItems, FeedTicItems;
-tui::ItemList ForwardListItems, ExtraLineItems, AkaItems;
-
-store::EchoFeed EchoFeedScratch;
-store::FileFeed FileFeedScratch;
-store::Nodelink NodelinkScratch;
-store::ProtectedArea ProtectedAreaScratch;
-
-store::NodelinkAkas AkaScratch;
-store::ShortString<60> ForwardListScratch[3];
-store::Lines<24, 10> ExtraLineScratch;
-
-std::uint8_t AttributeSwitch[4];
-std::uint8_t ManagementSwitch[5];
-std::uint8_t TicSwitch[8];
-
 namespace {
-
-static_assert(std::size(AttributeSwitch) == std::size(store::AttributeBits));
-static_assert(std::size(ManagementSwitch) == std::size(store::ManagementBits));
-static_assert(std::size(TicSwitch) == std::size(store::TicBits));
-
-// A switch list: the dialog kind's switches in the order it shows them, each bound to the byte
-// that stands for its bit.
-void BuildSwitchList(tui::ItemList& list, const store::FlagDialogKind& kind, std::uint8_t* switches) {
-    tui::FreeItems(list);
-    for (const store::FlagSwitch& s : kind.Shown) {
-        MenuRow row = Switch(s.Caption, switches[store::StoredIndex(kind, s.Bit)]);
-        tui::AddItem(row.Caption, row.Value, row.TypeSpec, row.Help, list);
-    }
-}
 
 // Generated rows k = 1..count over an array of texts; the ten-row lists right-align k in two
 // columns.
 template <std::size_t N>
-void BuildLineList(tui::ItemList& list, std::span<store::ShortString<N>> lines, int captionWidth,
-                   std::string_view help) {
-    tui::FreeItems(list);
+tui::Rows LineRows(std::span<store::ShortString<N>> lines, int captionWidth, std::string_view help) {
+    tui::Rows rows;
     for (std::size_t k = 1; k <= lines.size(); ++k) {
         std::string caption = runtime::PadLeft(runtime::LongToText(static_cast<std::int32_t>(k)), captionWidth);
-        MenuRow row = Text(caption, lines[k - 1], help);
-        tui::AddItem(row.Caption, row.Value, row.TypeSpec, row.Help, list);
+        rows.push_back(Text(caption, lines[k - 1], help));
     }
+    return rows;
 }
 
 constexpr std::string_view ForwardListHelp =
@@ -58,45 +27,49 @@ constexpr std::string_view ForwardListHelp =
 
 }  // namespace
 
-void BuildRecordForms() {
-    BuildLineList<20>(AkaItems, AkaScratch.Akas, 2, {});
-    BuildSwitchList(AttributeItems, store::AttributeDialog, AttributeSwitch);
-    BuildSwitchList(ManagementItems, store::ManagementDialog, ManagementSwitch);
-    BuildSwitchList(NodelinkTicItems, store::NodelinkTicDialog, TicSwitch);
-    BuildSwitchList(FeedTicItems, store::FeedTicDialog, TicSwitch);
-    BuildLineList<24>(ExtraLineItems, ExtraLineScratch.Line, 2, {});
-    BuildLineList<60>(ForwardListItems, ForwardListScratch, 0, ForwardListHelp);
+tui::Rows SwitchRows(const store::FlagDialogKind& kind, std::uint8_t* switches) {
+    tui::Rows rows;
+    for (const store::FlagSwitch& s : kind.Shown) rows.push_back(Switch(s.Caption, switches[store::StoredIndex(kind, s.Bit)]));
+    return rows;
+}
 
-    store::ProtectedArea& p = ProtectedAreaScratch;
-    BuildList(ProtectedAreaItems, {
+tui::Rows ForwardListRows(store::ShortString<60> (&lists)[3]) { return LineRows<60>(lists, 0, ForwardListHelp); }
+tui::Rows ExtraLineRows(store::Lines<24, 10>& block) { return LineRows<24>(block.Line, 2, {}); }
+tui::Rows AkaRows(store::NodelinkAkas& akas) { return LineRows<20>(akas.Akas, 2, {}); }
+
+tui::Rows ProtectedAreaRows(store::ProtectedArea& p) {
+    return {
         Text("Tag", p.Tag, "Tag for this protected area"),
         YesNo("FileArea", p.FileArea, "Is the area a file area; `No' for an echomail area"),
         Number("Level", p.Level, 3, "Access level for this protected area"),
         Text("Locks", p.Locks, "Locks assigned to this protected area"),
-    });
+    };
+}
 
-    store::Nodelink& n = NodelinkScratch;
-    BuildList(NodelinkItems, {
+tui::Rows NodelinkRows(store::Nodelink& n, store::NodelinkAkas& akas) {
+    return {
         Text("Address", n.Address, "Node address of this nodelink"),
         Text("Name", n.Name, "Sysop's name of this nodelink"),
         Password("Password", n.Password, "Password for this nodelink"),
         Number("Level", n.Level, 3, "Access level for this nodelink"),
         Text("Keys", n.Keys, "This nodelink's keys for accesing locked areas"),
-        Action("Msg.attributes...", "Message attributes for messages to this nodelink"),
-        Action("Tic flags...", "Flags for nodelinks' entry in TIC.CFG"),
-        Action("Management flags...", "Management options"),
+        Action("Msg.attributes...", [&n] { return EditAttributes(n.Attributes); }, "Message attributes for messages to this nodelink"),
+        Action("Tic flags...", [&n] { return EditTicFlags(n.TicFlags, store::NodelinkTicDialog); }, "Flags for nodelinks' entry in TIC.CFG"),
+        Action("Management flags...", [&n] { return EditManagement(n.ManagementFlags); }, "Management options"),
         Text("Language file", n.LanguageFile, "Language file to use when sending messages to this nodelink"),
-        Action("Akas...", "Akas of this nodelink"),
-    });
+        Action("Akas...", [&akas] { return EditAkas(akas); }, "Akas of this nodelink"),
+    };
+}
 
-    store::EchoFeed& e = EchoFeedScratch;
-    BuildList(EchoFeedItems, {
+tui::Rows EchoFeedRows(store::EchoFeed& e) {
+    return {
         Text("Address", e.Address, "Node address of this echomail feed"),
         Text("Name", e.Name, "Name of this echomail feed's echomail area manager"),
         Password("Password", e.Password, "Your password for this echomail feed's system"),
-        Action("Msg.attributes...", "Message attributes for messages to this echomail feed"),
+        Action("Msg.attributes...", [&e] { return EditAttributes(e.Attributes); }, "Message attributes for messages to this echomail feed"),
         YesNo("Can create areas", e.CanCreateAreas, "Allow this echomail feed to create new echomail areas"),
-        Action("Forward list...", "List of echomail areas available to you on this echomail feed's system"),
+        Action("Forward list...", [&e] { return EditForwardLists(e.ForwardLists); },
+               "List of echomail areas available to you on this echomail feed's system"),
         Number("Level", e.Level, 3, "Access level for areas created from this echomail feed"),
         Text("Locks", e.Locks, "Locks assigned to areas created from this echomail feed"),
         Text("Use Aka", e.UseAka, "Originating address when sending messages to this echomail feed"),
@@ -104,24 +77,26 @@ void BuildRecordForms() {
         Text("Announce created", e.AnnounceCreated, "Announce created areas in these echomail areas"),
         Text("New area path", e.NewAreaPath, "Create areas from this echomail feed in this directory"),
         Text("\xC0 Nodelinks", e.AddNodelinks, "Add these nodelinks to new areas created by this echomail feed"),
-    });
+    };
+}
 
-    store::FileFeed& f = FileFeedScratch;
-    BuildList(FileFeedItems, {
+tui::Rows FileFeedRows(store::FileFeed& f) {
+    return {
         Text("Address", f.Address, "Node address of this file feed"),
         Text("Name", f.Name, "Name of this file feed's file area manager"),
         Password("Password", f.Password, "Your password for this file feed's system"),
-        Action("Msg.attributes...", "Message attributes for messages to this file feed"),
+        Action("Msg.attributes...", [&f] { return EditAttributes(f.Attributes); }, "Message attributes for messages to this file feed"),
         YesNo("Can create areas", f.CanCreateAreas, "Allow this file feed to create new file areas"),
-        Action("Forward list...", "List of file areas available to you on this file feed's system"),
+        Action("Forward list...", [&f] { return EditForwardLists(f.ForwardLists); },
+               "List of file areas available to you on this file feed's system"),
         Number("Level", f.Level, 3, "Access level for areas create by this file feed"),
         Text("Locks", f.Locks, "Locks assigned to areas created by this file feed"),
         Text("Use Aka", f.UseAka, "Originating address when sending messages to this file feed"),
-        Action("Tic flags...", "Flags to add to this feed's entry in TIC.CFG"),
+        Action("Tic flags...", [&f] { return EditTicFlags(f.TicFlags, store::FeedTicDialog); }, "Flags to add to this feed's entry in TIC.CFG"),
         Text("Announce created", f.AnnounceCreated, "Announce created areas in these echomail areas"),
         Text("New area path", f.NewAreaPath, "Create new areas from this file feed in this directory"),
         Text("\xC0 Nodelinks", f.AddNodelinks, "Add these nodelinks to new areas created by this file feed"),
-    });
+    };
 }
 
 }  // namespace ruvo::editor

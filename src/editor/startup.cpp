@@ -3,8 +3,6 @@
 #include <cstdio>
 
 #include "editor/main_menu.h"
-#include "editor/menu_tree.h"
-#include "editor/record_forms.h"
 #include "platform/stop.h"
 #include "runtime/strings.h"
 #include "store/config_file.h"
@@ -84,8 +82,8 @@ int LoadOrCreate(store::FileIdentity& read) {
 // the one read (another program wrote it) is only overwritten when the user says so; No is then
 // as a failed save. Returns what the save could not keep of the old file's owner and group: said
 // once the terminal is handed back.
-std::string OfferSave(const store::FileIdentity& read) {
-    while (tui::ModifiedFlag && tui::AskYesNo("Save changes?")) {
+std::string OfferSave(bool changed, const store::FileIdentity& read) {
+    while (changed && tui::AskYesNo("Save changes?")) {
         const std::string path = store::ConfigPath(store::ConfigFileName);
         const std::string name = path.substr(path.rfind('/') + 1);
         if (store::ChangedSince(path, read) && !tui::AskYesNo("`" + name + "' was changed by another program. Overwrite?"))
@@ -104,7 +102,6 @@ int RunEditor(platform::Terminal& terminal, const CommandLine& commandLine) {
     tui::ReadCursorShape();
     tui::DesqviewPresent = false;
     tui::SetPalette();
-    tui::BuildYesNoList();
     store::InitConfigDir();
     if (commandLine.DetectDesqview) tui::DetectDesqview();
 
@@ -118,12 +115,9 @@ int RunEditor(platform::Terminal& terminal, const CommandLine& commandLine) {
         return code;
     }
 
-    BuildMenuTree();
-    BuildRecordForms();
     tui::Delay(2000);
-    tui::ModifiedFlag = false;
-    MainMenu();
-    const std::string note = OfferSave(read);
+    const bool changed = MainMenu(store::Config);
+    const std::string note = OfferSave(changed, read);
     tui::CloseScreen();
     if (!note.empty()) {
         terminal.Restore();

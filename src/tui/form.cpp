@@ -1,38 +1,20 @@
 #include "tui/form.h"
 
 #include <algorithm>
-#include <memory>
+#include <type_traits>
 #include <string>
 #include <vector>
 
 #include "platform/terminal.h"
+#include "runtime/strings.h"
 #include "tui/console.h"
 #include "tui/screen.h"
 
 namespace ruvo::tui {
 
-bool ModifiedFlag = false;
-
 namespace {
 
-using runtime::HeapText;
-
 constexpr std::uint8_t LightShade = 0xB0;
-
-// A TypeSpec: its kind letter and the width behind it.
-struct Spec {
-    char Kind = 0;
-    int Width = 0;
-};
-
-Spec ParseSpec(std::string_view typeSpec) {
-    Spec spec;
-    if (typeSpec.empty()) return spec;
-    spec.Kind = typeSpec[0];
-    std::int32_t width = runtime::TextToLong(typeSpec.substr(1));
-    spec.Width = static_cast<int>(std::clamp<std::int32_t>(width, 0, static_cast<std::int32_t>(runtime::MaxTextLength)));
-    return spec;
-}
 
 int Length(std::string_view s) { return static_cast<int>(s.size()); }
 
@@ -73,8 +55,8 @@ std::string Masked(std::string_view text, bool masked) {
 }
 
 // The line editor on a text variable of the given capacity, in a field of width cells at the
-// cursor.
-void EditField(void* text, int capacity, int width, bool masked) {
+// cursor. True when Enter stored the text.
+bool EditField(void* text, int capacity, int width, bool masked) {
     const int x0 = WhereX(), y0 = WhereY();
     LineEditor editor(x0, y0, ReadText(text, capacity), width, masked);
     SetColours(Palette.EditText, Palette.EditBack);
@@ -87,57 +69,28 @@ void EditField(void* text, int capacity, int width, bool masked) {
         HideCursor();
         outcome = editor.OnEvent(platform::Event::OfKey(k));
     }
-    if (outcome == LineEditor::Outcome::Stored) {
-        WriteTextValue(text, runtime::TrimRight(runtime::TrimLeft(editor.Text())));
-        ModifiedFlag = true;
-    }
+    const bool stored = outcome == LineEditor::Outcome::Stored;
+    if (stored) WriteTextValue(text, runtime::TrimRight(runtime::TrimLeft(editor.Text())));
     GotoXY(x0, y0);
     SetColours(Palette.ValueText, Palette.WindowBack);
     WriteText(runtime::PadRight(Masked(ReadText(text, capacity), masked), width));
     GotoXY(x0, y0);
+    return stored;
 }
 
 }  // namespace
 
-void AddItem(std::string_view caption, void* value, std::string_view typeSpec, std::string_view help,
-             ItemList& list) {
-    auto item = std::make_unique<MenuItem>();
-    runtime::HeapStr(item->Caption, caption);
-    item->Value = value;
-    runtime::HeapStr(item->TypeSpec, typeSpec);
-    runtime::HeapStr(item->Help, help);
-    MenuItem* added = item.release();
-    if (list.Last)
-        list.Last->Next = added;
-    else
-        list.First = added;
-    list.Last = added;
-    ++list.Count;
+int ValueWidth(const Binding& value) {
+    if (const auto* text = std::get_if<TextField>(&value)) return text->Capacity;
+    if (const auto* number = std::get_if<NumberField>(&value)) return number->Width;
+    if (std::holds_alternative<YesNoField>(value)) return 3;
+    return 0;
 }
 
-void FreeItems(ItemList& list) {
-    MenuItem* item = list.First;
-    while (item) {
-        MenuItem* next = item->Next;
-        delete item;
-        item = next;
-    }
-    list = ItemList{};
-}
-
-MenuItem* NthItem(const ItemList& list, int n) {
-    MenuItem* item = list.First;
-    for (int i = 1; item && i < n; ++i) item = item->Next;
-    return item;
-}
-
-Picker::Picker(int x, int y, const ItemList& list, int selection, int rows, std::uint8_t normal, std::uint8_t bar)
-    : x_(x), y_(y), normal_(normal), bar_(bar) {
-    for (const MenuItem* item = list.First; item; item = item->Next) {
-        items_.push_back(item);
-        width_ = std::max(width_, Length(HeapText(item->Caption)));
-    }
-    const int count = static_cast<int>(items_.size());
+Picker::Picker(int x, int y, const Rows& list, int selection, int rows, std::uint8_t normal, std::uint8_t bar)
+    : x_(x), y_(y), list_(&list), normal_(normal), bar_(bar) {
+    for (const Row& row : list) width_ = std::max(width_, Length(row.Caption));
+    const int count = static_cast<int>(list.size());
     if (selection < 1 || selection > count) selection = 1;
     rows_ = rows <= 0 || rows > count ? count : rows;
     current_ = drawnBar_ = selection;
@@ -148,7 +101,7 @@ Picker::Picker(int x, int y, const ItemList& list, int selection, int rows, std:
 Picker::Outcome Picker::OnEvent(const platform::Event& event, const platform::KeySet& exitKeys) {
     if (event.Type != platform::Event::Kind::Key) return Outcome::Handled;
     const platform::Key k = event.Key;
-    const int count = static_cast<int>(items_.size());
+    const int count = static_cast<int>(list_->size());
     const bool allFit = count <= rows_;
     // Wrapping only when every item is visible.
     if (k == platform::key::Up) {
@@ -169,14 +122,13 @@ Picker::Outcome Picker::OnEvent(const platform::Event& event, const platform::Ke
 }
 
 TextEnd Picker::DrawRow(platform::Page& page, int n, std::uint8_t attr) const {
-    return PutText(page, x_, y_ + n - top_, runtime::PadRight(HeapText(items_[static_cast<std::size_t>(n - 1)]->Caption), width_),
-                   attr);
+    return PutText(page, x_, y_ + n - top_, runtime::PadRight(Nth(n).Caption, width_), attr);
 }
 
 TextEnd Picker::DrawHelp(platform::Page& page) const {
     const std::uint8_t attr = Colours(Palette.HelpText, Palette.DesktopBack);
     for (int column = 1; column <= platform::PageColumns; ++column) page.At(column, 25) = {' ', attr};
-    return PutText(page, 1, 25, HeapText(items_[static_cast<std::size_t>(current_ - 1)]->Help), attr);
+    return PutText(page, 1, 25, Nth(current_).Help, attr);
 }
 
 std::optional<Picker::Drawn> Picker::Draw(platform::Page& page) {
@@ -254,9 +206,9 @@ void LineEditor::Draw(platform::Page& page) {
     drawn_ = std::max(drawn_, covered);
 }
 
-int PickList(int x, int y, const ItemList& list, int selection, const platform::KeySet& exitKeys,
+int PickList(int x, int y, const Rows& list, int selection, const platform::KeySet& exitKeys,
              platform::Key& key, int rows) {
-    if (list.Empty()) {
+    if (list.empty()) {
         key = {};
         return 0;
     }
@@ -286,75 +238,93 @@ int PickList(int x, int y, const ItemList& list, int selection, const platform::
     }
 }
 
-int RunForm(int x, int y, std::string_view title, const ItemList& list, int selection, bool framed,
-            const platform::KeySet& exitKeys, platform::Key& key) {
-    if (list.Empty()) {
-        key = {};
-        return 0;
-    }
-    int count = 0, captionWidth = 0, valueWidth = 0;
-    for (const MenuItem* item = list.First; item; item = item->Next) {
-        ++count;
-        captionWidth = std::max(captionWidth, Length(HeapText(item->Caption)));
-        Spec spec = ParseSpec(HeapText(item->TypeSpec));
-        valueWidth = std::max(valueWidth, spec.Kind == 'B' ? std::max(spec.Width, 3) : spec.Width);
+namespace {
+
+// Edits the chosen row's value in place at the cursor. True when a value was stored.
+bool EditValue(const Binding& value) {
+    return std::visit(
+        [](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, TextField>) {
+                return EditLine(v);
+            } else if constexpr (std::is_same_v<T, NumberField>) {
+                return EditNumber(v);
+            } else if constexpr (std::is_same_v<T, YesNoField>) {
+                return ToggleFlag(v);
+            } else {
+                return false;
+            }
+        },
+        value);
+}
+
+}  // namespace
+
+FormResult RunForm(int x, int y, std::string_view title, const Rows& rows, int selection, bool framed,
+                   const platform::KeySet& exitKeys) {
+    FormResult result;
+    if (rows.empty()) return result;
+    int captionWidth = 0, valueWidth = 0;
+    for (const Row& row : rows) {
+        captionWidth = std::max(captionWidth, Length(row.Caption));
+        valueWidth = std::max(valueWidth, ValueWidth(row.Value));
     }
     const int innerWidth = std::max(Length(title), captionWidth + 1 + valueWidth);
-    const int rows = std::min(count, 18);
+    const int shown = std::min(static_cast<int>(rows.size()), 18);
     if (x == 0 || y == 0) {
         x = 39 - innerWidth / 2;
-        y = 12 - rows / 2;
-    }
-    if (framed) {
-        DimDesktop();
-        SetColours(Palette.WindowText, Palette.WindowBack);
-        DrawFrame(x, y, x + innerWidth + 3, y + rows + 1, title);
+        y = 12 - shown / 2;
     }
     const int valueColumn = x + captionWidth + 3;
-    SetColours(Palette.ValueText, Palette.WindowBack);
-    ClearBox(x + 1, y + 1, x + innerWidth + 2, y + rows);
-    const MenuItem* item = list.First;
-    for (int j = 1; j <= rows; ++j, item = item->Next) {
-        GotoXY(valueColumn, y + j);
-        ShowValue(item->Value, HeapText(item->TypeSpec));
-    }
-    do {
-        SetTextColor(Palette.WindowText);
-        selection = PickList(x + 2, y + 1, list, selection, exitKeys, key, rows);
-        if (selection > 0) {
-            const MenuItem* chosen = NthItem(list, selection);
-            std::string_view typeSpec = HeapText(chosen->TypeSpec);
-            GotoXY(valueColumn, y + selection);
-            switch (ParseSpec(typeSpec).Kind) {
-            case 'X': return selection;
-            case 'S':
-            case 'P': EditLine(chosen->Value, typeSpec); break;
-            case 'B': ToggleFlag(chosen->Value); break;
-            case 'N': EditNumber(chosen->Value, typeSpec); break;
-            default: break;
+    for (;;) {
+        if (framed) {
+            DimDesktop();
+            SetColours(Palette.WindowText, Palette.WindowBack);
+            DrawFrame(x, y, x + innerWidth + 3, y + shown + 1, title);
+        }
+        framed = false;  // an action's window closes onto this one, frame and all
+        SetColours(Palette.ValueText, Palette.WindowBack);
+        ClearBox(x + 1, y + 1, x + innerWidth + 2, y + shown);
+        for (int j = 1; j <= shown; ++j) {
+            GotoXY(valueColumn, y + j);
+            ShowValue(rows[static_cast<std::size_t>(j - 1)].Value);
+        }
+        for (;;) {
+            SetTextColor(Palette.WindowText);
+            selection = PickList(x + 2, y + 1, rows, selection, exitKeys, result.Key, shown);
+            if (selection == 0) return result;
+            const Row& chosen = rows[static_cast<std::size_t>(selection - 1)];
+            if (std::holds_alternative<Line>(chosen.Value)) {
+                result.Chosen = selection;
+                return result;
             }
+            if (const auto* action = std::get_if<Action>(&chosen.Value)) {
+                if (action->Run && action->Run()) result.Changed = true;
+                break;  // shown again, on the same row
+            }
+            GotoXY(valueColumn, y + selection);
+            if (EditValue(chosen.Value)) result.Changed = true;
             SetColours(Palette.ValueText, Palette.WindowBack);
             GotoXY(valueColumn, y + selection);
-            ShowValue(chosen->Value, typeSpec);
+            ShowValue(chosen.Value);
         }
-    } while (selection != 0);
-    return 0;
+    }
 }
 
-void EditLine(void* text, std::string_view typeSpec) {
-    if (!text) return;
-    Spec spec = ParseSpec(typeSpec);
-    EditField(text, spec.Width, spec.Width, spec.Kind == 'P');
+bool EditLine(const TextField& field) {
+    if (!field.Bytes) return false;
+    return EditField(field.Bytes, field.Capacity, field.Capacity, field.Password);
 }
 
-void EditNumber(void* number, std::string_view typeSpec) {
-    if (!number) return;
-    const int width = ParseSpec(typeSpec).Width;
+bool EditNumber(const NumberField& field) {
+    if (!field.Bytes) return false;
+    const int width = field.Width;
+    std::uint8_t* number = field.Bytes;
     const int x0 = WhereX(), y0 = WhereY();
     std::string shown = std::to_string(ReadWord(number));
     std::uint8_t text[1 + runtime::MaxTextLength] = {};
     WriteTextValue(text, shown);
-    EditField(text, static_cast<int>(runtime::MaxTextLength), width, false);
+    const bool stored = EditField(text, static_cast<int>(runtime::MaxTextLength), width, false);
     std::string edited = ReadText(text, static_cast<int>(runtime::MaxTextLength));
     WriteWord(number, static_cast<std::uint16_t>(static_cast<std::uint32_t>(runtime::TextToLong(edited)) & 0xFFFF));
     // Blanks over the whole field, and over a longer text the editor showed.
@@ -362,24 +332,22 @@ void EditNumber(void* number, std::string_view typeSpec) {
     std::string value = runtime::LongToText(static_cast<std::int16_t>(ReadWord(number)));
     WriteText(runtime::PadRight(value, std::max({width, Length(shown), Length(edited)})));
     GotoXY(x0, y0);
+    return stored;
 }
 
-void ToggleFlag(void* flag) {
-    if (!flag) return;
-    auto* byte = static_cast<std::uint8_t*>(flag);
-    *byte = *byte == 0 ? 1 : 0;
-    ModifiedFlag = true;
+bool ToggleFlag(const YesNoField& field) {
+    if (!field.Byte) return false;
+    *field.Byte = *field.Byte == 0 ? 1 : 0;
+    return true;
 }
 
-void ShowValue(const void* value, std::string_view typeSpec) {
-    if (!value) return;
-    Spec spec = ParseSpec(typeSpec);
-    switch (spec.Kind) {
-    case 'B': WriteText(*static_cast<const std::uint8_t*>(value) != 0 ? "Yes" : "No "); break;
-    case 'S': WriteText(ReadText(value, spec.Width)); break;
-    case 'P': WriteText(Masked(ReadText(value, spec.Width), true)); break;
-    case 'N': WriteText(runtime::LongToText(static_cast<std::int16_t>(ReadWord(value)))); break;
-    default: break;
+void ShowValue(const Binding& value) {
+    if (const auto* flag = std::get_if<YesNoField>(&value)) {
+        if (flag->Byte) WriteText(*flag->Byte != 0 ? "Yes" : "No ");
+    } else if (const auto* text = std::get_if<TextField>(&value)) {
+        if (text->Bytes) WriteText(Masked(ReadText(text->Bytes, text->Capacity), text->Password));
+    } else if (const auto* number = std::get_if<NumberField>(&value)) {
+        if (number->Bytes) WriteText(runtime::LongToText(static_cast<std::int16_t>(ReadWord(number->Bytes))));
     }
 }
 

@@ -1,54 +1,52 @@
-// Item lists and the form engine. An item names a variable in memory and says through its
-// TypeSpec how it is shown and edited:
-//   "B"   one byte, 0 = No, anything else = Yes
-//   "Sn"  a text field of capacity n: a length byte and n bytes (the length byte is never read
-//         past n)
-//   "Pn"  the same, holding a password, shown masked
-//   "Nn"  a 16-bit little-endian signed number, edited with at most n characters
-//   "X"   an action: RunForm returns the item's number
-//   other (or empty): an inert heading
+// The form engine: rows bound to the values they show and edit, the pick list and the line
+// editor as state plus events, and the blocking calls that run them (RunForm, PickList, EditLine,
+// EditNumber) at the call sites.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "platform/page.h"
 #include "platform/terminal.h"
 #include "tui/console.h"
-#include "runtime/strings.h"
 
 namespace ruvo::tui {
 
-struct MenuItem {
-    runtime::HeapString Caption;
-    void* Value = nullptr;
-    runtime::HeapString TypeSpec;
-    runtime::HeapString Help;
-    MenuItem* Next = nullptr;
+// What a row shows and edits. A text, number or yes/no row is bound to the bytes of a record's
+// field, laid out as the files hold them.
+struct Heading {};  // a caption only; Enter does nothing
+struct TextField {  // a length byte and Capacity bytes; the length byte is never read past Capacity
+    std::uint8_t* Bytes;
+    int Capacity;
+    bool Password = false;  // shown masked
 };
-
-// Items in list order, numbered from 1. The tail is kept so that appending costs the same at any
-// length (the browse lists of long record files).
-struct ItemList {
-    MenuItem* First = nullptr;
-    MenuItem* Last = nullptr;
-    int Count = 0;
-    bool Empty() const { return First == nullptr; }
+struct NumberField {  // a 16-bit little-endian signed number, edited with at most Width characters
+    std::uint8_t* Bytes;
+    int Width;
 };
+struct YesNoField {  // one byte, 0 = No, anything else = Yes
+    std::uint8_t* Byte;
+};
+struct Action {  // Enter runs the handler, which says whether it changed anything
+    std::function<bool()> Run;
+};
+struct Line {};  // a line of a list to choose from: Enter ends the form with its number
+using Binding = std::variant<Heading, TextField, NumberField, YesNoField, Action, Line>;
 
-// Set by every field edit; cleared and read by the start-up, saved and put back by the list
-// editors.
-extern bool ModifiedFlag;
+struct Row {
+    std::string Caption;
+    Binding Value;
+    std::string Help;
+};
+using Rows = std::vector<Row>;
 
-void AddItem(std::string_view caption, void* value, std::string_view typeSpec, std::string_view help,
-             ItemList& list);
-// Frees every item and leaves the list empty.
-void FreeItems(ItemList& list);
-// The n-th item; the first when n is 0 or 1; null when the list is shorter.
-MenuItem* NthItem(const ItemList& list, int n);
+// The cells a row's value takes: a text's capacity, a number's width, three for Yes/No.
+int ValueWidth(const Binding& value);
 
 // The bar over a list of captions, as state and events: the selection and the top row shown,
 // Up and Down moving the bar, and what has to be drawn again since the last Draw.
@@ -58,7 +56,7 @@ public:
 
     // rows: how many are shown (0 or more than there are: all); normal and bar are the colours of
     // the rows and of the bar. The list must not be empty.
-    Picker(int x, int y, const ItemList& list, int selection, int rows, std::uint8_t normal, std::uint8_t bar);
+    Picker(int x, int y, const Rows& list, int selection, int rows, std::uint8_t normal, std::uint8_t bar);
 
     Outcome OnEvent(const platform::Event& event, const platform::KeySet& exitKeys);
     // Draws what changed (the first time: every shown row and the help line); returns where the
@@ -73,9 +71,10 @@ public:
 private:
     TextEnd DrawRow(platform::Page& page, int n, std::uint8_t attr) const;
     TextEnd DrawHelp(platform::Page& page) const;
+    const Row& Nth(int n) const { return (*list_)[static_cast<std::size_t>(n - 1)]; }
 
     int x_, y_;
-    std::vector<const MenuItem*> items_;  // by number, so a long list costs the same at either end
+    const Rows* list_;
     int width_ = 0, rows_ = 0;
     int current_ = 1, top_ = 1;
     std::uint8_t normal_, bar_;
@@ -108,30 +107,39 @@ private:
     int drawn_ = 0;  // the cells the field has covered so far: a long number's text reaches past it
 };
 
-// A list of the captions at (x, y), rows high (0: all items), in the colours current at the call,
-// with the bar on the selection (1 when out of range) and the item's help on row 25. Up and Down
-// move the bar (wrapping only when every item is visible); Enter, Escape and the keys of exitKeys
-// end it, and key receives the one that did (Key{} for an empty list). A key passed on from an
-// error box (console.h) ends it only when it is one of exitKeys, and is dropped otherwise. The
-// result is the item chosen with Enter, else 0.
-int PickList(int x, int y, const ItemList& list, int selection, const platform::KeySet& exitKeys,
+// A list of the captions at (x, y), rows high (0: all), in the colours current at the call, with
+// the bar on the selection (1 when out of range) and the row's help on row 25. Up and Down move
+// the bar (wrapping only when every row is visible); Enter, Escape and the keys of exitKeys end
+// it, and key receives the one that did (Key{} for an empty list). A key passed on from an error
+// box (console.h) ends it only when it is one of exitKeys, and is dropped otherwise. The result is
+// the row chosen with Enter, else 0.
+int PickList(int x, int y, const Rows& list, int selection, const platform::KeySet& exitKeys,
              platform::Key& key, int rows);
-// The list with its values, centred when x or y is 0, framed (and what is under it dimmed) when
-// framed. Enter edits a value in place or returns the number of an action ("X"); any other exit
-// key returns 0. It saves and restores no screen.
-int RunForm(int x, int y, std::string_view title, const ItemList& list, int selection, bool framed,
-            const platform::KeySet& exitKeys, platform::Key& key);
 
-// The field editors work at the cursor. EditLine edits a text of spec "Sn" or "Pn" (masked) in a
-// field of n cells; Enter stores the trimmed text and sets ModifiedFlag, Escape keeps the old one.
-void EditLine(void* text, std::string_view typeSpec);
-// Edits the number as unsigned text in a field of n cells; Enter stores the low 16 bits of the
-// text's value (0 for a text that is not a number).
-void EditNumber(void* number, std::string_view typeSpec);
-// 0 becomes 1, anything else 0; sets ModifiedFlag.
-void ToggleFlag(void* flag);
+// How a form ended.
+struct FormResult {
+    int Chosen = 0;       // the line chosen with Enter, else 0
+    platform::Key Key{};  // Escape, an exit key, or Enter on a line; Key{} for a form without rows
+    bool Changed = false; // a value was stored, or an action changed something
+};
+
+// The rows with their values, centred when x or y is 0, framed (and what is under it dimmed) when
+// framed. Enter edits a value in place, runs an action (the form then shows itself again, frame
+// aside, on the same row) or chooses a line, which ends the form; Escape and the exit keys end
+// it. It saves and restores no screen.
+FormResult RunForm(int x, int y, std::string_view title, const Rows& rows, int selection, bool framed,
+                   const platform::KeySet& exitKeys = {});
+
+// The field editors work at the cursor. EditLine edits a text (masked for a password) in a field
+// of its capacity; Enter stores the trimmed text, Escape keeps the old one. True when stored.
+bool EditLine(const TextField& field);
+// Edits the number as unsigned text in a field of its width; Enter stores the low 16 bits of the
+// text's value (0 for a text that is not a number). True when stored.
+bool EditNumber(const NumberField& field);
+// 0 becomes 1, anything else 0. True when toggled (a bound byte).
+bool ToggleFlag(const YesNoField& field);
 // Writes the value unpadded in the current colours: "Yes" or "No ", the text, one asterisk per
-// character of a password, or the signed number; nothing for a null value or another kind.
-void ShowValue(const void* value, std::string_view typeSpec);
+// character of a password, or the signed number; nothing for a heading, an action or a line.
+void ShowValue(const Binding& value);
 
 }  // namespace ruvo::tui

@@ -49,7 +49,6 @@ int Length(std::string_view s) { return static_cast<int>(s.size()); }
 }  // namespace
 
 PaletteRoles Palette = ColourSet;
-ItemList YesNoList;
 
 bool IsColourScreen() {
     platform::Terminal* terminal = platform::CurrentTerminal();
@@ -187,14 +186,8 @@ void ErrorBox(std::string_view text) {
     PopScreen();
 }
 
-void BuildYesNoList() {
-    if (!YesNoList.Empty()) return;
-    AddItem("Yes", nullptr, "", "", YesNoList);
-    AddItem("No", nullptr, "", "", YesNoList);
-}
-
 bool AskYesNo(std::string_view question) {
-    BuildYesNoList();  // without its two items the question could never be answered
+    const Rows answers{{"Yes", Line{}, ""}, {"No", Line{}, ""}};
     PushScreen();
     DimDesktop();
     int w = Length(question) + 5;
@@ -207,7 +200,7 @@ bool AskYesNo(std::string_view question) {
     platform::Key key;
     do {
         SetColours(Palette.WindowText, Palette.AlertBack);
-        selection = PickList(40 - w / 2 + Length(question), 12, YesNoList, selection, {}, key, 2);
+        selection = PickList(40 - w / 2 + Length(question), 12, answers, selection, {}, key, 2);
     } while (selection == 0);
     PopScreen();
     return selection == 1;

@@ -56,8 +56,4 @@ void ErrorBox(std::string_view text);
 // back before it returns.
 bool AskYesNo(std::string_view question);
 
-// "Yes" and "No", built once by BuildYesNoList (AskYesNo builds it when it is still empty).
-extern ItemList YesNoList;
-void BuildYesNoList();
-
 }  // namespace ruvo::tui

@@ -4,6 +4,7 @@
 #include "editor/config_report.h"
 #include "editor/menu_tree.h"
 #include "editor/record_forms.h"
+#include "editor/menu_rows.h"
 #include "editor_support.h"
 
 namespace ruvo::editor::testing {
@@ -36,8 +37,6 @@ protected:
         EditorTest::SetUp();
         tui::SetPalette();
         store::Config = GoldenConfig();
-        BuildMenuTree();
-        BuildRecordForms();
     }
     std::string ReportFile() const { return WorkDir / "RUVOCFG.TXT"; }
 };
@@ -92,10 +91,9 @@ TEST_F(ConfigReportTest, ShowsUnsavedValuesAndAPasswordAsAsterisks) {
     store::Config.LogLevel.Set(-1);
     EXPECT_NE(ConfigReport().find(" Level  . . . . . . . . . . . . -1\r\n"), std::string::npos);
     // A "P" row writes eight asterisks for any non-empty password, nothing for an empty one.
-    tui::ItemList list;
     store::ShortString<8> password{};
     password.Set("abc");
-    tui::AddItem("Password", &password, "P8", "", list);
+    const tui::Rows list{Password("Password", password)};
     ReportText text;
     WriteMenuSection(text, list, "X");
     EXPECT_NE(text.Bytes.find(" Password . . . . . . . . . . . ********\r\n"), std::string::npos);
@@ -103,7 +101,6 @@ TEST_F(ConfigReportTest, ShowsUnsavedValuesAndAPasswordAsAsterisks) {
     text = {};
     WriteMenuSection(text, list, "X");
     EXPECT_NE(text.Bytes.find(" Password . . . . . . . . . . . \r\n"), std::string::npos);
-    tui::FreeItems(list);
 }
 
 // A damaged file: length bytes above the capacity print the capacity, never the next field;

@@ -1,5 +1,5 @@
 // The flag, forward-list and extra-line dialogs: what comes back in the caller's word or block,
-// and ModifiedFlag; the shape of the eleven record and dialog lists.
+// and whether they say so; the shape of the menus, record forms and dialog lists.
 #include <cstring>
 #include <functional>
 
@@ -16,8 +16,6 @@ protected:
     void SetUp() override {
         EditorTest::SetUp();
         tui::SetPalette();
-        BuildMenuTree();
-        BuildRecordForms();
     }
 };
 
@@ -50,19 +48,19 @@ TEST_F(DialogTest, FlagDialogsRebuildTheWordFromTheirSwitches) {
         {"management: manage and exclude", Dialog::Management, 0x0000, {Enter, Down, Down, Down, Down, Enter}, 0x0009, true},
     };
     for (const FlagCase& c : cases) {
-        tui::ModifiedFlag = false;
         for (Key k : c.Keys) Term.Press(k);
         Term.Press(Esc);
         store::Word16LE word;
         word.Set(c.Before);
+        bool changed = false;
         switch (c.Kind) {
-        case Dialog::Attributes: EditAttributes(word); break;
-        case Dialog::NodelinkTic: EditTicFlags(word, NodelinkTicItems); break;
-        case Dialog::FeedTic: EditTicFlags(word, FeedTicItems); break;
-        case Dialog::Management: EditManagement(word); break;
+        case Dialog::Attributes: changed = EditAttributes(word); break;
+        case Dialog::NodelinkTic: changed = EditTicFlags(word, store::NodelinkTicDialog); break;
+        case Dialog::FeedTic: changed = EditTicFlags(word, store::FeedTicDialog); break;
+        case Dialog::Management: changed = EditManagement(word); break;
         }
         EXPECT_EQ(word.Get(), c.After) << c.Name;
-        EXPECT_EQ(tui::ModifiedFlag, c.Modified) << c.Name;
+        EXPECT_EQ(changed, c.Modified) << c.Name;
         EXPECT_EQ(Term.KeysLeft(), 0u) << c.Name;
         EXPECT_EQ(tui::ScreenDepth(), 0u) << c.Name;
     }
@@ -98,10 +96,8 @@ TEST_F(DialogTest, ForwardListsComeBackWholeWithTheEditedEntry) {
     Keys({Down});
     EnterText("@AREAS.BBS");
     Keys({Esc});
-    tui::ModifiedFlag = false;
-    EditForwardLists(feed.ForwardLists);
+    EXPECT_TRUE(EditForwardLists(feed.ForwardLists));
     EXPECT_EQ(std::memcmp(&feed, &expected, sizeof feed), 0);
-    EXPECT_TRUE(tui::ModifiedFlag);
     ASSERT_FALSE(Moments.empty());
     EXPECT_TRUE(Shows(Moments[0].Screen, " Forward Lists "));
     EXPECT_TRUE(Shows(Moments[0].Screen, "@C:\\FIDO\\AREAS.BBS extra"));
@@ -130,81 +126,97 @@ TEST_F(DialogTest, ExtraLinesEditOnlyTheBlockTheyAreGiven) {
     EXPECT_EQ(Bytes(c), Bytes(expected));
 }
 
-// Rows of a list: caption, TypeSpec, help, and whether it has a value.
-struct RowView {
-    std::string Caption, Spec, Help;
-    void* Value;
+// The tables over one set of records, as the editor binds them.
+struct Tables {
+    store::GlobalConfig& C = store::Config;
+    store::EchoFeed Echo{};
+    store::FileFeed File{};
+    store::Nodelink Link{};
+    store::NodelinkAkas Akas{};
+    store::ProtectedArea Area{};
+    store::ShortString<60> Forward[3]{};
+    store::Lines<24, 10> Extra{};
+    std::uint8_t Switches[16]{};
 };
-std::vector<RowView> Rows(const tui::ItemList& list) {
-    std::vector<RowView> rows;
-    for (const tui::MenuItem* i = list.First; i; i = i->Next)
-        rows.push_back({std::string(runtime::HeapText(i->Caption)), std::string(runtime::HeapText(i->TypeSpec)),
-                        std::string(runtime::HeapText(i->Help)), i->Value});
-    return rows;
+
+// A row's kind as its letter: S text, P password, N number, B yes/no, X action, "" heading.
+std::string Kind(const tui::Row& row) {
+    if (const auto* text = std::get_if<tui::TextField>(&row.Value)) return text->Password ? "P" : "S";
+    if (std::holds_alternative<tui::NumberField>(row.Value)) return "N";
+    if (std::holds_alternative<tui::YesNoField>(row.Value)) return "B";
+    if (std::holds_alternative<tui::Action>(row.Value)) return "X";
+    return "";
 }
 
 TEST_F(DialogTest, ListsHaveTheirRowCounts) {
-    const std::pair<const tui::ItemList*, int> counts[] = {
-        {&MainItems, 7}, {&GlobalItems, 4}, {&GeneralItems, 12}, {&FilenamesItems, 10}, {&TemplateItems, 5},
-        {&LogItems, 3}, {&AreasItems, 2}, {&EchomailItems, 3}, {&FileAreaItems, 3}, {&MessageItems, 14},
-        {&FilesItems, 7}, {&AnnounceItems, 7}, {&GenerateItems, 7}, {&SecurityItems, 16}, {&ManagerItems, 4},
-        {&EchoFeedItems, 13}, {&FileFeedItems, 13}, {&NodelinkItems, 10}, {&ProtectedAreaItems, 4},
-        {&AttributeItems, 4}, {&ManagementItems, 5}, {&NodelinkTicItems, 7}, {&FeedTicItems, 7},
-        {&ForwardListItems, 3}, {&ExtraLineItems, 10}, {&AkaItems, 10},
+    Tables t;
+    store::GlobalConfig& c = t.C;
+    const std::pair<tui::Rows, int> counts[] = {
+        {MainRows(c), 7}, {GlobalRows(c), 4}, {GeneralRows(c), 12}, {FilenamesRows(c), 10}, {TemplateRows(c), 5},
+        {LogRows(c), 3}, {AreasRows(c), 2}, {EchomailRows(c), 3}, {FileAreaRows(c), 3}, {MessageRows(c), 14},
+        {FilesRows(c), 7}, {AnnounceRows(c), 7}, {GenerateRows(c), 7}, {SecurityRows(c), 16}, {ManagerRows(c), 4},
+        {EchoFeedRows(t.Echo), 13}, {FileFeedRows(t.File), 13}, {NodelinkRows(t.Link, t.Akas), 10},
+        {ProtectedAreaRows(t.Area), 4}, {SwitchRows(store::AttributeDialog, t.Switches), 4},
+        {SwitchRows(store::ManagementDialog, t.Switches), 5}, {SwitchRows(store::NodelinkTicDialog, t.Switches), 7},
+        {SwitchRows(store::FeedTicDialog, t.Switches), 7}, {ForwardListRows(t.Forward), 3},
+        {ExtraLineRows(t.Extra), 10}, {AkaRows(t.Akas), 10},
     };
     int n = 0;
-    for (auto [list, count] : counts) EXPECT_EQ(list->Count, count) << "list " << n++;
+    for (const auto& [rows, count] : counts) EXPECT_EQ(static_cast<int>(rows.size()), count) << "list " << n++;
 }
 
 // Every text row's width is the capacity of the field it points at: the length byte, then
 // exactly that many bytes up to the next field of the record.
 TEST_F(DialogTest, TextRowsAreNeverWiderThanTheirFields) {
+    Tables t;
     struct Record {
-        const tui::ItemList* List;
+        tui::Rows Rows;
         const std::uint8_t* Base;
         std::size_t Size;
     };
+    auto base = [](const auto& r) { return reinterpret_cast<const std::uint8_t*>(&r); };
     const Record records[] = {
-        {&EchoFeedItems, reinterpret_cast<const std::uint8_t*>(&EchoFeedScratch), sizeof EchoFeedScratch},
-        {&FileFeedItems, reinterpret_cast<const std::uint8_t*>(&FileFeedScratch), sizeof FileFeedScratch},
-        {&NodelinkItems, reinterpret_cast<const std::uint8_t*>(&NodelinkScratch), sizeof NodelinkScratch},
-        {&ProtectedAreaItems, reinterpret_cast<const std::uint8_t*>(&ProtectedAreaScratch), sizeof ProtectedAreaScratch},
-        {&ForwardListItems, reinterpret_cast<const std::uint8_t*>(ForwardListScratch), sizeof ForwardListScratch},
-        {&ExtraLineItems, reinterpret_cast<const std::uint8_t*>(&ExtraLineScratch), sizeof ExtraLineScratch},
-        {&AkaItems, reinterpret_cast<const std::uint8_t*>(&AkaScratch), sizeof AkaScratch},
-        {&GeneralItems, reinterpret_cast<const std::uint8_t*>(&store::Config), sizeof store::Config},
-        {&SecurityItems, reinterpret_cast<const std::uint8_t*>(&store::Config), sizeof store::Config},
-        {&GenerateItems, reinterpret_cast<const std::uint8_t*>(&store::Config), sizeof store::Config},
+        {EchoFeedRows(t.Echo), base(t.Echo), sizeof t.Echo},
+        {FileFeedRows(t.File), base(t.File), sizeof t.File},
+        {NodelinkRows(t.Link, t.Akas), base(t.Link), sizeof t.Link},
+        {ProtectedAreaRows(t.Area), base(t.Area), sizeof t.Area},
+        {ForwardListRows(t.Forward), base(t.Forward), sizeof t.Forward},
+        {ExtraLineRows(t.Extra), base(t.Extra), sizeof t.Extra},
+        {AkaRows(t.Akas), base(t.Akas), sizeof t.Akas},
+        {GeneralRows(t.C), base(t.C), sizeof t.C},
+        {SecurityRows(t.C), base(t.C), sizeof t.C},
+        {GenerateRows(t.C), base(t.C), sizeof t.C},
     };
-    // Field sizes by offset, from the record layouts (the texts the rows point at).
     for (const Record& r : records) {
-        for (const RowView& row : Rows(*r.List)) {
-            if (row.Spec.empty() || (row.Spec[0] != 'S' && row.Spec[0] != 'P')) continue;
-            auto offset = static_cast<std::size_t>(static_cast<const std::uint8_t*>(row.Value) - r.Base);
-            std::size_t width = static_cast<std::size_t>(std::stoi(row.Spec.substr(1)));
-            EXPECT_LE(offset + 1 + width, r.Size) << row.Caption;
+        for (const tui::Row& row : r.Rows) {
+            const auto* text = std::get_if<tui::TextField>(&row.Value);
+            if (!text) continue;
+            auto offset = static_cast<std::size_t>(text->Bytes - r.Base);
+            EXPECT_LE(offset + 1 + static_cast<std::size_t>(text->Capacity), r.Size) << row.Caption;
         }
     }
     // Spot checks against the fields themselves.
-    auto spec = [](const tui::ItemList& list, int n) {
-        return std::string(runtime::HeapText(tui::NthItem(list, n)->TypeSpec));
+    auto spec = [](const tui::Rows& rows, int n) {
+        const tui::Row& row = rows[static_cast<std::size_t>(n - 1)];
+        return Kind(row) + std::to_string(tui::ValueWidth(row.Value));
     };
-    EXPECT_EQ(spec(EchoFeedItems, 1), "S20");
-    EXPECT_EQ(spec(EchoFeedItems, 3), "P8");
-    EXPECT_EQ(spec(EchoFeedItems, 8), "S26");
-    EXPECT_EQ(spec(ProtectedAreaItems, 1), "S60");
-    EXPECT_EQ(spec(ForwardListItems, 3), "S60");
-    EXPECT_EQ(spec(ExtraLineItems, 10), "S24");
-    EXPECT_EQ(spec(AkaItems, 1), "S20");
-    EXPECT_EQ(spec(GeneralItems, 1), "S35");
-    EXPECT_EQ(spec(GeneralItems, 12), "N1");
-    EXPECT_EQ(spec(SecurityItems, 8), "S26");
-    EXPECT_EQ(tui::NthItem(ForwardListItems, 2)->Value, &ForwardListScratch[1]);
-    EXPECT_EQ(tui::NthItem(AkaItems, 10)->Value, &AkaScratch.Akas[9]);
+    EXPECT_EQ(spec(EchoFeedRows(t.Echo), 1), "S20");
+    EXPECT_EQ(spec(EchoFeedRows(t.Echo), 3), "P8");
+    EXPECT_EQ(spec(EchoFeedRows(t.Echo), 8), "S26");
+    EXPECT_EQ(spec(ProtectedAreaRows(t.Area), 1), "S60");
+    EXPECT_EQ(spec(ForwardListRows(t.Forward), 3), "S60");
+    EXPECT_EQ(spec(ExtraLineRows(t.Extra), 10), "S24");
+    EXPECT_EQ(spec(AkaRows(t.Akas), 1), "S20");
+    EXPECT_EQ(spec(GeneralRows(t.C), 1), "S35");
+    EXPECT_EQ(spec(GeneralRows(t.C), 12), "N1");
+    EXPECT_EQ(spec(SecurityRows(t.C), 8), "S26");
+    EXPECT_EQ(std::get<tui::TextField>(ForwardListRows(t.Forward)[1].Value).Bytes, base(t.Forward[1]));
+    EXPECT_EQ(std::get<tui::TextField>(AkaRows(t.Akas)[9].Value).Bytes, base(t.Akas.Akas[9]));
 }
 
 TEST_F(DialogTest, GeneratedCaptionsAndSharedTicRows) {
-    std::vector<RowView> extra = Rows(ExtraLineItems), akas = Rows(AkaItems), fwd = Rows(ForwardListItems);
+    Tables t;
+    const tui::Rows extra = ExtraLineRows(t.Extra), akas = AkaRows(t.Akas), fwd = ForwardListRows(t.Forward);
     EXPECT_EQ(extra[0].Caption, " 1");
     EXPECT_EQ(extra[8].Caption, " 9");
     EXPECT_EQ(extra[9].Caption, "10");
@@ -212,17 +224,17 @@ TEST_F(DialogTest, GeneratedCaptionsAndSharedTicRows) {
     EXPECT_EQ(akas[9].Caption, "10");
     EXPECT_EQ(fwd[0].Caption, "1");
     EXPECT_EQ(fwd[2].Caption, "3");
-    std::vector<RowView> node = Rows(NodelinkTicItems), feed = Rows(FeedTicItems);
+    const tui::Rows node = SwitchRows(store::NodelinkTicDialog, t.Switches), feed = SwitchRows(store::FeedTicDialog, t.Switches);
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(node[i].Caption, feed[i].Caption);
-        EXPECT_EQ(node[i].Value, feed[i].Value);
+        EXPECT_EQ(std::get<tui::YesNoField>(node[i].Value).Byte, std::get<tui::YesNoField>(feed[i].Value).Byte);
     }
     EXPECT_EQ(node[5].Caption, "Accept files");
     EXPECT_EQ(feed[6].Caption, "Create `passthru' areas");
-    EXPECT_EQ(Rows(GeneralItems)[1].Caption, "\xC0 Msg attributes...");
-    EXPECT_EQ(Rows(SecurityItems)[6].Caption, "\xC3 Level");
-    EXPECT_EQ(Rows(GenerateItems)[0].Spec, "");
-    EXPECT_EQ(Rows(EchoFeedItems)[2].Help, "Your password for this echomail feed's system");
+    EXPECT_EQ(GeneralRows(t.C)[1].Caption, "\xC0 Msg attributes...");
+    EXPECT_EQ(SecurityRows(t.C)[6].Caption, "\xC3 Level");
+    EXPECT_EQ(Kind(GenerateRows(t.C)[0]), "");
+    EXPECT_EQ(EchoFeedRows(t.Echo)[2].Help, "Your password for this echomail feed's system");
 }
 
 }  // namespace

@@ -30,12 +30,10 @@ TEST_F(ListEditorTest, AFifoOrADeviceInPlaceOfAListFileIsRefusedAtOnce) {
             // /dev/zero never ends: read as a list it would fill the memory.
             ASSERT_EQ(fifo ? ::mkfifo(path.c_str(), 0600) : ::symlink("/dev/zero", path.c_str()), 0);
             screens.clear();
-            tui::ModifiedFlag = true;
             Keys({Esc});
             Run(list.editor);
             EXPECT_EQ(WaitsShowing("Unable to read `" + std::string(list.file) + "'"), 1);
             EXPECT_EQ(screens.size(), 1u);
-            EXPECT_TRUE(tui::ModifiedFlag);  // the settings' changes stay
             struct stat st;
             ASSERT_EQ(::lstat(path.c_str(), &st), 0);
             EXPECT_TRUE(fifo ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));

@@ -192,19 +192,14 @@ TEST_F(EchoFeedsTest, TypedCapitalsOnTheFormAreLetters) {
     EXPECT_EQ(WaitsShowing(" Browse "), 1);
 }
 
-// Only what is done in the editor counts: a ModifiedFlag already set outside asks nothing here.
+// Stepping and browsing change nothing: leaving asks nothing.
 TEST_F(EchoFeedsTest, AnUnchangedListAsksNothing) {
-    for (bool outer : {false, true}) {
-        SCOPED_TRACE(outer);
-        WriteBytes(File(), EchoFile(3));
-        screens.clear();
-        tui::ModifiedFlag = outer;
-        Keys({PgDn, F10, Esc, PgUp, Esc});
-        Run(EditEchoFeeds);
-        EXPECT_EQ(WaitsShowing("Save changes?"), 0);
-        EXPECT_EQ(tui::ModifiedFlag, outer);
-        EXPECT_EQ(ReadBytes(File()), EchoFile(3));
-    }
+    WriteBytes(File(), EchoFile(3));
+    screens.clear();
+    Keys({PgDn, F10, Esc, PgUp, Esc});
+    Run(EditEchoFeeds);
+    EXPECT_EQ(WaitsShowing("Save changes?"), 0);
+    EXPECT_EQ(ReadBytes(File()), EchoFile(3));
 }
 
 TEST_F(EchoFeedsTest, PgUpAndPgDnStopAtTheEndsAndTheFormComesBackOnItsFirstItem) {
@@ -308,27 +303,24 @@ TEST_F(EchoFeedsTest, TypingIntoTheEmptyFormAsksToSaveAndWritesAnEmptyFile) {
     EXPECT_EQ(ReadBytes(File()), "");
 }
 
-// ModifiedFlag comes back as it was before the editor, saved or not; No keeps the file as it was.
-TEST_F(EchoFeedsTest, ModifiedFlagIsPutBackAndNoLeavesTheFile) {
-    for (bool outer : {false, true})
-        for (bool save : {false, true}) {
-            SCOPED_TRACE(std::to_string(outer) + " " + std::to_string(save));
-            WriteBytes(File(), EchoFile(2));
-            tui::ModifiedFlag = outer;
-            Edit("CHANGED");
-            Keys({Esc});
-            if (save) {
-                Keys({Enter});
-            } else {
-                Keys({Down, Enter});
-            }
-            Run(EditEchoFeeds);
-            EXPECT_EQ(tui::ModifiedFlag, outer);
-            EXPECT_EQ(Order(ReadBytes(File())), save ? "CHANGED A2" : "A1 A2");
-            if (!save) {
-                EXPECT_EQ(ReadBytes(File()), EchoFile(2));
-            }
+// Yes saves the change; No keeps the file as it was.
+TEST_F(EchoFeedsTest, YesSavesAndNoLeavesTheFile) {
+    for (bool save : {false, true}) {
+        SCOPED_TRACE(save);
+        WriteBytes(File(), EchoFile(2));
+        Edit("CHANGED");
+        Keys({Esc});
+        if (save) {
+            Keys({Enter});
+        } else {
+            Keys({Down, Enter});
         }
+        Run(EditEchoFeeds);
+        EXPECT_EQ(Order(ReadBytes(File())), save ? "CHANGED A2" : "A1 A2");
+        if (!save) {
+            EXPECT_EQ(ReadBytes(File()), EchoFile(2));
+        }
+    }
 }
 
 // Whatever a record holds beyond the fields the form shows comes back unchanged.
@@ -450,12 +442,10 @@ TEST_F(ListEditorTest, ADamagedListFileIsNotOpened) {
         const std::string damaged(c.unit + 100, '\x41');
         WriteBytes(Path(c.file), damaged);
         screens.clear();
-        tui::ModifiedFlag = true;
         Keys({Esc});
         Run(c.editor);
         EXPECT_EQ(WaitsShowing("Unable to read `" + std::string(c.file) + "'"), 1);
         EXPECT_EQ(screens.size(), 1u);
-        EXPECT_TRUE(tui::ModifiedFlag);
         EXPECT_EQ(ReadBytes(Path(c.file)), damaged);
 
         // A directory where the file should be cannot be read either.

@@ -89,8 +89,6 @@ protected:
         platform::SetCurrentTerminal(terminal.get());
         terminal->OnRead(&ListEditorTest::Record, this);
         test::ResetToolkit();
-        tui::BuildYesNoList();
-        BuildRecordForms();
         tui::DrawDesktop("Ruvo", "list editor tests");
     }
 

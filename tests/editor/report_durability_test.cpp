@@ -20,8 +20,6 @@ protected:
         EditorTest::SetUp();
         tui::SetPalette();
         store::ApplyDefaults(store::Config);
-        BuildMenuTree();
-        BuildRecordForms();
         feed.Rec.Address.Set("2:5020/1");
         feed.Rec.Name.Set("Areafix");
     }

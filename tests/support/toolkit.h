@@ -1,6 +1,5 @@
 // The text UI toolkit put back as at start-up, so that no test sees what another left: no saved
-// screens, a blank page, the console's cursor and colours, the palette of the current terminal,
-// ModifiedFlag clear.
+// screens, a blank page, the console's cursor and colours, the palette of the current terminal.
 #pragma once
 
 #include "platform/page.h"
@@ -15,7 +14,6 @@ inline void ResetToolkit() {
     platform::Video() = platform::Page{};
     tui::ResetConsole();
     tui::SetPalette();
-    tui::ModifiedFlag = false;
 }
 
 }  // namespace ruvo::test

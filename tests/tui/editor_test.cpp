@@ -50,12 +50,11 @@ TEST_F(EditorTest, LineEditorKeys) {
     };
     for (const Case& c : cases) {
         TextVar<35> name("Sysop");
-        ModifiedFlag = false;
         Run(c.keys);
         GotoXY(10, 5);
-        EditLine(name.Bytes, "S35");
+        const bool stored = EditLine(TextField{name.Bytes, 35});
         EXPECT_EQ(name.Get(), c.stored);
-        EXPECT_EQ(ModifiedFlag, c.modified) << c.stored;
+        EXPECT_EQ(stored, c.modified) << c.stored;
         EXPECT_EQ(terminal->KeysLeft(), 0u);
     }
 }
@@ -64,7 +63,7 @@ TEST_F(EditorTest, LineEditorFieldOnScreen) {
     TextVar<35> name("Sysop");
     Run(Script({Home, EnterKey}));
     GotoXY(10, 5);
-    EditLine(name.Bytes, "S35");
+    EditLine(TextField{name.Bytes, 35});
     ASSERT_EQ(snapshots.size(), 2u);
     const Snapshot& first = snapshots[0];
     EXPECT_EQ(Text(first.Screen, 5, 9, 45), " Sysop" + Repeat("░", 30) + " ");
@@ -94,7 +93,7 @@ TEST_F(EditorTest, FullFieldKeepsTheCursorOnTheLastCellAndPushesTheLastCharacter
         snapshots.clear();
         Run(c.keys);
         GotoXY(1, 1);
-        EditLine(text.Bytes, "S5");
+        EditLine(TextField{text.Bytes, 5});
         EXPECT_EQ(text.Get(), c.stored);
         EXPECT_EQ(snapshots.at(0).CursorColumn, 5);  // on the last character, not behind it
     }
@@ -106,7 +105,7 @@ TEST_F(EditorTest, BlanksAroundTheTextAreRemoved) {
     for (const Case& c : cases) {
         TextVar<20> text("old");
         Run(Script({c.typed, EnterKey}));
-        EditLine(text.Bytes, "S20");
+        EditLine(TextField{text.Bytes, 20});
         EXPECT_EQ(text.Get(), c.stored) << '"' << c.typed << '"';
     }
 }
@@ -114,7 +113,7 @@ TEST_F(EditorTest, BlanksAroundTheTextAreRemoved) {
 TEST_F(EditorTest, BytesBehindTheLengthStay) {
     TextVar<10> text("abcdefgh");
     Run(Script({"x", EnterKey}));
-    EditLine(text.Bytes, "S10");
+    EditLine(TextField{text.Bytes, 10});
     EXPECT_EQ(text.Bytes[0], 1);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.Bytes + 1), 8), "xbcdefgh");
 }
@@ -123,18 +122,18 @@ TEST_F(EditorTest, ALengthByteAboveTheCapacityIsReadAsTheCapacity) {
     TextVar<5> text("abcde");
     text.Bytes[0] = 200;
     Run(Script({"x", EscapeKey}));
-    EditLine(text.Bytes, "S5");
+    EditLine(TextField{text.Bytes, 5});
     EXPECT_EQ(text.Bytes[0], 200);  // Escape changes nothing
     EXPECT_EQ(Text(snapshots.at(0).Screen, 1, 1, 6), "abcde ");
     EXPECT_EQ(Text(Screen(), 1, 1, 6), "abcde ");
 
     GotoXY(1, 1);
-    ShowValue(text.Bytes, "S5");
+    ShowValue(TextField{text.Bytes, 5});
     EXPECT_EQ(WhereX(), 6);
 
     Run(Script({EnterKey}));
     GotoXY(1, 1);
-    EditLine(text.Bytes, "S5");
+    EditLine(TextField{text.Bytes, 5});
     EXPECT_EQ(text.Bytes[0], 5);
     EXPECT_EQ(text.Get(), "abcde");
 }
@@ -143,7 +142,7 @@ TEST_F(EditorTest, PasswordsAreMasked) {
     TextVar<8> password("secret");
     Run(Script({End, "!", EnterKey}));
     GotoXY(3, 3);
-    EditLine(password.Bytes, "P8");
+    EditLine(TextField{password.Bytes, 8, true});
     EXPECT_EQ(password.Get(), "secret!");
     EXPECT_EQ(Text(snapshots.at(0).Screen, 3, 3, 10), "******░░");
     EXPECT_EQ(Text(snapshots.at(2).Screen, 3, 3, 10), "*******░");
@@ -166,16 +165,15 @@ TEST_F(EditorTest, NumberEditor) {
     for (const Case& c : cases) {
         // One byte in, so the number sits at an odd address.
         std::uint8_t buffer[4] = {0xEE, static_cast<std::uint8_t>(c.before & 0xFF), static_cast<std::uint8_t>(c.before >> 8), 0xEE};
-        ModifiedFlag = false;
         Run(c.keys);
         GotoXY(20, 8);
-        EditNumber(buffer + 1, "N3");
+        const bool changed = EditNumber(NumberField{buffer + 1, 3});
         std::int16_t stored = static_cast<std::int16_t>(buffer[1] | (buffer[2] << 8));
         EXPECT_EQ(stored, c.stored) << c.shown;
         EXPECT_EQ(buffer[0], 0xEE);
         EXPECT_EQ(buffer[3], 0xEE);
         EXPECT_EQ(Text(Screen(), 8, 20, 19 + static_cast<int>(std::string_view(c.shown).size())), c.shown);
-        EXPECT_EQ(ModifiedFlag, c.keys.back() == EnterKey);
+        EXPECT_EQ(changed, c.keys.back() == EnterKey);
         platform::Video() = Page{};
     }
 }
@@ -186,7 +184,7 @@ TEST_F(EditorTest, NumbersWrapToSixteenBits) {
     for (const Case& c : cases) {
         std::uint8_t number[2] = {0, 0};
         Run(Script({c.typed, EnterKey}));
-        EditNumber(number, "N5");
+        EditNumber(NumberField{number, 5});
         EXPECT_EQ(number[0] | (number[1] << 8), c.stored) << c.typed;
     }
 }
@@ -206,7 +204,7 @@ TEST_F(EditorTest, ALongNumberTextShortenedLeavesNothingBehindTheField) {
         std::uint8_t number[2] = {0xFB, 0xFF};
         Run(c.keys);
         GotoXY(20, 8);
-        EditNumber(number, "N3");
+        EditNumber(NumberField{number, 3});
         ASSERT_EQ(snapshots.size(), c.keys.size());
         EXPECT_EQ(Text(snapshots[0].Screen, 8, 20, 24), "65531");
         const Snapshot& second = snapshots.back();
@@ -220,11 +218,9 @@ TEST_F(EditorTest, ALongNumberTextShortenedLeavesNothingBehindTheField) {
 TEST_F(EditorTest, ToggleFlagFlipsAndMarksTheChange) {
     struct Case { std::uint8_t before, after; };
     for (Case c : {Case{0, 1}, Case{1, 0}, Case{5, 0}}) {
-        ModifiedFlag = false;
         std::uint8_t flag = c.before;
-        ToggleFlag(&flag);
+        EXPECT_TRUE(ToggleFlag(YesNoField{&flag}));
         EXPECT_EQ(flag, c.after);
-        EXPECT_TRUE(ModifiedFlag);
     }
 }
 
@@ -232,12 +228,12 @@ TEST_F(EditorTest, ShowValueWritesEachKindUnpadded) {
     std::uint8_t no = 0, yes = 1, odd = 0xFF;
     TextVar<20> text("abc");
     std::uint8_t minus5[2] = {0xFB, 0xFF}, top[2] = {0xFF, 0x7F}, bottom[2] = {0x00, 0x80};
-    struct Case { const void* value; const char* spec; const char* shown; };
+    struct Case { Binding value; const char* kind; const char* shown; };
     const Case cases[] = {
-        {&no, "B", "No "}, {&yes, "B", "Yes"}, {&odd, "B", "Yes"},
-        {text.Bytes, "S20", "abc"}, {text.Bytes, "P8", "***"},
-        {minus5, "N3", "-5"}, {top, "N5", "32767"}, {bottom, "N5", "-32768"},
-        {&yes, "X", ""}, {&yes, "", ""}, {nullptr, "B", ""}, {&yes, "b", ""},
+        {YesNoField{&no}, "B", "No "}, {YesNoField{&yes}, "B", "Yes"}, {YesNoField{&odd}, "B", "Yes"},
+        {TextField{text.Bytes, 20}, "S20", "abc"}, {TextField{text.Bytes, 8, true}, "P8", "***"},
+        {NumberField{minus5, 3}, "N3", "-5"}, {NumberField{top, 5}, "N5", "32767"}, {NumberField{bottom, 5}, "N5", "-32768"},
+        {Action{}, "X", ""}, {Heading{}, "", ""}, {YesNoField{nullptr}, "B", ""}, {Line{}, "line", ""},
     };
     for (const Case& c : cases) {
         platform::Video() = Page{};
@@ -245,9 +241,9 @@ TEST_F(EditorTest, ShowValueWritesEachKindUnpadded) {
         GotoXY(1, 1);
         WriteText("##########");
         GotoXY(1, 1);
-        ShowValue(c.value, c.spec);
+        ShowValue(c.value);
         const std::string shown = c.shown;
-        EXPECT_EQ(Text(Screen(), 1, 1, 10), shown + std::string(10 - shown.size(), '#')) << c.spec;
+        EXPECT_EQ(Text(Screen(), 1, 1, 10), shown + std::string(10 - shown.size(), '#')) << c.kind;
         EXPECT_EQ(WhereX(), 1 + static_cast<int>(shown.size()));
     }
 }

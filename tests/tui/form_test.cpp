@@ -24,33 +24,25 @@ const platform::Key Up = key::Up, Down = key::Down, Home = key::Home,
                     End = key::End, Left = key::Left, Right = key::Right,
                     Del = key::Del, PgUp = key::PgUp, F10 = key::F10;
 
-TEST_F(FormTest, ItemsAreAppendedInOrderAndNumberedFromOne) {
-    AddItem("One", nullptr, "X", "first", list);
-    AddItem("Two", nullptr, "S20", "", list);
-    AddItem("", nullptr, "", "", list);
-    EXPECT_EQ(list.Count, 3);
-    EXPECT_EQ(NthItem(list, 0), list.First);
-    EXPECT_EQ(NthItem(list, 1), list.First);
-    EXPECT_EQ(runtime::HeapText(NthItem(list, 2)->Caption), "Two");
-    EXPECT_EQ(runtime::HeapText(NthItem(list, 2)->TypeSpec), "S20");
-    EXPECT_EQ(NthItem(list, 3), list.Last);
-    EXPECT_EQ(list.Last->Next, nullptr);
-    EXPECT_EQ(NthItem(list, 4), nullptr);
-    EXPECT_EQ(runtime::HeapText(list.First->Help), "first");
-    FreeItems(list);
-    EXPECT_TRUE(list.Empty());
-    EXPECT_EQ(list.Last, nullptr);
-    EXPECT_EQ(list.Count, 0);
-    EXPECT_EQ(NthItem(list, 1), nullptr);
+// The cells of a value come from its field: a form is never wider than what it edits.
+TEST_F(FormTest, ValueWidthsComeFromTheFields) {
+    std::uint8_t bytes[61] = {};
+    EXPECT_EQ(ValueWidth(TextField{bytes, 20}), 20);
+    EXPECT_EQ(ValueWidth(TextField{bytes, 8, true}), 8);
+    EXPECT_EQ(ValueWidth(NumberField{bytes, 5}), 5);
+    EXPECT_EQ(ValueWidth(YesNoField{bytes}), 3);
+    EXPECT_EQ(ValueWidth(Action{}), 0);
+    EXPECT_EQ(ValueWidth(Heading{}), 0);
+    EXPECT_EQ(ValueWidth(Line{}), 0);
 }
 
 TEST_F(FormTest, AnEmptyListDrawsNothingAndReadsNoKey) {
     platform::Key key = Typed('z');
     EXPECT_EQ(PickList(5, 5, list, 1, {key::F10, Typed('D')}, key, 0), 0);
     EXPECT_EQ(key, platform::Key{});
-    key = Typed('z');
-    EXPECT_EQ(RunForm(0, 0, "Title", list, 1, true, {key::F10, Typed('D')}, key), 0);
-    EXPECT_EQ(key, platform::Key{});
+    const FormResult result = RunForm(0, 0, "Title", list, 1, true, {key::F10, Typed('D')});
+    EXPECT_EQ(result.Chosen, 0);
+    EXPECT_EQ(result.Key, platform::Key{});
     EXPECT_EQ(Screen(), Page{});
     EXPECT_EQ(terminal->ShowCount(), 0u);
 }
@@ -87,7 +79,7 @@ TEST_F(FormTest, PickListWrapsOnlyWhenEveryItemIsVisible) {
         {5, 0, 3, {EscapeKey}, 0},
     };
     for (const Case& c : cases) {
-        FreeItems(list);
+        list.clear();
         Actions(c.count);
         Press(*terminal, c.keys);
         platform::Key key;
@@ -144,9 +136,9 @@ TEST_F(FormTest, MovingTheBarRedrawsOnlyTwoRowsAndScrollingTheWholeWindow) {
 TEST_F(FormTest, RunFormStartsALongListWithTheSelectionOnTheLastRow) {
     Actions(40);
     terminal->Press(EnterKey);
-    platform::Key key;
-    EXPECT_EQ(RunForm(0, 0, "Browse", list, 30, true, {}, key), 30);
-    EXPECT_EQ(key, key::Enter);
+    const FormResult result = RunForm(0, 0, "Browse", list, 30, true);
+    EXPECT_EQ(result.Chosen, 30);
+    EXPECT_EQ(result.Key, key::Enter);
     // innerWidth 8, 18 rows: frame columns 35-46, rows 3-22.
     const Page& shown = snapshots.at(0).Screen;
     EXPECT_EQ(Text(shown, 3, 35, 46), "█▀▀▀ Browse ");
@@ -162,24 +154,29 @@ class FormGeometryTest : public FormTest {
 protected:
     void SetUp() override {
         FormTest::SetUp();
-        AddItem("Sysop name", &name, "S40", "Your name", list);
-        AddItem("Twenty characters 20", &flag, "B", "", list);
-        AddItem("Level", &level, "N5", "", list);
-        AddItem("", nullptr, "", "", list);
-        for (int i = 5; i <= 13; ++i) AddItem("Action " + std::to_string(i), nullptr, "X", "", list);
+        list.push_back({"Sysop name", TextField{name.Bytes, 40}, "Your name"});
+        list.push_back({"Twenty characters 20", YesNoField{&flag}, ""});
+        list.push_back({"Level", NumberField{level, 5}, ""});
+        list.push_back({"", Heading{}, ""});
+        for (int i = 5; i <= 13; ++i)
+            list.push_back({"Action " + std::to_string(i), Action{[this, i] {
+                                               ran.push_back(i);
+                                               return false;
+                                           }}, ""});
         DrawDesktop("", "");
     }
     TextVar<40> name{"Sysop"};
     std::uint8_t flag = 0;
     std::uint8_t level[2] = {0xFB, 0xFF};
+    std::vector<int> ran;  // the actions run, in order
 };
 
 TEST_F(FormGeometryTest, CentredFrameCaptionsAndValues) {
     terminal->Press(EscapeKey);
-    platform::Key key;
-    EXPECT_EQ(RunForm(0, 0, "Settings", list, 1, true, {}, key), 0);
-    EXPECT_EQ(key, key::Escape);
-    EXPECT_FALSE(ModifiedFlag);
+    const FormResult result = RunForm(0, 0, "Settings", list, 1, true);
+    EXPECT_EQ(result.Chosen, 0);
+    EXPECT_EQ(result.Key, key::Escape);
+    EXPECT_FALSE(result.Changed);
     const Page& shown = snapshots.at(0).Screen;
     // innerWidth 61: frame columns 9-73, rows 6-20; captions at 11, values at 32.
     EXPECT_EQ(Text(shown, 6, 8, 76), "░█" + Repeat("▀", 54) + " Settings ░░░");
@@ -201,8 +198,7 @@ TEST_F(FormGeometryTest, CentredFrameCaptionsAndValues) {
 
 TEST_F(FormGeometryTest, GivenPositionAndNoFrame) {
     terminal->Press(EscapeKey);
-    platform::Key key;
-    RunForm(4, 3, "Settings", list, 1, false, {}, key);
+    RunForm(4, 3, "Settings", list, 1, false);
     const Page& shown = snapshots.at(0).Screen;
     // Not centred, no frame: the box from column 5 to 67, rows 4-16; captions at 6, values at 27.
     EXPECT_EQ(Text(shown, 3, 4, 68), Repeat("░", 65));
@@ -215,20 +211,20 @@ TEST_F(FormGeometryTest, GivenPositionAndNoFrame) {
     EXPECT_TRUE(AttrIs(shown, 17, 5, 67, 0x07));
 }
 
-TEST_F(FormGeometryTest, EnterTogglesAndEditsInPlaceAndSetsModifiedFlag) {
+TEST_F(FormGeometryTest, EnterTogglesAndEditsInPlaceAndSaysItChanged) {
     Press(*terminal, {Down, EnterKey});                                 // the flag
     Press(*terminal, {Up, EnterKey});                                   // the name
     Press(*terminal, Typing("Jo", {EnterKey}));
     Press(*terminal, {Down, Down, EnterKey});                           // the number
     Press(*terminal, Typing("12", {EnterKey, EscapeKey}));
-    platform::Key key;
-    EXPECT_EQ(RunForm(0, 0, "Settings", list, 1, true, {}, key), 0);
-    EXPECT_EQ(key, key::Escape);
+    const FormResult result = RunForm(0, 0, "Settings", list, 1, true);
+    EXPECT_EQ(result.Chosen, 0);
+    EXPECT_EQ(result.Key, key::Escape);
     EXPECT_EQ(flag, 1);
     EXPECT_EQ(name.Get(), "Jo");
     EXPECT_EQ(level[0], 12);
     EXPECT_EQ(level[1], 0);
-    EXPECT_TRUE(ModifiedFlag);
+    EXPECT_TRUE(result.Changed);
     EXPECT_EQ(terminal->KeysLeft(), 0u);
 
     // The name's field while it is edited: the text, then light shade, with the cursor behind it.
@@ -248,18 +244,20 @@ TEST_F(FormGeometryTest, EnterTogglesAndEditsInPlaceAndSetsModifiedFlag) {
 
 TEST_F(FormGeometryTest, EscapeLeavesEverythingAsItWas) {
     Press(*terminal, {Down, Down, EscapeKey});
-    platform::Key key;
-    EXPECT_EQ(RunForm(0, 0, "Settings", list, 1, true, {}, key), 0);
-    EXPECT_FALSE(ModifiedFlag);
+    const FormResult result = RunForm(0, 0, "Settings", list, 1, true);
+    EXPECT_EQ(result.Chosen, 0);
+    EXPECT_FALSE(result.Changed);
 }
 
-TEST_F(FormGeometryTest, ActionsReturnTheirNumberAndHeadingsDoNothing) {
+TEST_F(FormGeometryTest, ActionsRunTheirHandlerAndHeadingsDoNothing) {
     Press(*terminal, {Down, Down, Down, EnterKey});  // the heading
     Press(*terminal, {Down, EnterKey});              // Action 5
-    platform::Key key;
-    EXPECT_EQ(RunForm(0, 0, "Settings", list, 1, true, {}, key), 5);
-    EXPECT_EQ(key, key::Enter);
-    EXPECT_FALSE(ModifiedFlag);
+    Press(*terminal, {Down, EnterKey, EscapeKey});   // Action 6: the form came back on Action 5
+    const FormResult result = RunForm(0, 0, "Settings", list, 1, true);
+    EXPECT_EQ(ran, (std::vector<int>{5, 6}));
+    EXPECT_EQ(result.Chosen, 0);
+    EXPECT_EQ(result.Key, key::Escape);
+    EXPECT_FALSE(result.Changed);
     // Enter on the heading redrew nothing.
     EXPECT_EQ(snapshots.at(4).Screen, snapshots.at(3).Screen);
     EXPECT_EQ(name.Get(), "Sysop");

@@ -76,12 +76,8 @@ TEST_F(ScreenTest, BoxesReachingPastTheEdgeAreCutAtThePage) {
 void LeaveAForm() {
     static std::uint8_t flag = 0;
     static TextVar<10> text("abc");
-    ItemList items;
-    AddItem("Caption one", &flag, "B", "", items);
-    AddItem("Caption two", &text, "S10", "", items);
-    platform::Key key;
-    RunForm(0, 0, "Title", items, 1, true, {}, key);
-    FreeItems(items);
+    const Rows items{{"Caption one", YesNoField{&flag}, ""}, {"Caption two", TextField{text.Bytes, 10}, ""}};
+    RunForm(0, 0, "Title", items, 1, true);
 }
 
 TEST_F(ScreenTest, DimmingOnColourTurnsTheWholeWindowGrey) {

@@ -89,7 +89,6 @@ protected:
     void SetUp() override { Install(true); }
 
     void TearDown() override {
-        FreeItems(list);
         platform::SetCurrentTerminal(nullptr);
         Reset();
     }
@@ -110,9 +109,9 @@ protected:
         if (test.beforeRead) test.beforeRead(test.snapshots.size());
     }
 
-    // The items of `list`, captions only (actions, "X").
+    // The rows of `list`: lines to choose, with a help text each.
     void Actions(int count, const std::string& prefix = "Item ") {
-        for (int i = 1; i <= count; ++i) AddItem(prefix + std::to_string(i), nullptr, "X", "Help " + std::to_string(i), list);
+        for (int i = 1; i <= count; ++i) list.push_back({prefix + std::to_string(i), Line{}, "Help " + std::to_string(i)});
     }
 
     const Page& Screen() const { return platform::Video(); }
@@ -122,7 +121,7 @@ protected:
     std::vector<Snapshot> snapshots;
     // Called at the n-th wait (from 1), after its snapshot, before the key is taken.
     std::function<void(std::size_t)> beforeRead;
-    ItemList list;
+    Rows list;
 };
 
 }  // namespace ruvo::tui::testing
