@@ -100,11 +100,8 @@ std::string OfferSave(bool changed, const store::FileIdentity& read) {
 int RunEditor(platform::Terminal& terminal, const CommandLine& commandLine) {
     platform::SetCurrentTerminal(&terminal);
     tui::ReadCursorShape();
-    tui::DesqviewPresent = false;
-    tui::SetPalette();
     store::InitConfigDir();
     if (commandLine.DetectDesqview) tui::DetectDesqview();
-
     tui::SetPalette();
     tui::OpenScreen();
     tui::DrawDesktop(Title, Notice);

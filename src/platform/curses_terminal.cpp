@@ -47,6 +47,8 @@ class CursesTerminal final : public Terminal {
 public:
     ~CursesTerminal() override;
     bool Open(const TerminalOptions& options, std::string& error);
+    bool OpenStreams(const TerminalOptions& options, std::string& error);
+    void SetModes();
 
     bool IsColour() const override { return colour_; }
     void Show(const Page& page, int cursorColumn, int cursorRow, bool cursorVisible) override;
@@ -81,7 +83,10 @@ private:
     std::optional<KeyDecoder> decoder_;
 
     Page wanted_{};
-    Page shown_{};             // what the terminal holds, valid when shownValid_
+    // What the terminal holds, valid when shownValid_. ncurses compares its window with the
+    // screen too, but only after every cell has been put into the window: comparing pages first
+    // keeps a key that moves the bar from converting and storing all 2000 cells again.
+    Page shown_{};
     bool shownValid_ = false;
     bool tooSmall_ = false;    // the size notice is what the terminal holds
     int cursorColumn_ = 1, cursorRow_ = 1;
@@ -123,8 +128,9 @@ CursesTerminal::~CursesTerminal() {
     if (CurrentTerminal() == this) SetCurrentTerminal(nullptr);
 }
 
-bool CursesTerminal::Open(const TerminalOptions& options, std::string& error) {
-    std::string type = options.Type;
+// The terminal type from the options or TERM, known to terminfo and able to place the cursor.
+bool CheckTerminalType(const TerminalOptions& options, std::string& type, std::string& error) {
+    type = options.Type;
     if (type.empty()) {
         const char* env = std::getenv("TERM");
         type = env ? env : "";
@@ -143,12 +149,15 @@ bool CursesTerminal::Open(const TerminalOptions& options, std::string& error) {
     // A terminal that cannot place the cursor (dumb, a printing terminal) would show the page as
     // a stream of lines while the keys went on acting blind.
     const char* cursorAddress = tigetstr(const_cast<char*>("cup"));
-    if (!cursorAddress || cursorAddress == reinterpret_cast<const char*>(-1)) {
-        del_curterm(cur_term);
-        error = "the terminal type \"" + type + "\" cannot move the cursor";
-        return false;
-    }
+    const bool canMove = cursorAddress && cursorAddress != reinterpret_cast<const char*>(-1);
     del_curterm(cur_term);
+    if (!canMove) error = "the terminal type \"" + type + "\" cannot move the cursor";
+    return canMove;
+}
+
+bool CursesTerminal::Open(const TerminalOptions& options, std::string& error) {
+    std::string type;
+    if (!CheckTerminalType(options, type, error)) return false;
     struct termios shellModes {};
     bool haveShellModes = tcgetattr(options.OutputFd, &shellModes) == 0;
 
@@ -159,19 +168,7 @@ bool CursesTerminal::Open(const TerminalOptions& options, std::string& error) {
         return false;
     }
     signalsInstalled_ = true;
-
-    inFd_ = options.InputFd;
-    outFd_ = options.OutputFd;
-    int inCopy = fcntl(inFd_, F_DUPFD_CLOEXEC, 0);
-    int outCopy = fcntl(outFd_, F_DUPFD_CLOEXEC, 0);
-    in_ = inCopy >= 0 ? fdopen(inCopy, "r") : nullptr;
-    out_ = outCopy >= 0 ? fdopen(outCopy, "w") : nullptr;
-    if (!in_ || !out_) {
-        if (!in_ && inCopy >= 0) close(inCopy);
-        if (!out_ && outCopy >= 0) close(outCopy);
-        error = "cannot open the terminal: " + std::string(std::strerror(errno));
-        return false;
-    }
+    if (!OpenStreams(options, error)) return false;
     screen_ = newterm(type.c_str(), out_, in_);
     if (!screen_) {
         error = "cannot open the terminal \"" + type + "\"";
@@ -182,7 +179,33 @@ bool CursesTerminal::Open(const TerminalOptions& options, std::string& error) {
     ArmCrashRestore(shellModes, haveShellModes);
     live = this;
     HookAbnormalExits();
+    SetModes();
+    const char* noColour = std::getenv("NO_COLOR");
+    if (!(noColour && *noColour) && has_colors() && start_color() == OK && COLORS >= 8) {
+        colour_ = true;
+        colours_ = COLORS;
+    }
+    utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    Redraw();
+    return true;
+}
 
+// ncurses gets streams of its own on copies of the descriptors, so that closing them leaves ours.
+bool CursesTerminal::OpenStreams(const TerminalOptions& options, std::string& error) {
+    inFd_ = options.InputFd;
+    outFd_ = options.OutputFd;
+    int inCopy = fcntl(inFd_, F_DUPFD_CLOEXEC, 0);
+    int outCopy = fcntl(outFd_, F_DUPFD_CLOEXEC, 0);
+    in_ = inCopy >= 0 ? fdopen(inCopy, "r") : nullptr;
+    out_ = outCopy >= 0 ? fdopen(outCopy, "w") : nullptr;
+    if (in_ && out_) return true;
+    if (!in_ && inCopy >= 0) close(inCopy);
+    if (!out_ && outCopy >= 0) close(outCopy);
+    error = "cannot open the terminal: " + std::string(std::strerror(errno));
+    return false;
+}
+
+void CursesTerminal::SetModes() {
     // Raw mode: Ctrl-C arrives as byte 3 and Ctrl-Z as 26, and we act on them on the main path.
     raw();
     noecho();
@@ -203,15 +226,6 @@ bool CursesTerminal::Open(const TerminalOptions& options, std::string& error) {
     (void)warmUp.Next(0);
     (void)decoder_->WaitMs(NowMs());
     SetCursor(0);
-
-    const char* noColour = std::getenv("NO_COLOR");
-    if (!(noColour && *noColour) && has_colors() && start_color() == OK && COLORS >= 8) {
-        colour_ = true;
-        colours_ = COLORS;
-    }
-    utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    Redraw();
-    return true;
 }
 
 // The entry's key strings are those the terminal sends in keypad transmit mode (smkx), which we

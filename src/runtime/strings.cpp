@@ -19,21 +19,6 @@ int HexDigit(char c) {
 
 }  // namespace
 
-void HeapStr(HeapString& p, std::string_view s) {
-    p.reset();
-    s = Limit(s);
-    p = std::make_unique<std::uint8_t[]>(s.size() + 1);
-    p[0] = static_cast<std::uint8_t>(s.size());
-    if (!s.empty()) std::memcpy(&p[1], s.data(), s.size());
-}
-
-void FreeHeapStr(HeapString& p) { p.reset(); }
-
-std::string_view HeapText(const HeapString& p) {
-    if (!p) return {};
-    return {reinterpret_cast<const char*>(&p[1]), p[0]};
-}
-
 std::string Cut(std::string_view s) { return std::string(Limit(s)); }
 
 std::int32_t MaxLong(std::int32_t a, std::int32_t b) { return a >= b ? a : b; }

@@ -8,24 +8,12 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 
 namespace ruvo::runtime {
 
 constexpr std::size_t MaxTextLength = 255;
-
-// A heap string: a block of exactly length + 1 bytes holding a length byte and the characters,
-// or null. Captions and help lines of the menus are kept this way.
-using HeapString = std::unique_ptr<std::uint8_t[]>;
-
-// Sets p to a new heap string holding s (an empty s gives a one-byte block, never null).
-void HeapStr(HeapString& p, std::string_view s);
-// Frees p and sets it to null; a null p is left alone.
-void FreeHeapStr(HeapString& p);
-// The text a heap string holds; the empty text for null.
-std::string_view HeapText(const HeapString& p);
 
 // The text cut to 255 characters.
 std::string Cut(std::string_view s);
@@ -69,6 +57,8 @@ inline char* PutUpperCase(char* out, std::string_view s) {
 std::string LongToText(std::int32_t v);
 // Blanks are space and tab.
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// The length of a text as the screen's int coordinates count it.
+inline int Length(std::string_view s) { return static_cast<int>(s.size()); }
 // Takes the next blank-separated word off the front of s (the empty view when none is left); s
 // keeps what follows the word.
 // The first blank of s at or after i, or s.size(). Eight bytes at a time where eight are left:

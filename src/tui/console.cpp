@@ -9,8 +9,6 @@
 
 namespace ruvo::tui {
 
-bool DesqviewPresent = false;
-
 namespace {
 
 using platform::Page;
@@ -128,6 +126,11 @@ void SetTextColor(std::uint8_t foreground) {
 
 void SetTextBackground(std::uint8_t background) {
     state.attr = static_cast<std::uint8_t>((state.attr & 0x0F) | ((background & 0x07) << 4));
+}
+
+void SetColours(std::uint8_t foreground, std::uint8_t background) {
+    SetTextColor(foreground);
+    SetTextBackground(background);
 }
 
 std::uint8_t TextAttr() { return state.attr; }

@@ -13,7 +13,7 @@
 namespace ruvo::tui {
 
 // There is no multitasker on this host: DetectDesqview finds none and GiveUpSlice does nothing.
-extern bool DesqviewPresent;
+inline bool DesqviewPresent() { return false; }
 void DetectDesqview();
 void GiveUpSlice();
 
@@ -46,6 +46,8 @@ int WhereX();
 int WhereY();
 void SetTextColor(std::uint8_t foreground);
 void SetTextBackground(std::uint8_t background);
+// Both halves of the colours at once.
+void SetColours(std::uint8_t foreground, std::uint8_t background);
 std::uint8_t TextAttr();
 void SetTextAttr(std::uint8_t attr);
 // Writes the bytes at the cursor and moves it on; past column 80 it goes on at column 1 of the next

@@ -14,14 +14,9 @@ namespace ruvo::tui {
 
 namespace {
 
+using runtime::Length;
+
 constexpr std::uint8_t LightShade = 0xB0;
-
-int Length(std::string_view s) { return static_cast<int>(s.size()); }
-
-void SetColours(std::uint8_t foreground, std::uint8_t background) {
-    SetTextColor(foreground);
-    SetTextBackground(background);
-}
 
 // A text variable: a length byte and its characters. A length byte above the capacity (a file
 // written elsewhere) is read as the capacity.

@@ -13,6 +13,8 @@ namespace ruvo::tui {
 
 namespace {
 
+using runtime::Length;
+
 using platform::Page;
 using platform::Video;
 
@@ -30,11 +32,6 @@ std::vector<Page> screenStack;
 
 std::uint8_t DesktopAttr() { return static_cast<std::uint8_t>(Palette.DesktopText + 16 * Palette.DesktopBack); }
 
-void SetColours(std::uint8_t foreground, std::uint8_t background) {
-    SetTextColor(foreground);
-    SetTextBackground(background);
-}
-
 // Sets the cell when it lies on the page.
 void PutCell(int column, int row, std::uint8_t c) {
     if (Page::InPage(column, row)) Video().At(column, row) = {c, TextAttr()};
@@ -43,8 +40,6 @@ void PutCell(int column, int row, std::uint8_t c) {
 void PutAttr(int column, int row, std::uint8_t attr) {
     if (Page::InPage(column, row)) Video().At(column, row).Attr = attr;
 }
-
-int Length(std::string_view s) { return static_cast<int>(s.size()); }
 
 }  // namespace
 

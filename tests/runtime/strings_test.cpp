@@ -87,22 +87,6 @@ TEST(StringHelpers, DotLeader) {
     EXPECT_EQ(DotLeader("", 4), " . .");
 }
 
-TEST(StringHelpers, HeapStrings) {
-    HeapString p;
-    HeapStr(p, "");
-    ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p[0], 0);
-    EXPECT_EQ(HeapText(p), "");
-    HeapStr(p, "Caption");
-    EXPECT_EQ(HeapText(p), "Caption");
-    FreeHeapStr(p);
-    EXPECT_EQ(p, nullptr);
-    FreeHeapStr(p);  // null: nothing happens
-    EXPECT_EQ(p, nullptr);
-    HeapStr(p, std::string(300, 'h'));
-    EXPECT_EQ(HeapText(p).size(), 255u);
-}
-
 TEST(StringHelpers, NumbersAndCut) {
     EXPECT_EQ(LongToText(-2147483647 - 1), "-2147483648");
     EXPECT_EQ(LongToText(0), "0");

@@ -127,7 +127,7 @@ TEST_F(ConsoleTest, DelayShowsThePageAndWaitsOnTheClock) {
 TEST_F(ConsoleTest, DetectDesqviewFindsNoMultitasker) {
     DetectDesqview();
     GiveUpSlice();
-    EXPECT_FALSE(DesqviewPresent);
+    EXPECT_FALSE(DesqviewPresent());
 }
 
 }  // namespace
