@@ -39,10 +39,8 @@ std::string Column(const store::ShortString<N>& text, std::size_t n) {
     return PadRight(text.Get().substr(0, n), static_cast<int>(n));
 }
 
-// The level's 16 bits as an unsigned number, right-aligned in three columns.
-std::string LevelColumn(const store::Int16LE& level) {
-    return PadLeft(runtime::LongToText(static_cast<std::uint16_t>(level.Get())), 3);
-}
+// The level right-aligned in three columns.
+std::string LevelColumn(const store::Int16LE& level) { return PadLeft(LevelText(level), 3); }
 
 // How one list differs from the others. The editor loop below is the same for all four.
 template <class Record>

@@ -13,11 +13,6 @@ namespace {
 
 using runtime::PadRight;
 
-// The level is shown as the unsigned value of its 16 bits.
-std::string LevelText(const store::Int16LE& level) {
-    return runtime::LongToText(static_cast<std::uint16_t>(level.Get()));
-}
-
 std::string PasswordStars(const store::ShortString<8>& password) {
     return password.Length() > 0 ? "********" : "";
 }
@@ -62,6 +57,10 @@ std::string ListReport(std::string_view title, const store::RecordNode<Record>* 
 }
 
 }  // namespace
+
+std::string LevelText(const store::Int16LE& level) {
+    return runtime::LongToText(static_cast<std::uint16_t>(level.Get()));
+}
 
 std::string EchoFeedReport(const store::RecordNode<store::EchoFeed>* first) {
     return ListReport("ECHO FEEDS", first, [](ReportText& report, const store::RecordNode<store::EchoFeed>& node) {

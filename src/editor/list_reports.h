@@ -10,6 +10,9 @@
 
 namespace ruvo::editor {
 
+// A level as reports and browse lines show it: the unsigned value of its 16 bits.
+std::string LevelText(const store::Int16LE& level);
+
 // The contents of each report, from the first node along the next links, as DOS text.
 std::string EchoFeedReport(const store::RecordNode<store::EchoFeed>* first);
 std::string FileFeedReport(const store::RecordNode<store::FileFeed>* first);

@@ -112,17 +112,14 @@ std::string TrimRight(std::string_view s) {
 }
 
 std::string FirstWord(std::string_view s) {
-    std::string t = TrimLeft(s);
-    std::size_t end = 0;
-    while (end < t.size() && !IsBlank(t[end])) ++end;
-    t.resize(end);
-    return t;
+    std::string_view rest = Limit(s);
+    return std::string(TakeWord(rest));
 }
 
 void DropFirstWord(std::string& s) {
-    s = TrimLeft(s);
-    s.erase(0, FirstWord(s).size());
-    s = TrimLeft(s);
+    std::string_view rest = Limit(s);
+    TakeWord(rest);
+    s = TrimLeft(rest);
 }
 
 std::string AddBackslash(std::string_view s) {
