@@ -16,7 +16,8 @@ namespace {
 
 constexpr Key Del = key::Del, Ins = key::Ins;
 
-std::string PictureDir() { return std::string(RUVO_TEST_DATA) + "/pictures"; }
+// Appended rather than added, which keeps GCC 12's -Wstringop-overread quiet in optimised builds.
+std::string PictureDir() { return std::string(RUVO_TEST_DATA).append("/pictures"); }
 
 std::string Picture(const platform::HeadlessTerminal& term) {
     const Page& page = term.Shown();
