@@ -37,12 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(SameBytes(record, data));
 
     store::Config = record;
-    const std::string report = editor::ConfigReport();
+    const std::string report = editor::ConfigReport(store::Config);
     FUZZ_CHECK(SameBytes(store::Config, &record));
 
     store::GlobalConfig tidy = record;
     fuzz::Tidy(tidy);
     store::Config = tidy;
-    FUZZ_CHECK(editor::ConfigReport() == report);
+    FUZZ_CHECK(editor::ConfigReport(store::Config) == report);
     return 0;
 }

@@ -52,8 +52,7 @@ void WriteMenuSection(ReportText& report, const tui::Rows& rows, std::string_vie
     report.Line();
 }
 
-std::string ConfigReport() {
-    store::GlobalConfig& c = store::Config;
+std::string ConfigReport(store::GlobalConfig& c) {
     ReportText report;
     WriteMenuSection(report, GeneralRows(c), "GENERAL");
     WriteMenuSection(report, FilenamesRows(c), "FILENAMES");
@@ -71,6 +70,6 @@ std::string ConfigReport() {
     return std::move(report.Bytes);
 }
 
-void WriteConfigReport() { WriteReport(ConfigReportName, ConfigReport()); }
+void WriteConfigReport(store::GlobalConfig& c) { WriteReport(ConfigReportName, ConfigReport(c)); }
 
 }  // namespace ruvo::editor

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "editor/report_file.h"
+#include "store/global_config.h"
 #include "tui/form.h"
 
 namespace ruvo::editor {
@@ -14,9 +15,9 @@ constexpr std::string_view ConfigReportName = "RUVOCFG.TXT";
 
 // The title line, an empty line, one line per row, an empty line.
 void WriteMenuSection(ReportText& report, const tui::Rows& rows, std::string_view title);
-// The thirteen sections, as bytes.
-std::string ConfigReport();
+// The thirteen sections of c, as bytes.
+std::string ConfigReport(store::GlobalConfig& c);
 // Writes RUVOCFG.TXT in the current directory (F10 in the main menu).
-void WriteConfigReport();
+void WriteConfigReport(store::GlobalConfig& c);
 
 }  // namespace ruvo::editor

@@ -23,7 +23,7 @@ bool MainMenu(store::GlobalConfig& c) {
         const tui::FormResult result = tui::RunForm(3, 4, "Main", rows, selection, framed, exportKeys);
         changed = changed || result.Changed;
         if (!exportKeys.Contains(result.Key)) return changed;  // Escape
-        WriteConfigReport();
+        WriteConfigReport(c);
         framed = false;
         selection = 1;  // the bar starts again on "Global"
     }

@@ -50,10 +50,16 @@ constexpr std::string_view Notice = "Enter chooses, Esc goes back, F10 in the ma
     platform::Stop(platform::exitcode::ReadError, "RUVO.DAT is shorter than 6428 bytes");
 }
 
-// Loads RUVO.DAT into Config, creating it from the defaults when there is none and the user
-// agrees; read is the file it was loaded from. Returns -1 when Config is loaded, else the exit code.
-int LoadOrCreate(store::FileIdentity& read) {
-    switch (store::LoadConfig(store::Config, &read)) {
+// One run of the editor: the settings it edits and the RUVO.DAT they were read from.
+struct Session {
+    store::GlobalConfig Config{};
+    store::FileIdentity Read;  // a save checks that no other program changed the file since
+};
+
+// Loads RUVO.DAT into the session, creating it from the defaults when there is none and the user
+// agrees. Returns -1 when the settings are loaded, else the exit code.
+int LoadOrCreate(Session& session) {
+    switch (store::LoadConfig(session.Config, &session.Read)) {
     case store::LoadResult::Ok: return -1;
     case store::LoadResult::Short: StopShort();
     case store::LoadResult::Unreadable:
@@ -63,13 +69,13 @@ int LoadOrCreate(store::FileIdentity& read) {
     case store::LoadResult::Missing: break;
     }
     if (!tui::AskYesNo("`RUVO.DAT' not found, create?")) return 0;
-    store::ApplyDefaults(store::Config);
-    if (!store::SaveConfig()) {
+    store::ApplyDefaults(session.Config);
+    if (!store::SaveConfig(session.Config)) {
         tui::ErrorBox("Unable to create `RUVO.DAT';");
         return 1;
     }
     // The defaults reach the menus only by way of the file.
-    switch (store::LoadConfig(store::Config, &read)) {
+    switch (store::LoadConfig(session.Config, &session.Read)) {
     case store::LoadResult::Ok: return -1;
     case store::LoadResult::Short: StopShort();
     default:
@@ -82,14 +88,14 @@ int LoadOrCreate(store::FileIdentity& read) {
 // the one read (another program wrote it) is only overwritten when the user says so; No is then
 // as a failed save. Returns what the save could not keep of the old file's owner and group: said
 // once the terminal is handed back.
-std::string OfferSave(bool changed, const store::FileIdentity& read) {
+std::string OfferSave(bool changed, const Session& session) {
     while (changed && tui::AskYesNo("Save changes?")) {
         const std::string path = store::ConfigPath(store::ConfigFileName);
         const std::string name = path.substr(path.rfind('/') + 1);
-        if (store::ChangedSince(path, read) && !tui::AskYesNo("`" + name + "' was changed by another program. Overwrite?"))
+        if (store::ChangedSince(path, session.Read) && !tui::AskYesNo("`" + name + "' was changed by another program. Overwrite?"))
             continue;
         store::SafeWrite how;
-        if (store::SaveConfig(store::Config, how)) return store::NotKeptNote(name, how);
+        if (store::SaveConfig(session.Config, how)) return store::NotKeptNote(name, how);
         tui::ErrorBox("Unable to write `RUVO.DAT';");
     }
     return {};
@@ -106,15 +112,15 @@ int RunEditor(platform::Terminal& terminal, const CommandLine& commandLine) {
     tui::OpenScreen();
     tui::DrawDesktop(Title, Notice);
 
-    store::FileIdentity read;
-    if (int code = LoadOrCreate(read); code >= 0) {
+    Session session;
+    if (int code = LoadOrCreate(session); code >= 0) {
         tui::CloseScreen();
         return code;
     }
 
     tui::Delay(2000);
-    const bool changed = MainMenu(store::Config);
-    const std::string note = OfferSave(changed, read);
+    const bool changed = MainMenu(session.Config);
+    const std::string note = OfferSave(changed, session);
     tui::CloseScreen();
     if (!note.empty()) {
         terminal.Restore();

@@ -74,7 +74,7 @@ TEST_F(EditorTest, ARuvoDatChangedUnderTheEditorIsOverwrittenOnlyOnYes) {
     constexpr std::string_view Question = "`RUVO.DAT' was changed by another program. Overwrite?";
     for (bool yes : {true, false}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
-        WriteDefaults();
+        const store::GlobalConfig mine = WriteDefaults();
         store::GlobalConfig theirs;
         store::ApplyDefaults(theirs);
         theirs.SysopName.Set("Written Elsewhere");
@@ -102,7 +102,7 @@ TEST_F(EditorTest, ARuvoDatChangedUnderTheEditorIsOverwrittenOnlyOnYes) {
         EXPECT_NE(FirstShowing(Question), nullptr);
         store::GlobalConfig now;
         ASSERT_EQ(store::LoadConfig(now), store::LoadResult::Ok);
-        EXPECT_EQ(now.SysopName.Get(), yes ? std::string(store::Config.SysopName.Get()) : "Written Elsewhere");
+        EXPECT_EQ(now.SysopName.Get(), yes ? mine.SysopName.Get() : "Written Elsewhere");
         EXPECT_EQ(now.CheckCrc.Value != theirs.CheckCrc.Value, yes);
         int asked = 0;
         for (const Moment& m : Moments) asked += Shows(m.Screen, "Save changes?") && !Shows(m.Screen, "Overwrite");

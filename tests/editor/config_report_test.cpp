@@ -43,14 +43,14 @@ protected:
 
 TEST_F(ConfigReportTest, MatchesTheGoldenFile) {
     const std::string path = std::string(RUVO_SOURCE_DIR) + "/tests/editor/data/ruvocfg.txt";
-    if (std::getenv("RUVO_UPDATE_GOLDEN")) WriteFile(path, ConfigReport());  // after a deliberate change
+    if (std::getenv("RUVO_UPDATE_GOLDEN")) WriteFile(path, ConfigReport(store::Config));  // after a deliberate change
     const std::string golden = ReadFile(path);
     ASSERT_FALSE(golden.empty());
-    EXPECT_EQ(ConfigReport(), golden);
+    EXPECT_EQ(ConfigReport(store::Config), golden);
 }
 
 TEST_F(ConfigReportTest, ThirteenSectionsOfTitleEmptyRowsEmpty) {
-    const std::string report = ConfigReport();
+    const std::string report = ConfigReport(store::Config);
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < report.size();) {
         std::size_t end = report.find("\r\n", at);
@@ -74,7 +74,7 @@ TEST_F(ConfigReportTest, ThirteenSectionsOfTitleEmptyRowsEmpty) {
 }
 
 TEST_F(ConfigReportTest, RowsOfEachKind) {
-    const std::string report = ConfigReport();
+    const std::string report = ConfigReport(store::Config);
     auto has = [&](std::string_view line) { return report.find(std::string(line) + "\r\n") != std::string::npos; };
     EXPECT_TRUE(has(" Pointnet . . . . . . . . . . . -5"));
     EXPECT_TRUE(has(" Create backup  . . . . . . . . No"));
@@ -89,7 +89,7 @@ TEST_F(ConfigReportTest, RowsOfEachKind) {
 
 TEST_F(ConfigReportTest, ShowsUnsavedValuesAndAPasswordAsAsterisks) {
     store::Config.LogLevel.Set(-1);
-    EXPECT_NE(ConfigReport().find(" Level  . . . . . . . . . . . . -1\r\n"), std::string::npos);
+    EXPECT_NE(ConfigReport(store::Config).find(" Level  . . . . . . . . . . . . -1\r\n"), std::string::npos);
     // A "P" row writes eight asterisks for any non-empty password, nothing for an empty one.
     store::ShortString<8> password{};
     password.Set("abc");
@@ -112,22 +112,22 @@ TEST_F(ConfigReportTest, DamagedLengthBytesPrintNoMoreThanTheField) {
     std::memset(c.MsgAreaCtlExtra.Line[9].Text, 'x', sizeof c.MsgAreaCtlExtra.Line[9].Text);
     c.MsgAreaCtlExtra.Line[9].Len = 200;
     c.SortAreas.Value = 2;
-    const std::string report = ConfigReport();
+    const std::string report = ConfigReport(store::Config);
     EXPECT_NE(report.find(" Alias  . . . . . . . . . . . . " + std::string(40, 'a') + "\r\n"), std::string::npos);
     EXPECT_NE(report.find(" 10 . . . . . . . . . . . . . . " + std::string(24, 'x') + "\r\n"), std::string::npos);
     EXPECT_NE(report.find(" Sort areas . . . . . . . . . . Yes\r\n"), std::string::npos);
 }
 
 TEST_F(ConfigReportTest, WrittenToTheCurrentDirectory) {
-    WriteConfigReport();
-    EXPECT_EQ(ReadFile(ReportFile()), ConfigReport());
+    WriteConfigReport(store::Config);
+    EXPECT_EQ(ReadFile(ReportFile()), ConfigReport(store::Config));
     EXPECT_FALSE(std::filesystem::exists(ConfigDir / "RUVOCFG.TXT"));
     EXPECT_EQ(tui::ScreenDepth(), 0u);
 }
 
 TEST_F(ConfigReportTest, OneThatCannotBeCreatedIsSkippedSilently) {
     std::filesystem::create_directory(ReportFile());
-    WriteConfigReport();  // no box: the script holds no key for one
+    WriteConfigReport(store::Config);  // no box: the script holds no key for one
     EXPECT_TRUE(std::filesystem::is_directory(ReportFile()));
     EXPECT_TRUE(Moments.empty());
 }
@@ -136,7 +136,7 @@ TEST_F(ConfigReportTest, OneThatCannotBeWrittenWholeIsRemoved) {
     Keys({Typed(' ')});
     {
         test::FileSizeLimit limit(1000);
-        WriteConfigReport();
+        WriteConfigReport(store::Config);
     }
     EXPECT_FALSE(std::filesystem::exists(ReportFile()));
     ASSERT_EQ(Moments.size(), 1u);

@@ -31,8 +31,8 @@ protected:
         void (*Write)(const store::RecordNode<store::EchoFeed>*);
     };
     static constexpr Report Reports[] = {
-        {"RUVOCFG.TXT", [](const store::RecordNode<store::EchoFeed>*) { return ConfigReport(); },
-         [](const store::RecordNode<store::EchoFeed>*) { WriteConfigReport(); }},
+        {"RUVOCFG.TXT", [](const store::RecordNode<store::EchoFeed>*) { return ConfigReport(store::Config); },
+         [](const store::RecordNode<store::EchoFeed>*) { WriteConfigReport(store::Config); }},
         {"ECHOFEED.TXT", [](const store::RecordNode<store::EchoFeed>* f) { return EchoFeedReport(f); },
          [](const store::RecordNode<store::EchoFeed>* f) { WriteEchoFeedReport(f); }},
     };
