@@ -45,7 +45,6 @@ int main(int argc, char** argv) {
     platform::HeadlessTerminal terminal(true);
     platform::SetCurrentTerminal(&terminal);
     terminal.OnRead(SayWhenSaving, nullptr);
-    tui::ResetConsole();
     tui::SetPalette();
     if (kind == "config") {
         // Files, Check CRC switched; Escape twice; Yes to "Save changes?".

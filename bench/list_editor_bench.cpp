@@ -87,7 +87,6 @@ int main() {
 
     platform::HeadlessTerminal terminal(true);
     platform::SetCurrentTerminal(&terminal);
-    tui::ResetConsole();
     tui::SetPalette();
     tui::DrawDesktop("Ruvo", "benchmark");
 

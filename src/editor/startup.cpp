@@ -105,6 +105,8 @@ std::string OfferSave(bool changed, const Session& session) {
 
 int RunEditor(platform::Terminal& terminal, const CommandLine& commandLine) {
     platform::SetCurrentTerminal(&terminal);
+    tui::Console console;
+    tui::ConsoleInUse consoleInUse(console);
     tui::ReadCursorShape();
     store::InitConfigDir();
     if (commandLine.DetectDesqview) tui::DetectDesqview();

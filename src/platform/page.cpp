@@ -4,10 +4,6 @@
 
 namespace ruvo::platform {
 
-Page& Video() {
-    static Page page;
-    return page;
-}
 
 std::string RowBytes(const Page& page, int row) {
     std::string text;

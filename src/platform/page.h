@@ -1,5 +1,6 @@
 // The text page: 80 x 25 cells of a code page 437 character and a DOS attribute, held exactly as
-// video memory held it. Everything that draws writes here; a terminal shows it.
+// video memory held it. The text UI's console holds the one page everything draws into; a
+// terminal shows it.
 #pragma once
 
 #include <array>
@@ -30,9 +31,6 @@ struct Page {
     }
     bool operator==(const Page&) const = default;
 };
-
-// The one page of the program, the stand-in for video memory.
-Page& Video();
 
 // The characters of one row (1-based) as code page 437 bytes, and as UTF-8 text for tests and
 // messages.

@@ -12,25 +12,8 @@ namespace ruvo::tui {
 namespace {
 
 using platform::Page;
-using platform::Video;
 
-// The BIOS cursor shape word: start line in the high byte, end line in the low byte; bit 13 of the
-// start line makes the cursor invisible.
-constexpr std::uint16_t NormalShape = 0x0607;
-constexpr std::uint16_t HiddenShape = 0x2000;
-
-struct ConsoleState {
-    int column = 1, row = 1;
-    std::uint8_t attr = 0x07;
-    std::uint16_t shape = NormalShape;
-    std::uint16_t savedShape = NormalShape;
-    int savedColumn = 1, savedRow = 1;
-    std::uint8_t savedAttr = 0x07;
-    // A key left by the last reader for the next one.
-    std::optional<platform::Key> passedOn;
-};
-
-ConsoleState state;
+Console* inUse = nullptr;
 
 bool ShapeVisible(std::uint16_t shape) { return (shape & HiddenShape) == 0; }
 
@@ -41,13 +24,23 @@ platform::Terminal& Current() {
 }
 
 void ShowPage() {
+    const Console& c = TheConsole();
     // The page has no row 26: a cursor left just past the last cell is shown on it.
-    int column = state.column < 1 ? 1 : (state.column > platform::PageColumns ? platform::PageColumns : state.column);
-    int row = state.row < 1 ? 1 : (state.row > platform::PageRows ? platform::PageRows : state.row);
-    Current().Show(Video(), column, row, ShapeVisible(state.shape));
+    int column = c.Column < 1 ? 1 : (c.Column > platform::PageColumns ? platform::PageColumns : c.Column);
+    int row = c.Row < 1 ? 1 : (c.Row > platform::PageRows ? platform::PageRows : c.Row);
+    Current().Show(c.Page, column, row, ShapeVisible(c.Shape));
 }
 
 }  // namespace
+
+Console& TheConsole() {
+    // Before any console is installed (a test of one drawing call), the text UI still has one.
+    static Console own;
+    return inUse ? *inUse : own;
+}
+
+ConsoleInUse::ConsoleInUse(Console& console) : previous_(inUse) { inUse = &console; }
+ConsoleInUse::~ConsoleInUse() { inUse = previous_; }
 
 void DetectDesqview() {
     // No multitasker answers on this host; key waits block in the operating system instead.
@@ -65,38 +58,40 @@ platform::Key WaitKey() {
     }
 }
 
-void PassOn(platform::Key k) { state.passedOn = k; }
+void PassOn(platform::Key k) { TheConsole().PassedOn = k; }
 
 platform::Key TakePassedOn() {
-    platform::Key k = state.passedOn.value_or(platform::Key{});
-    state.passedOn.reset();
+    platform::Key k = TheConsole().PassedOn.value_or(platform::Key{});
+    TheConsole().PassedOn.reset();
     return k;
 }
 
 void SaveCursorPos() {
-    state.savedColumn = state.column;
-    state.savedRow = state.row;
-    state.savedAttr = state.attr;
+    Console& c = TheConsole();
+    c.SavedColumn = c.Column;
+    c.SavedRow = c.Row;
+    c.SavedAttr = c.Attr;
 }
 
 void RestoreCursorPos() {
-    state.column = state.savedColumn;
-    state.row = state.savedRow;
-    state.attr = state.savedAttr;
+    Console& c = TheConsole();
+    c.Column = c.SavedColumn;
+    c.Row = c.SavedRow;
+    c.Attr = c.SavedAttr;
 }
 
-void ReadCursorShape() { state.savedShape = state.shape; }
+void ReadCursorShape() { TheConsole().SavedShape = TheConsole().Shape; }
 
 void HideCursor() {
     // Reading the shape of a cursor that is already hidden would lose the visible one, and
     // ShowCursor could never bring it back.
-    if (ShapeVisible(state.shape)) ReadCursorShape();
-    state.shape = HiddenShape;
+    if (ShapeVisible(TheConsole().Shape)) ReadCursorShape();
+    TheConsole().Shape = HiddenShape;
 }
 
-void ShowCursor() { state.shape = state.savedShape; }
+void ShowCursor() { TheConsole().Shape = TheConsole().SavedShape; }
 
-bool CursorVisible() { return ShapeVisible(state.shape); }
+bool CursorVisible() { return ShapeVisible(TheConsole().Shape); }
 
 void OpenScreen() {
     PushScreen();
@@ -110,22 +105,22 @@ void CloseScreen() {
     PopScreen();
 }
 
-void ResetConsole() { state = ConsoleState{}; }
-
 void GotoXY(int column, int row) {
-    state.column = column;
-    state.row = row;
+    TheConsole().Column = column;
+    TheConsole().Row = row;
 }
 
-int WhereX() { return state.column; }
-int WhereY() { return state.row; }
+int WhereX() { return TheConsole().Column; }
+int WhereY() { return TheConsole().Row; }
 
 void SetTextColor(std::uint8_t foreground) {
-    state.attr = static_cast<std::uint8_t>((state.attr & 0x70) | (foreground & 0x0F));
+    std::uint8_t& attr = TheConsole().Attr;
+    attr = static_cast<std::uint8_t>((attr & 0x70) | (foreground & 0x0F));
 }
 
 void SetTextBackground(std::uint8_t background) {
-    state.attr = static_cast<std::uint8_t>((state.attr & 0x0F) | ((background & 0x07) << 4));
+    std::uint8_t& attr = TheConsole().Attr;
+    attr = static_cast<std::uint8_t>((attr & 0x0F) | ((background & 0x07) << 4));
 }
 
 void SetColours(std::uint8_t foreground, std::uint8_t background) {
@@ -133,8 +128,8 @@ void SetColours(std::uint8_t foreground, std::uint8_t background) {
     SetTextBackground(background);
 }
 
-std::uint8_t TextAttr() { return state.attr; }
-void SetTextAttr(std::uint8_t attr) { state.attr = static_cast<std::uint8_t>(attr & 0x7F); }
+std::uint8_t TextAttr() { return TheConsole().Attr; }
+void SetTextAttr(std::uint8_t attr) { TheConsole().Attr = static_cast<std::uint8_t>(attr & 0x7F); }
 
 TextEnd PutText(Page& page, int column, int row, std::string_view text, std::uint8_t attr) {
     for (char c : text) {
@@ -151,15 +146,16 @@ TextEnd PutText(Page& page, int column, int row, std::string_view text, std::uin
 }
 
 void WriteText(std::string_view text) {
-    TextEnd end = PutText(Video(), state.column, state.row, text, state.attr);
-    state.column = end.Column;
-    state.row = end.Row;
+    Console& c = TheConsole();
+    TextEnd end = PutText(c.Page, c.Column, c.Row, text, c.Attr);
+    c.Column = end.Column;
+    c.Row = end.Row;
 }
 
 void ClearToEndOfLine() {
-    Page& page = Video();
-    for (int column = state.column < 1 ? 1 : state.column; column <= platform::PageColumns; ++column)
-        if (Page::InPage(column, state.row)) page.At(column, state.row) = {' ', state.attr};
+    Console& c = TheConsole();
+    for (int column = c.Column < 1 ? 1 : c.Column; column <= platform::PageColumns; ++column)
+        if (Page::InPage(column, c.Row)) c.Page.At(column, c.Row) = {' ', c.Attr};
 }
 
 void Delay(int ms) {

@@ -5,12 +5,68 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/page.h"
 #include "platform/terminal.h"
 
 namespace ruvo::tui {
+
+// The colour of each role, a DOS colour number (0-15). Drawing operations set the colours they
+// use and do not put the previous ones back.
+struct PaletteRoles {
+    std::uint8_t WindowText, WindowBack, DesktopText, DesktopBack, TitleText, BarText, BarBack,
+        LineText, EditText, EditBack, ValueText, HelpText, StatusText, AlertText, AlertBack;
+};
+
+inline constexpr PaletteRoles ColourSet{
+    .WindowText = 7, .WindowBack = 1, .DesktopText = 7, .DesktopBack = 0, .TitleText = 14,
+    .BarText = 0, .BarBack = 7, .LineText = 9, .EditText = 1, .EditBack = 7, .ValueText = 3,
+    .HelpText = 2, .StatusText = 5, .AlertText = 15, .AlertBack = 4};
+inline constexpr PaletteRoles MonochromeSet{
+    .WindowText = 7, .WindowBack = 0, .DesktopText = 7, .DesktopBack = 0, .TitleText = 15,
+    .BarText = 0, .BarBack = 7, .LineText = 15, .EditText = 0, .EditBack = 7, .ValueText = 15,
+    .HelpText = 7, .StatusText = 7, .AlertText = 15, .AlertBack = 0};
+
+// The BIOS cursor shape word: start line in the high byte, end line in the low byte; bit 13 of the
+// start line makes the cursor invisible.
+constexpr std::uint16_t NormalShape = 0x0607;
+constexpr std::uint16_t HiddenShape = 0x2000;
+
+// Everything the text UI keeps between calls: the page it draws into (the stand-in for video
+// memory), the cursor and colours of the text output, the palette, the stack of saved screens
+// and a key passed on to the next reader. A new console is as at start-up.
+struct Console {
+    platform::Page Page{};
+    PaletteRoles Palette = ColourSet;
+    std::vector<platform::Page> Saved;  // the top at the back
+    int Column = 1, Row = 1;
+    std::uint8_t Attr = 0x07;
+    std::uint16_t Shape = NormalShape, SavedShape = NormalShape;
+    int SavedColumn = 1, SavedRow = 1;
+    std::uint8_t SavedAttr = 0x07;
+    std::optional<platform::Key> PassedOn;
+};
+
+// The console the functions of the text UI work on: the one installed by the innermost
+// ConsoleInUse, else one of its own.
+Console& TheConsole();
+// The page of that console.
+inline platform::Page& Screen() { return TheConsole().Page; }
+
+// Installs a console for as long as it lives; the one before comes back afterwards.
+class ConsoleInUse {
+public:
+    explicit ConsoleInUse(Console& console);
+    ~ConsoleInUse();
+    ConsoleInUse(const ConsoleInUse&) = delete;
+    ConsoleInUse& operator=(const ConsoleInUse&) = delete;
+
+private:
+    Console* previous_;
+};
 
 // There is no multitasker on this host: DetectDesqview finds none and GiveUpSlice does nothing.
 inline bool DesqviewPresent() { return false; }
@@ -36,9 +92,6 @@ bool CursorVisible();
 // Pushes the screen, saves the cursor and hides it; CloseScreen undoes all three.
 void OpenScreen();
 void CloseScreen();
-// Puts the cursor, the colours, the cursor shape and any key passed on back as at start-up
-// (tests).
-void ResetConsole();
 
 // Cursor and colours of the text output, 1-based as the screen counts.
 void GotoXY(int column, int row);

@@ -54,10 +54,10 @@ std::string Masked(std::string_view text, bool masked) {
 bool EditField(void* text, int capacity, int width, bool masked) {
     const int x0 = WhereX(), y0 = WhereY();
     LineEditor editor(x0, y0, ReadText(text, capacity), width, masked);
-    SetColours(Palette.EditText, Palette.EditBack);
+    SetColours(Palette().EditText, Palette().EditBack);
     LineEditor::Outcome outcome = LineEditor::Outcome::Handled;
     while (outcome == LineEditor::Outcome::Handled) {
-        editor.Draw(platform::Video());
+        editor.Draw(Screen());
         GotoXY(editor.CursorColumn(), y0);
         ShowCursor();
         platform::Key k = WaitKey();
@@ -67,7 +67,7 @@ bool EditField(void* text, int capacity, int width, bool masked) {
     const bool stored = outcome == LineEditor::Outcome::Stored;
     if (stored) WriteTextValue(text, runtime::TrimRight(runtime::TrimLeft(editor.Text())));
     GotoXY(x0, y0);
-    SetColours(Palette.ValueText, Palette.WindowBack);
+    SetColours(Palette().ValueText, Palette().WindowBack);
     WriteText(runtime::PadRight(Masked(ReadText(text, capacity), masked), width));
     GotoXY(x0, y0);
     return stored;
@@ -121,7 +121,7 @@ TextEnd Picker::DrawRow(platform::Page& page, int n, std::uint8_t attr) const {
 }
 
 TextEnd Picker::DrawHelp(platform::Page& page) const {
-    const std::uint8_t attr = Colours(Palette.HelpText, Palette.DesktopBack);
+    const std::uint8_t attr = Colours(Palette().HelpText, Palette().DesktopBack);
     for (int column = 1; column <= platform::PageColumns; ++column) page.At(column, 25) = {' ', attr};
     return PutText(page, 1, 25, Nth(current_).Help, attr);
 }
@@ -130,7 +130,7 @@ std::optional<Picker::Drawn> Picker::Draw(platform::Page& page) {
     std::optional<Drawn> drawn;
     if (damage_ == Damage::Window) {
         for (int i = top_; i < top_ + rows_; ++i) DrawRow(page, i, i == current_ ? bar_ : normal_);
-        drawn = Drawn{DrawHelp(page), Colours(Palette.HelpText, Palette.DesktopBack)};
+        drawn = Drawn{DrawHelp(page), Colours(Palette().HelpText, Palette().DesktopBack)};
     } else if (damage_ == Damage::Bar) {
         // Only the two rows the bar leaves and reaches, so that a long list costs the same
         // anywhere.
@@ -187,7 +187,7 @@ LineEditor::Outcome LineEditor::OnEvent(const platform::Event& event) {
 }
 
 void LineEditor::Draw(platform::Page& page) {
-    const std::uint8_t edit = Colours(Palette.EditText, Palette.EditBack);
+    const std::uint8_t edit = Colours(Palette().EditText, Palette().EditBack);
     TextEnd end = PutText(page, x_, y_, Masked(buffer_, masked_), edit);
     end = PutText(page, end.Column, end.Row,
                   std::string(static_cast<std::size_t>(std::max(0, width_ - Length(buffer_))), static_cast<char>(LightShade)),
@@ -196,7 +196,7 @@ void LineEditor::Draw(platform::Page& page) {
     if (drawn_ > covered) {
         // What a longer text left behind the field goes, so that the cells show the buffer.
         PutText(page, end.Column, end.Row, std::string(static_cast<std::size_t>(drawn_ - covered), ' '),
-                Colours(Palette.ValueText, Palette.WindowBack));
+                Colours(Palette().ValueText, Palette().WindowBack));
     }
     drawn_ = std::max(drawn_, covered);
 }
@@ -207,11 +207,11 @@ int PickList(int x, int y, const Rows& list, int selection, const platform::KeyS
         key = {};
         return 0;
     }
-    const std::uint8_t bar = static_cast<std::uint8_t>(Palette.BarText + 16 * Palette.BarBack);
+    const std::uint8_t bar = static_cast<std::uint8_t>(Palette().BarText + 16 * Palette().BarBack);
     Picker picker(x, y, list, selection, rows, TextAttr(), bar);
     // The console's cursor and colours end where the last text drawn ended, as if written there.
     auto draw = [&] {
-        if (auto drawn = picker.Draw(platform::Video())) {
+        if (auto drawn = picker.Draw(Screen())) {
             GotoXY(drawn->End.Column, drawn->End.Row);
             SetTextAttr(drawn->Attr);
         }
@@ -274,18 +274,18 @@ FormResult RunForm(int x, int y, std::string_view title, const Rows& rows, int s
     for (;;) {
         if (framed) {
             DimDesktop();
-            SetColours(Palette.WindowText, Palette.WindowBack);
+            SetColours(Palette().WindowText, Palette().WindowBack);
             DrawFrame(x, y, x + innerWidth + 3, y + shown + 1, title);
         }
         framed = false;  // an action's window closes onto this one, frame and all
-        SetColours(Palette.ValueText, Palette.WindowBack);
+        SetColours(Palette().ValueText, Palette().WindowBack);
         ClearBox(x + 1, y + 1, x + innerWidth + 2, y + shown);
         for (int j = 1; j <= shown; ++j) {
             GotoXY(valueColumn, y + j);
             ShowValue(rows[static_cast<std::size_t>(j - 1)].Value);
         }
         for (;;) {
-            SetTextColor(Palette.WindowText);
+            SetTextColor(Palette().WindowText);
             selection = PickList(x + 2, y + 1, rows, selection, exitKeys, result.Key, shown);
             if (selection == 0) return result;
             const Row& chosen = rows[static_cast<std::size_t>(selection - 1)];
@@ -299,7 +299,7 @@ FormResult RunForm(int x, int y, std::string_view title, const Rows& rows, int s
             }
             GotoXY(valueColumn, y + selection);
             if (EditValue(chosen.Value)) result.Changed = true;
-            SetColours(Palette.ValueText, Palette.WindowBack);
+            SetColours(Palette().ValueText, Palette().WindowBack);
             GotoXY(valueColumn, y + selection);
             ShowValue(chosen.Value);
         }

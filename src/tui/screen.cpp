@@ -16,57 +16,44 @@ namespace {
 using runtime::Length;
 
 using platform::Page;
-using platform::Video;
 
-constexpr PaletteRoles ColourSet{
-    .WindowText = 7, .WindowBack = 1, .DesktopText = 7, .DesktopBack = 0, .TitleText = 14,
-    .BarText = 0, .BarBack = 7, .LineText = 9, .EditText = 1, .EditBack = 7, .ValueText = 3,
-    .HelpText = 2, .StatusText = 5, .AlertText = 15, .AlertBack = 4};
-constexpr PaletteRoles MonochromeSet{
-    .WindowText = 7, .WindowBack = 0, .DesktopText = 7, .DesktopBack = 0, .TitleText = 15,
-    .BarText = 0, .BarBack = 7, .LineText = 15, .EditText = 0, .EditBack = 7, .ValueText = 15,
-    .HelpText = 7, .StatusText = 7, .AlertText = 15, .AlertBack = 0};
-
-// Saved pages, the top at the back.
-std::vector<Page> screenStack;
-
-std::uint8_t DesktopAttr() { return static_cast<std::uint8_t>(Palette.DesktopText + 16 * Palette.DesktopBack); }
+std::uint8_t DesktopAttr() { return static_cast<std::uint8_t>(Palette().DesktopText + 16 * Palette().DesktopBack); }
 
 // Sets the cell when it lies on the page.
 void PutCell(int column, int row, std::uint8_t c) {
-    if (Page::InPage(column, row)) Video().At(column, row) = {c, TextAttr()};
+    if (Page::InPage(column, row)) Screen().At(column, row) = {c, TextAttr()};
 }
 
 void PutAttr(int column, int row, std::uint8_t attr) {
-    if (Page::InPage(column, row)) Video().At(column, row).Attr = attr;
+    if (Page::InPage(column, row)) Screen().At(column, row).Attr = attr;
 }
 
 }  // namespace
 
-PaletteRoles Palette = ColourSet;
 
 bool IsColourScreen() {
     platform::Terminal* terminal = platform::CurrentTerminal();
     return terminal == nullptr || terminal->IsColour();
 }
 
-void SetPalette() { Palette = IsColourScreen() ? ColourSet : MonochromeSet; }
+void SetPalette() { Palette() = IsColourScreen() ? ColourSet : MonochromeSet; }
 
-void PushScreen() { screenStack.push_back(Video()); }
+void PushScreen() { TheConsole().Saved.push_back(Screen()); }
 
 void PopScreen() {
-    if (screenStack.empty()) return;
-    Video() = screenStack.back();
-    screenStack.pop_back();
+    std::vector<Page>& saved = TheConsole().Saved;
+    if (saved.empty()) return;
+    Screen() = saved.back();
+    saved.pop_back();
 }
 
-std::size_t ScreenDepth() { return screenStack.size(); }
+std::size_t ScreenDepth() { return TheConsole().Saved.size(); }
 
 void DimDesktop() {
     std::uint8_t desktop = DesktopAttr();
     for (int row = 3; row <= 23; ++row)
         for (int column = 1; column <= platform::PageColumns; ++column) {
-            platform::Cell& cell = Video().At(column, row);
+            platform::Cell& cell = Screen().At(column, row);
             if (cell.Attr != desktop) cell.Attr = DimAttr;
         }
 }
@@ -99,7 +86,7 @@ void DrawFrame(int x1, int y1, int x2, int y2, std::string_view title) {
         PutCell(x2, row, 0xDB);
     }
     if (!title.empty()) {
-        SetTextColor(Palette.TitleText);
+        SetTextColor(Palette().TitleText);
         GotoXY(x2 - Length(title) - 1, y1);
         WriteText(" ");
         WriteText(title);
@@ -108,7 +95,7 @@ void DrawFrame(int x1, int y1, int x2, int y2, std::string_view title) {
 }
 
 void DrawDesktop(std::string_view title, std::string_view secondLine) {
-    SetColours(Palette.DesktopText, Palette.DesktopBack);
+    SetColours(Palette().DesktopText, Palette().DesktopBack);
     ClearBox(1, 1, platform::PageColumns, platform::PageRows);
     for (int row = 3; row <= 23; ++row)
         for (int column = 1; column <= platform::PageColumns; ++column) PutCell(column, row, 0xB0);
@@ -116,7 +103,7 @@ void DrawDesktop(std::string_view title, std::string_view secondLine) {
     WriteText(title);
     GotoXY(39 - Length(secondLine) / 2, 14);
     WriteText(secondLine);
-    SetColours(Palette.LineText, Palette.DesktopBack);
+    SetColours(Palette().LineText, Palette().DesktopBack);
     for (int column = 1; column <= platform::PageColumns; ++column) {
         PutCell(column, 2, 0xCD);
         PutCell(column, 24, 0xCD);
@@ -124,10 +111,10 @@ void DrawDesktop(std::string_view title, std::string_view secondLine) {
 }
 
 void StatusLine(std::string_view text) {
-    SetColours(Palette.StatusText, Palette.DesktopBack);
+    SetColours(Palette().StatusText, Palette().DesktopBack);
     GotoXY(1, 1);
     WriteText(runtime::PadLeft(text, platform::PageColumns));
-    SetTextColor(Palette.TitleText);
+    SetTextColor(Palette().TitleText);
     // Each key name is written again over itself, found by the length of the text from its word on.
     std::string rest = runtime::TrimLeft(text);
     while (!rest.empty()) {
@@ -160,9 +147,9 @@ void MessageBox(std::string_view text) {
     int top = 12 - n / 2;
 
     DimDesktop();
-    SetColours(Palette.AlertText, Palette.AlertBack);
+    SetColours(Palette().AlertText, Palette().AlertBack);
     DrawFrame(39 - half, top, 43 + half, top + n + 1, "");
-    SetColours(Palette.AlertText, Palette.AlertBack);
+    SetColours(Palette().AlertText, Palette().AlertBack);
     for (int i = 1; i <= n; ++i) {
         GotoXY(41 - Length(lines[static_cast<std::size_t>(i - 1)]) / 2, top + i);
         WriteText(lines[static_cast<std::size_t>(i - 1)]);
@@ -186,15 +173,15 @@ bool AskYesNo(std::string_view question) {
     PushScreen();
     DimDesktop();
     int w = Length(question) + 5;
-    SetColours(Palette.AlertText, Palette.AlertBack);
+    SetColours(Palette().AlertText, Palette().AlertBack);
     DrawFrame(37 - w / 2, 11, 39 - w / 2 + w, 14, "");
-    SetColours(Palette.AlertText, Palette.AlertBack);
+    SetColours(Palette().AlertText, Palette().AlertBack);
     GotoXY(39 - w / 2, 12);
     WriteText(question);
     int selection = 1;
     platform::Key key;
     do {
-        SetColours(Palette.WindowText, Palette.AlertBack);
+        SetColours(Palette().WindowText, Palette().AlertBack);
         selection = PickList(40 - w / 2 + Length(question), 12, answers, selection, {}, key, 2);
     } while (selection == 0);
     PopScreen();

@@ -10,21 +10,15 @@
 
 namespace ruvo::tui {
 
-// The colour of each role, a DOS colour number (0-15). Drawing operations set the colours they
-// use and do not put the previous ones back.
-struct PaletteRoles {
-    std::uint8_t WindowText, WindowBack, DesktopText, DesktopBack, TitleText, BarText, BarBack,
-        LineText, EditText, EditBack, ValueText, HelpText, StatusText, AlertText, AlertBack;
-};
-// Holds the colour set until SetPalette is called.
-extern PaletteRoles Palette;
+// The palette of the console in use.
+inline PaletteRoles& Palette() { return TheConsole().Palette; }
 
 // Shadows and dimmed windows: dark grey on black, whatever the palette.
 constexpr std::uint8_t DimAttr = 0x08;
 
 // True unless the current terminal is monochrome (no terminal: colour).
 bool IsColourScreen();
-// Fills Palette from the colour or the monochrome set; call it once the terminal is installed.
+// Fills the palette from the colour or the monochrome set; call it once the terminal is installed.
 void SetPalette();
 
 // The stack of saved pages. PopScreen on an empty stack does nothing; neither touches the cursor

@@ -152,9 +152,9 @@ TEST_F(EditorTest, F10AndCapitalDInTheMainMenuWriteTheReport) {
     ASSERT_EQ(Run(), 0);
     const std::string first = ReadFile(WorkDir / "RUVOCFG.TXT");
     ASSERT_FALSE(first.empty());
-    const std::uint8_t bar = tui::Palette.BarText + 16 * tui::Palette.BarBack;
+    const std::uint8_t bar = tui::Palette().BarText + 16 * tui::Palette().BarBack;
     EXPECT_EQ(Moments.back().Screen.At(5, 5).Attr, bar);  // "Global"
-    EXPECT_EQ(Moments.back().Screen.At(5, 7).Attr, tui::Palette.WindowText + 16 * tui::Palette.WindowBack);
+    EXPECT_EQ(Moments.back().Screen.At(5, 7).Attr, tui::Palette().WindowText + 16 * tui::Palette().WindowBack);
 
     std::filesystem::remove(WorkDir / "RUVOCFG.TXT");
     ResetToolkit();

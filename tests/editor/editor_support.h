@@ -91,7 +91,9 @@ protected:
         [[maybe_unused]] int rc = ::chdir(oldCwd_.c_str());
     }
 
-    static void ResetToolkit() { test::ResetToolkit(); }
+    void ResetToolkit() { console.Fresh(); }
+
+    test::TestConsole console;
 
     void Keys(std::initializer_list<Key> keys) { Term.Press(keys); }
     void Type(std::string_view text) { Term.Type(text); }

@@ -62,7 +62,7 @@ TEST_F(ListEditorTest, ASaveAsAnotherUserSaysWhatItCouldNotKeep) {
         EditNodelinks();
         struct stat st;
         if (::stat(path.c_str(), &st) != 0) return std::string("[gone]");
-        std::string text = platform::RowBytes(platform::Video(), 1);
+        std::string text = platform::RowBytes(tui::Screen(), 1);
         text.erase(0, text.find_first_not_of(' '));
         return text + (st.st_gid == test::SharedGroup ? " (group kept)" : " (group lost)");
     });

@@ -88,7 +88,7 @@ protected:
         terminal = std::make_unique<platform::HeadlessTerminal>(true);
         platform::SetCurrentTerminal(terminal.get());
         terminal->OnRead(&ListEditorTest::Record, this);
-        test::ResetToolkit();
+        console.Fresh();
         tui::DrawDesktop("Ruvo", "list editor tests");
     }
 
@@ -123,12 +123,12 @@ protected:
 
     // Runs an editor; every key of the script must be used, and the screen must be as found.
     void Run(void (*editor)()) {
-        const platform::Page before = platform::Video();
+        const platform::Page before = tui::Screen();
         const std::size_t depth = tui::ScreenDepth();
         editor();
         EXPECT_EQ(terminal->KeysLeft(), 0u) << "keys left over in the script";
         EXPECT_EQ(tui::ScreenDepth(), depth);
-        EXPECT_TRUE(platform::Video() == before) << "the editor did not leave the screen as it found it";
+        EXPECT_TRUE(tui::Screen() == before) << "the editor did not leave the screen as it found it";
     }
 
     // The text of a screen (code page 437 bytes), rows joined by line ends.
@@ -145,6 +145,7 @@ protected:
         return n;
     }
 
+    test::TestConsole console;
     std::string dir, oldCwd;
     std::unique_ptr<platform::HeadlessTerminal> terminal;
     std::vector<platform::Page> screens;  // the page at every key wait, in order

@@ -1,19 +1,23 @@
-// The text UI toolkit put back as at start-up, so that no test sees what another left: no saved
-// screens, a blank page, the console's cursor and colours, the palette of the current terminal.
+// A console of the test's own, installed for as long as the test lives, so that no test sees
+// what another left: a blank page, no saved screens, the cursor and colours as at start-up.
+// Fresh() starts it again within a test, with the palette of the current terminal.
 #pragma once
 
-#include "platform/page.h"
 #include "tui/console.h"
-#include "tui/form.h"
 #include "tui/screen.h"
 
 namespace ruvo::test {
 
-inline void ResetToolkit() {
-    while (tui::ScreenDepth() > 0) tui::PopScreen();
-    platform::Video() = platform::Page{};
-    tui::ResetConsole();
-    tui::SetPalette();
-}
+class TestConsole {
+public:
+    void Fresh() {
+        console_ = tui::Console{};
+        tui::SetPalette();
+    }
+
+private:
+    tui::Console console_;
+    tui::ConsoleInUse inUse_{console_};
+};
 
 }  // namespace ruvo::test

@@ -174,7 +174,7 @@ TEST_F(EditorTest, NumberEditor) {
         EXPECT_EQ(buffer[3], 0xEE);
         EXPECT_EQ(Text(Screen(), 8, 20, 19 + static_cast<int>(std::string_view(c.shown).size())), c.shown);
         EXPECT_EQ(changed, c.keys.back() == EnterKey);
-        platform::Video() = Page{};
+        tui::Screen() = Page{};
     }
 }
 
@@ -199,7 +199,7 @@ TEST_F(EditorTest, ALongNumberTextShortenedLeavesNothingBehindTheField) {
         {Script({"7", EscapeKey}), "7░░  ", 23},
     };
     for (const Case& c : cases) {
-        platform::Video() = Page{};
+        tui::Screen() = Page{};
         snapshots.clear();
         std::uint8_t number[2] = {0xFB, 0xFF};
         Run(c.keys);
@@ -236,7 +236,7 @@ TEST_F(EditorTest, ShowValueWritesEachKindUnpadded) {
         {Action{}, "X", ""}, {Heading{}, "", ""}, {YesNoField{nullptr}, "B", ""}, {Line{}, "line", ""},
     };
     for (const Case& c : cases) {
-        platform::Video() = Page{};
+        tui::Screen() = Page{};
         SetTextAttr(0x13);
         GotoXY(1, 1);
         WriteText("##########");

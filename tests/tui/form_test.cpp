@@ -114,7 +114,7 @@ TEST_F(FormTest, MovingTheBarRedrawsOnlyTwoRowsAndScrollingTheWholeWindow) {
     SetTextAttr(0x17);
     // A mark on item 6's row, made while the list waits for its first key.
     beforeRead = [](std::size_t n) {
-        if (n == 1) platform::Video().At(3, 8).Char = '#';
+        if (n == 1) tui::Screen().At(3, 8).Char = '#';
     };
     terminal->Press({Down, EnterKey});
     platform::Key key;

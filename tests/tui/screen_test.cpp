@@ -29,8 +29,8 @@ TEST_F(ScreenTest, DesktopHasRulesPatternAndCentredTexts) {
 }
 
 TEST_F(ScreenTest, FrameHasShadowHalfBlocksAndARightAlignedTitle) {
-    SetTextColor(Palette.WindowText);
-    SetTextBackground(Palette.WindowBack);
+    SetTextColor(Palette().WindowText);
+    SetTextBackground(Palette().WindowBack);
     DrawFrame(10, 5, 30, 9, "Title");
     EXPECT_EQ(Text(Screen(), 5, 9, 32), "░█▀▀▀▀▀▀▀▀▀▀▀▀▀ Title ░░");
     EXPECT_EQ(Text(Screen(), 6, 9, 32), "░█                   █░░");
@@ -166,7 +166,7 @@ TEST_F(ScreenTest, StatusLineRightAlignsAndColoursKeyNames) {
 
 TEST_F(ScreenTest, PushDrawPopGivesTheScreenBackExactly) {
     for (std::size_t i = 0; i < Screen().Cells.size(); ++i)
-        platform::Video().Cells[i] = {static_cast<std::uint8_t>(i * 13), static_cast<std::uint8_t>((i * 7) & 0x7F)};
+        tui::Screen().Cells[i] = {static_cast<std::uint8_t>(i * 13), static_cast<std::uint8_t>((i * 7) & 0x7F)};
     const Page before = Screen();
     PushScreen();
     MessageBox("one;two");
@@ -188,14 +188,14 @@ TEST_F(ScreenTest, PushDrawPopGivesTheScreenBackExactly) {
 
 TEST_F(ScreenTest, PaletteFollowsTheTerminal) {
     EXPECT_TRUE(IsColourScreen());
-    EXPECT_EQ(Palette.WindowBack, 1);
-    EXPECT_EQ(Palette.AlertBack, 4);
+    EXPECT_EQ(Palette().WindowBack, 1);
+    EXPECT_EQ(Palette().AlertBack, 4);
     Install(false);
     EXPECT_FALSE(IsColourScreen());
-    EXPECT_EQ(Palette.WindowBack, 0);
-    EXPECT_EQ(Palette.TitleText, 15);
-    EXPECT_EQ(Palette.ValueText, 15);
-    EXPECT_EQ(Palette.EditText, 0);
+    EXPECT_EQ(Palette().WindowBack, 0);
+    EXPECT_EQ(Palette().TitleText, 15);
+    EXPECT_EQ(Palette().ValueText, 15);
+    EXPECT_EQ(Palette().EditText, 0);
 }
 
 class AskYesNoTest : public ScreenTest {};

@@ -101,7 +101,9 @@ protected:
         Reset();
     }
 
-    static void Reset() { test::ResetToolkit(); }
+    void Reset() { console.Fresh(); }
+
+    test::TestConsole console;
 
     static void Record(platform::HeadlessTerminal& t, void* self) {
         TuiTest& test = *static_cast<TuiTest*>(self);
@@ -114,7 +116,7 @@ protected:
         for (int i = 1; i <= count; ++i) list.push_back({prefix + std::to_string(i), Line{}, "Help " + std::to_string(i)});
     }
 
-    const Page& Screen() const { return platform::Video(); }
+    const Page& Screen() const { return tui::Screen(); }
 
     std::unique_ptr<platform::HeadlessTerminal> terminal;
     // Every wait for a key, in order.
