@@ -36,13 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(result == store::LoadResult::Ok);
     FUZZ_CHECK(SameBytes(record, data));
 
-    store::Config = record;
-    const std::string report = editor::ConfigReport(store::Config);
-    FUZZ_CHECK(SameBytes(store::Config, &record));
+    store::GlobalConfig shown = record;
+    const std::string report = editor::ConfigReport(shown);
+    FUZZ_CHECK(SameBytes(shown, &record));
 
     store::GlobalConfig tidy = record;
     fuzz::Tidy(tidy);
-    store::Config = tidy;
-    FUZZ_CHECK(editor::ConfigReport(store::Config) == report);
+    FUZZ_CHECK(editor::ConfigReport(tidy) == report);
     return 0;
 }

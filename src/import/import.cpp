@@ -315,10 +315,10 @@ bool StageList(const ListImport& list, StagedFile& staged, std::FILE* out, std::
     return true;
 }
 
-bool StageConfig(StagedFile& staged, std::FILE* out, std::FILE* err) {
+bool StageConfig(const store::GlobalConfig& settings, StagedFile& staged, std::FILE* out, std::FILE* err) {
     const std::string path = store::ConfigPath(store::ConfigFileName);
     staged.Name = OwnName(path);
-    const std::string_view bytes(reinterpret_cast<const char*>(&store::Config), sizeof store::Config);
+    const std::string_view bytes(reinterpret_cast<const char*>(&settings), sizeof settings);
     if (!staged.Begin(path) || !staged.File.Write(bytes) || !staged.File.Finish())
         return Fault(out, err, "write", staged.Name, errno);
     return true;
@@ -449,7 +449,8 @@ store::ProtectedArea ImportProtectedArea(std::string rest) {
 }
 
 int ImportLegacyConfig(std::string_view fileName, std::FILE* out, std::FILE* err) {
-    store::ApplyDefaults(store::Config);  // RUVO.DAT as it was is never read
+    store::GlobalConfig settings;
+    store::ApplyDefaults(settings);  // RUVO.DAT as it was is never read
     setInPlace = 0;
 
     const std::string name(fileName);
@@ -464,7 +465,7 @@ int ImportLegacyConfig(std::string_view fileName, std::FILE* out, std::FILE* err
         std::fprintf(err, "Error reading `%s': %s\n", name.c_str(), std::strerror(errno));
         return 100;
     }
-    store::Config.SquishConfigFile.Set(runtime::UpperCaseUnlessHostPath(fileName));
+    settings.SquishConfigFile.Set(runtime::UpperCaseUnlessHostPath(fileName));
 
     ListImport echoFeeds = MakeList<store::EchoFeed>();
     ListImport fileFeeds = MakeList<store::FileFeed>();
@@ -480,7 +481,7 @@ int ImportLegacyConfig(std::string_view fileName, std::FILE* out, std::FILE* err
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         line = line.substr(0, std::min(line.size(), runtime::MaxTextLength));
 
-        if (ApplyConfigLine(store::Config, line)) continue;
+        if (ApplyConfigLine(settings, line)) continue;
         std::string rest(line);
         const std::string keyword = UpperCase(FirstWord(rest));
         DropFirstWord(rest);
@@ -524,7 +525,7 @@ int ImportLegacyConfig(std::string_view fileName, std::FILE* out, std::FILE* err
         if (StageList(*list, file, out, err)) set.push_back(&file.File); else failed = true;
     }
     StagedFile& config = staged[next++];
-    if (StageConfig(config, out, err)) set.push_back(&config.File); else failed = true;
+    if (StageConfig(settings, config, out, err)) set.push_back(&config.File); else failed = true;
 
     if (!failed) {
         // The renames are not to be cut by a stop signal: one that comes now waits until the

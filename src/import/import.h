@@ -21,7 +21,7 @@ store::FileFeed ImportFileFeed(std::string rest);
 store::Nodelink ImportNodelink(std::string rest);
 store::ProtectedArea ImportProtectedArea(std::string rest);
 
-// The whole run, with ConfigDir already set: starts Config from the defaults, reads fileName
+// The whole run, with ConfigDir already set: starts a record from the defaults, reads fileName
 // (progress lines on out), then builds each list file that gets records (its old units, then the
 // new ones) and RUVO.DAT beside the old files and puts them in place together. All or nothing:
 // returns 0 when every file is in place; 1 when the input cannot be opened, or when any file is

@@ -106,8 +106,6 @@ LoadResult ConfigFromBytes(std::string_view bytes, GlobalConfig& config) {
     return LoadResult::Ok;
 }
 
-LoadResult LoadConfig() { return LoadConfig(Config); }
-
 bool SaveConfig(const GlobalConfig& config, SafeWrite& how) {
     std::string_view pieces[] = {std::string_view(reinterpret_cast<const char*>(&config), sizeof config)};
     return WriteFileAtomic(ConfigPath(ConfigFileName), pieces, how);
@@ -118,7 +116,6 @@ bool SaveConfig(const GlobalConfig& config) {
     return SaveConfig(config, how);
 }
 
-bool SaveConfig() { return SaveConfig(Config); }
 
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, mode_t newFileMode) {

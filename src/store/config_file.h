@@ -45,17 +45,15 @@ enum class LoadResult {
     Unreadable,  // it exists but cannot be opened or read (a directory, an I/O error)
     Short,       // fewer than 6428 bytes; the record is not changed
 };
-// Opens RUVO.DAT read-only and reads its first 6428 bytes into config (Config by default).
+// Opens RUVO.DAT read-only and reads its first 6428 bytes into config.
 // The identity of the file read goes to *read (Exists false when there was none).
 LoadResult LoadConfig(GlobalConfig& config, FileIdentity* read = nullptr);
 // The record from the bytes of a RUVO.DAT: Ok with the first 6428 bytes in config (any bytes
 // after them are not part of it), or Short with config unchanged.
 LoadResult ConfigFromBytes(std::string_view bytes, GlobalConfig& config);
-LoadResult LoadConfig();
 
-// Writes Config (exactly 6428 bytes) to RUVO.DAT through WriteFileAtomic; false when anything
+// Writes config (exactly 6428 bytes) to RUVO.DAT through WriteFileAtomic; false when anything
 // fails, the old file then whole.
-bool SaveConfig();
 bool SaveConfig(const GlobalConfig& config);
 bool SaveConfig(const GlobalConfig& config, SafeWrite& how);
 

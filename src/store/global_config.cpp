@@ -11,8 +11,6 @@
 
 namespace ruvo::store {
 
-GlobalConfig Config{};
-
 namespace {
 
 // The current directory as the host reports it; the empty text when it cannot be had (a

@@ -190,10 +190,6 @@ static_assert(offsetof(GlobalConfig, DeleteBadMsgs) == 2959);
 static_assert(offsetof(GlobalConfig, SendAsName) == 2960);
 static_assert(offsetof(GlobalConfig, Reserved3001) == 3001);
 
-// The one record of the run: the settings menus point into it, the import fills it, SaveConfig
-// writes it.
-extern GlobalConfig Config;
-
 // Overwrites the whole record with the defaults: every byte zero, then the non-zero values. The
 // four path defaults are the configuration directory made absolute (AbsoluteDirectory) with
 // RUVO.DEL, RUVO.PAU, RUVO.QUE and SQRESCAN.BAT; one that does not fit its 40 characters is the

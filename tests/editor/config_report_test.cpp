@@ -36,21 +36,21 @@ protected:
     void SetUp() override {
         EditorTest::SetUp();
         tui::SetPalette();
-        store::Config = GoldenConfig();
+        Settings = GoldenConfig();
     }
     std::string ReportFile() const { return WorkDir / "RUVOCFG.TXT"; }
 };
 
 TEST_F(ConfigReportTest, MatchesTheGoldenFile) {
     const std::string path = std::string(RUVO_SOURCE_DIR) + "/tests/editor/data/ruvocfg.txt";
-    if (std::getenv("RUVO_UPDATE_GOLDEN")) WriteFile(path, ConfigReport(store::Config));  // after a deliberate change
+    if (std::getenv("RUVO_UPDATE_GOLDEN")) WriteFile(path, ConfigReport(Settings));  // after a deliberate change
     const std::string golden = ReadFile(path);
     ASSERT_FALSE(golden.empty());
-    EXPECT_EQ(ConfigReport(store::Config), golden);
+    EXPECT_EQ(ConfigReport(Settings), golden);
 }
 
 TEST_F(ConfigReportTest, ThirteenSectionsOfTitleEmptyRowsEmpty) {
-    const std::string report = ConfigReport(store::Config);
+    const std::string report = ConfigReport(Settings);
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < report.size();) {
         std::size_t end = report.find("\r\n", at);
@@ -74,7 +74,7 @@ TEST_F(ConfigReportTest, ThirteenSectionsOfTitleEmptyRowsEmpty) {
 }
 
 TEST_F(ConfigReportTest, RowsOfEachKind) {
-    const std::string report = ConfigReport(store::Config);
+    const std::string report = ConfigReport(Settings);
     auto has = [&](std::string_view line) { return report.find(std::string(line) + "\r\n") != std::string::npos; };
     EXPECT_TRUE(has(" Pointnet . . . . . . . . . . . -5"));
     EXPECT_TRUE(has(" Create backup  . . . . . . . . No"));
@@ -88,8 +88,8 @@ TEST_F(ConfigReportTest, RowsOfEachKind) {
 }
 
 TEST_F(ConfigReportTest, ShowsUnsavedValuesAndAPasswordAsAsterisks) {
-    store::Config.LogLevel.Set(-1);
-    EXPECT_NE(ConfigReport(store::Config).find(" Level  . . . . . . . . . . . . -1\r\n"), std::string::npos);
+    Settings.LogLevel.Set(-1);
+    EXPECT_NE(ConfigReport(Settings).find(" Level  . . . . . . . . . . . . -1\r\n"), std::string::npos);
     // A "P" row writes eight asterisks for any non-empty password, nothing for an empty one.
     store::ShortString<8> password{};
     password.Set("abc");
@@ -106,28 +106,28 @@ TEST_F(ConfigReportTest, ShowsUnsavedValuesAndAPasswordAsAsterisks) {
 // A damaged file: length bytes above the capacity print the capacity, never the next field;
 // any non-zero yes/no byte is Yes.
 TEST_F(ConfigReportTest, DamagedLengthBytesPrintNoMoreThanTheField) {
-    store::GlobalConfig& c = store::Config;
+    store::GlobalConfig& c = Settings;
     std::memset(c.EchoAliases.Text, 'a', sizeof c.EchoAliases.Text);
     c.EchoAliases.Len = 255;
     std::memset(c.MsgAreaCtlExtra.Line[9].Text, 'x', sizeof c.MsgAreaCtlExtra.Line[9].Text);
     c.MsgAreaCtlExtra.Line[9].Len = 200;
     c.SortAreas.Value = 2;
-    const std::string report = ConfigReport(store::Config);
+    const std::string report = ConfigReport(Settings);
     EXPECT_NE(report.find(" Alias  . . . . . . . . . . . . " + std::string(40, 'a') + "\r\n"), std::string::npos);
     EXPECT_NE(report.find(" 10 . . . . . . . . . . . . . . " + std::string(24, 'x') + "\r\n"), std::string::npos);
     EXPECT_NE(report.find(" Sort areas . . . . . . . . . . Yes\r\n"), std::string::npos);
 }
 
 TEST_F(ConfigReportTest, WrittenToTheCurrentDirectory) {
-    WriteConfigReport(store::Config);
-    EXPECT_EQ(ReadFile(ReportFile()), ConfigReport(store::Config));
+    WriteConfigReport(Settings);
+    EXPECT_EQ(ReadFile(ReportFile()), ConfigReport(Settings));
     EXPECT_FALSE(std::filesystem::exists(ConfigDir / "RUVOCFG.TXT"));
     EXPECT_EQ(tui::ScreenDepth(), 0u);
 }
 
 TEST_F(ConfigReportTest, OneThatCannotBeCreatedIsSkippedSilently) {
     std::filesystem::create_directory(ReportFile());
-    WriteConfigReport(store::Config);  // no box: the script holds no key for one
+    WriteConfigReport(Settings);  // no box: the script holds no key for one
     EXPECT_TRUE(std::filesystem::is_directory(ReportFile()));
     EXPECT_TRUE(Moments.empty());
 }
@@ -136,7 +136,7 @@ TEST_F(ConfigReportTest, OneThatCannotBeWrittenWholeIsRemoved) {
     Keys({Typed(' ')});
     {
         test::FileSizeLimit limit(1000);
-        WriteConfigReport(store::Config);
+        WriteConfigReport(Settings);
     }
     EXPECT_FALSE(std::filesystem::exists(ReportFile()));
     ASSERT_EQ(Moments.size(), 1u);

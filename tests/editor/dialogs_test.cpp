@@ -105,7 +105,7 @@ TEST_F(DialogTest, ForwardListsComeBackWholeWithTheEditedEntry) {
 }
 
 TEST_F(DialogTest, ExtraLinesEditOnlyTheBlockTheyAreGiven) {
-    store::GlobalConfig& c = store::Config;
+    store::GlobalConfig& c = Settings;
     store::ApplyDefaults(c);
     c.FileAreaCtlExtra.Line[4].Set("file five");
     c.IgnoreFromList.Line[0].Set("someone");
@@ -128,7 +128,7 @@ TEST_F(DialogTest, ExtraLinesEditOnlyTheBlockTheyAreGiven) {
 
 // The tables over one set of records, as the editor binds them.
 struct Tables {
-    store::GlobalConfig& C = store::Config;
+    store::GlobalConfig C{};
     store::EchoFeed Echo{};
     store::FileFeed File{};
     store::Nodelink Link{};

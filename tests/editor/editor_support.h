@@ -94,6 +94,7 @@ protected:
     void ResetToolkit() { console.Fresh(); }
 
     test::TestConsole console;
+    store::GlobalConfig Settings{};  // a record for the pieces of the editor a test runs alone
 
     void Keys(std::initializer_list<Key> keys) { Term.Press(keys); }
     void Type(std::string_view text) { Term.Type(text); }

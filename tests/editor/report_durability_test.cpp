@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         EditorTest::SetUp();
         tui::SetPalette();
-        store::ApplyDefaults(store::Config);
+        store::ApplyDefaults(Settings);
         feed.Rec.Address.Set("2:5020/1");
         feed.Rec.Name.Set("Areafix");
     }
@@ -27,14 +27,14 @@ protected:
 
     struct Report {
         const char* Name;
-        std::string (*Expected)(const store::RecordNode<store::EchoFeed>*);
-        void (*Write)(const store::RecordNode<store::EchoFeed>*);
+        std::string (*Expected)(store::GlobalConfig&, const store::RecordNode<store::EchoFeed>*);
+        void (*Write)(store::GlobalConfig&, const store::RecordNode<store::EchoFeed>*);
     };
     static constexpr Report Reports[] = {
-        {"RUVOCFG.TXT", [](const store::RecordNode<store::EchoFeed>*) { return ConfigReport(store::Config); },
-         [](const store::RecordNode<store::EchoFeed>*) { WriteConfigReport(store::Config); }},
-        {"ECHOFEED.TXT", [](const store::RecordNode<store::EchoFeed>* f) { return EchoFeedReport(f); },
-         [](const store::RecordNode<store::EchoFeed>* f) { WriteEchoFeedReport(f); }},
+        {"RUVOCFG.TXT", [](store::GlobalConfig& c, const store::RecordNode<store::EchoFeed>*) { return ConfigReport(c); },
+         [](store::GlobalConfig& c, const store::RecordNode<store::EchoFeed>*) { WriteConfigReport(c); }},
+        {"ECHOFEED.TXT", [](store::GlobalConfig&, const store::RecordNode<store::EchoFeed>* f) { return EchoFeedReport(f); },
+         [](store::GlobalConfig&, const store::RecordNode<store::EchoFeed>* f) { WriteEchoFeedReport(f); }},
     };
 };
 
@@ -45,13 +45,13 @@ TEST_F(ReportDurabilityTest, APlantedLinkIsReplacedAndItsTargetKept) {
         WriteFile(target, "the file a link was planted at\n");
         ::chmod(target.c_str(), 0640);
         ASSERT_EQ(::symlink(target.c_str(), name.c_str()), 0);
-        report.Write(&feed);
+        report.Write(Settings, &feed);
         EXPECT_EQ(ReadFile(target), "the file a link was planted at\n");
         EXPECT_EQ(test::ModeOf(target), 0640u);
         struct stat st;
         ASSERT_EQ(::lstat(name.c_str(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
-        EXPECT_EQ(ReadFile(name), report.Expected(&feed));
+        EXPECT_EQ(ReadFile(name), report.Expected(Settings, &feed));
         EXPECT_EQ(st.st_mode & 07777, 0666u & ~test::CurrentUmask());  // a new file, not the target's mode
         EXPECT_TRUE(Moments.empty());  // no box
         std::filesystem::remove(name);
@@ -69,7 +69,7 @@ TEST_F(ReportDurabilityTest, AFailedWriteKeepsTheOldReportWhole) {
         Keys({Typed(' ')});
         {
             test::FileSizeLimit limit(100);  // shorter than either report
-            report.Write(&feed);
+            report.Write(Settings, &feed);
         }
         EXPECT_EQ(ReadFile(name), old);
         ASSERT_EQ(Moments.size(), 1u);
