@@ -1,5 +1,5 @@
 // The terminal backend on ncursesw: shows the page on a real terminal (only the cells that
-// changed), reads keys as DOS key bytes, and hands the terminal back on every way out.
+// changed), decodes its keys into events (keys.h), and hands the terminal back on every way out.
 #pragma once
 
 #include <memory>

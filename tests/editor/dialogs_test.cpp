@@ -118,7 +118,7 @@ TEST_F(DialogTest, ExtraLinesEditOnlyTheBlockTheyAreGiven) {
     expected.MsgAreaCtlExtra.Line[9].Set("ten");
     EXPECT_EQ(Bytes(c), Bytes(expected));
     EXPECT_TRUE(Shows(Moments[0].Screen, " Msg Extra "));
-    // The scratch holds the last block shown; a new dialog reloads it.
+    // A new dialog shows the block it is given, not the last one shown.
     Keys({Esc});
     EditExtraLines(c.FileAreaCtlExtra, "File Extra");
     EXPECT_TRUE(Shows(Moments.back().Screen, "file five"));

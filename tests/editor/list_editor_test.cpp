@@ -87,7 +87,7 @@ TEST_F(EchoFeedsTest, EmptyListKeysOnlyShowTheMessageAgain) {
 }
 
 TEST_F(EchoFeedsTest, InsDismissingTheEmptyMessageGoesOnToInsert) {
-    Keys({Ins});  // dismisses the box; its scan code reaches the form as Ins
+    Keys({Ins});  // dismisses the box and goes on to the form as Ins
     Edit("1:2/3");
     Keys({Esc, Enter});
     Run(EditEchoFeeds);
