@@ -53,7 +53,8 @@ std::string Masked(std::string_view text, bool masked) {
 // cursor. True when Enter stored the text.
 bool EditField(void* text, int capacity, int width, bool masked) {
     const int x0 = WhereX(), y0 = WhereY();
-    LineEditor editor(x0, y0, ReadText(text, capacity), width, masked);
+    LineEditor editor(x0, y0, ReadText(text, capacity), width, masked, Colours(Palette().EditText, Palette().EditBack),
+                      Colours(Palette().ValueText, Palette().WindowBack));
     SetColours(Palette().EditText, Palette().EditBack);
     LineEditor::Outcome outcome = LineEditor::Outcome::Handled;
     while (outcome == LineEditor::Outcome::Handled) {
@@ -82,8 +83,8 @@ int ValueWidth(const Binding& value) {
     return 0;
 }
 
-Picker::Picker(int x, int y, const Rows& list, int selection, int rows, std::uint8_t normal, std::uint8_t bar)
-    : x_(x), y_(y), list_(&list), normal_(normal), bar_(bar) {
+Picker::Picker(int x, int y, const Rows& list, int selection, int rows, Attrs attrs)
+    : x_(x), y_(y), list_(&list), attrs_(attrs) {
     for (const Row& row : list) width_ = std::max(width_, Length(row.Caption));
     const int count = static_cast<int>(list.size());
     if (selection < 1 || selection > count) selection = 1;
@@ -121,7 +122,7 @@ TextEnd Picker::DrawRow(platform::Page& page, int n, std::uint8_t attr) const {
 }
 
 TextEnd Picker::DrawHelp(platform::Page& page) const {
-    const std::uint8_t attr = Colours(Palette().HelpText, Palette().DesktopBack);
+    const std::uint8_t attr = attrs_.Help;
     for (int column = 1; column <= platform::PageColumns; ++column) page.At(column, 25) = {' ', attr};
     return PutText(page, 1, 25, Nth(current_).Help, attr);
 }
@@ -129,22 +130,23 @@ TextEnd Picker::DrawHelp(platform::Page& page) const {
 std::optional<Picker::Drawn> Picker::Draw(platform::Page& page) {
     std::optional<Drawn> drawn;
     if (damage_ == Damage::Window) {
-        for (int i = top_; i < top_ + rows_; ++i) DrawRow(page, i, i == current_ ? bar_ : normal_);
-        drawn = Drawn{DrawHelp(page), Colours(Palette().HelpText, Palette().DesktopBack)};
+        for (int i = top_; i < top_ + rows_; ++i) DrawRow(page, i, i == current_ ? attrs_.Bar : attrs_.Normal);
+        drawn = Drawn{DrawHelp(page), attrs_.Help};
     } else if (damage_ == Damage::Bar) {
         // Only the two rows the bar leaves and reaches, so that a long list costs the same
         // anywhere.
-        DrawRow(page, drawnBar_, normal_);
+        DrawRow(page, drawnBar_, attrs_.Normal);
         DrawHelp(page);
-        drawn = Drawn{DrawRow(page, current_, bar_), bar_};
+        drawn = Drawn{DrawRow(page, current_, attrs_.Bar), attrs_.Bar};
     }
     damage_ = Damage::None;
     drawnBar_ = current_;
     return drawn;
 }
 
-LineEditor::LineEditor(int x, int y, std::string text, int width, bool masked)
-    : x_(x), y_(y), width_(width), masked_(masked), buffer_(std::move(text)) {
+LineEditor::LineEditor(int x, int y, std::string text, int width, bool masked, std::uint8_t edit,
+                       std::uint8_t value)
+    : x_(x), y_(y), width_(width), masked_(masked), edit_(edit), value_(value), buffer_(std::move(text)) {
     cur_ = std::clamp(Length(buffer_) + 1, 1, std::max(width_, 1));
 }
 
@@ -187,16 +189,14 @@ LineEditor::Outcome LineEditor::OnEvent(const platform::Event& event) {
 }
 
 void LineEditor::Draw(platform::Page& page) {
-    const std::uint8_t edit = Colours(Palette().EditText, Palette().EditBack);
-    TextEnd end = PutText(page, x_, y_, Masked(buffer_, masked_), edit);
+    TextEnd end = PutText(page, x_, y_, Masked(buffer_, masked_), edit_);
     end = PutText(page, end.Column, end.Row,
                   std::string(static_cast<std::size_t>(std::max(0, width_ - Length(buffer_))), static_cast<char>(LightShade)),
-                  edit);
+                  edit_);
     const int covered = std::max(width_, Length(buffer_));
     if (drawn_ > covered) {
         // What a longer text left behind the field goes, so that the cells show the buffer.
-        PutText(page, end.Column, end.Row, std::string(static_cast<std::size_t>(drawn_ - covered), ' '),
-                Colours(Palette().ValueText, Palette().WindowBack));
+        PutText(page, end.Column, end.Row, std::string(static_cast<std::size_t>(drawn_ - covered), ' '), value_);
     }
     drawn_ = std::max(drawn_, covered);
 }
@@ -208,7 +208,7 @@ int PickList(int x, int y, const Rows& list, int selection, const platform::KeyS
         return 0;
     }
     const std::uint8_t bar = static_cast<std::uint8_t>(Palette().BarText + 16 * Palette().BarBack);
-    Picker picker(x, y, list, selection, rows, TextAttr(), bar);
+    Picker picker(x, y, list, selection, rows, {TextAttr(), bar, Colours(Palette().HelpText, Palette().DesktopBack)});
     // The console's cursor and colours end where the last text drawn ended, as if written there.
     auto draw = [&] {
         if (auto drawn = picker.Draw(Screen())) {

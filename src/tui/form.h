@@ -54,9 +54,12 @@ class Picker {
 public:
     enum class Outcome { Handled, Chosen, Closed };  // Chosen: Enter; Closed: Escape or an exit key
 
-    // rows: how many are shown (0 or more than there are: all); normal and bar are the colours of
-    // the rows and of the bar. The list must not be empty.
-    Picker(int x, int y, const Rows& list, int selection, int rows, std::uint8_t normal, std::uint8_t bar);
+    // The colours of the rows, of the bar and of the help line on row 25.
+    struct Attrs {
+        std::uint8_t Normal, Bar, Help;
+    };
+    // rows: how many are shown (0 or more than there are: all). The list must not be empty.
+    Picker(int x, int y, const Rows& list, int selection, int rows, Attrs attrs);
 
     Outcome OnEvent(const platform::Event& event, const platform::KeySet& exitKeys);
     // Draws what changed (the first time: every shown row and the help line); returns where the
@@ -77,7 +80,7 @@ private:
     const Rows* list_;
     int width_ = 0, rows_ = 0;
     int current_ = 1, top_ = 1;
-    std::uint8_t normal_, bar_;
+    Attrs attrs_;
     enum class Damage { None, Bar, Window } damage_ = Damage::Window;
     int drawnBar_ = 1;  // the row the bar was last drawn on
 };
@@ -88,9 +91,10 @@ class LineEditor {
 public:
     enum class Outcome { Handled, Stored, Cancelled };  // Enter, Escape
 
-    // width: the field's cells; a number's text may be longer, and is kept whole until a key
-    // changes it, so that Enter alone stores the same number.
-    LineEditor(int x, int y, std::string text, int width, bool masked);
+    // edit: the field's colours; value: those of the window behind it. width: the field's cells;
+    // a number's text may be longer, and is kept whole until a key changes it, so that Enter
+    // alone stores the same number.
+    LineEditor(int x, int y, std::string text, int width, bool masked, std::uint8_t edit, std::uint8_t value);
 
     Outcome OnEvent(const platform::Event& event);
     // The field, and blanks in the value colours over what a longer text left behind it.
@@ -101,6 +105,7 @@ public:
 private:
     int x_, y_, width_;
     bool masked_;
+    std::uint8_t edit_, value_;
     std::string buffer_;
     int cur_;
     bool first_ = true;

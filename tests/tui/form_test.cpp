@@ -266,3 +266,52 @@ TEST_F(FormGeometryTest, ActionsRunTheirHandlerAndHeadingsDoNothing) {
 
 }  // namespace
 }  // namespace ruvo::tui::testing
+
+namespace ruvo::tui::testing {
+namespace {
+
+// The pick list and the line editor as objects: events in, outcomes and state out, drawn into a
+// page of the test's own, with no terminal and no console.
+TEST(FormObjects, PickerAndLineEditorAnswerEvents) {
+    Rows rows;
+    for (int i = 1; i <= 4; ++i) rows.push_back({"Row " + std::to_string(i), Line{}, "Help " + std::to_string(i)});
+    Picker picker(3, 2, rows, 2, 0, {0x17, 0x70, 0x02});
+    Page page;
+    ASSERT_TRUE(picker.Draw(page).has_value());
+    EXPECT_EQ(Text(page, 3, 3, 7), "Row 2");
+    EXPECT_TRUE(AttrIs(page, 3, 3, 7, 0x70));
+    EXPECT_EQ(Row(page, 25), runtime::PadRight("Help 2", 80));
+    EXPECT_FALSE(picker.Draw(page).has_value());  // nothing changed since
+
+    using O = Picker::Outcome;
+    const platform::KeySet exits{key::F10};
+    struct Step { platform::Event event; O outcome; int selection; };
+    const Step steps[] = {
+        {platform::Event::OfKey(key::Down), O::Handled, 3},
+        {platform::Event::Resized(), O::Handled, 3},
+        {platform::Event::OfKey(Typed('D')), O::Handled, 3},
+        {platform::Event::OfKey(key::Up), O::Handled, 2},
+        {platform::Event::OfKey(key::F10), O::Closed, 2},
+        {platform::Event::OfKey(key::Escape), O::Closed, 2},
+        {platform::Event::OfKey(key::Enter), O::Chosen, 2},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(picker.OnEvent(s.event, exits), s.outcome);
+        EXPECT_EQ(picker.Selection(), s.selection);
+    }
+
+    LineEditor editor(10, 5, "Sysop", 8, false, 0x71, 0x13);
+    using E = LineEditor::Outcome;
+    for (platform::Key k : {Typed('J'), Typed('o'), key::Home, key::Del, key::End, Typed('e')})
+        EXPECT_EQ(editor.OnEvent(platform::Event::OfKey(k)), E::Handled);
+    EXPECT_EQ(editor.Text(), "oe");
+    EXPECT_EQ(editor.CursorColumn(), 12);
+    editor.Draw(page);
+    EXPECT_EQ(Text(page, 5, 10, 17), "oe░░░░░░");
+    EXPECT_TRUE(AttrIs(page, 5, 10, 17, 0x71));
+    EXPECT_EQ(editor.OnEvent(platform::Event::OfKey(key::Enter)), E::Stored);
+    EXPECT_EQ(LineEditor(1, 1, "x", 3, true, 0x71, 0x13).OnEvent(platform::Event::OfKey(key::Escape)), E::Cancelled);
+}
+
+}  // namespace
+}  // namespace ruvo::tui::testing
