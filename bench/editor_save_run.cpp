@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
     platform::HeadlessTerminal terminal(true);
     platform::SetCurrentTerminal(&terminal);
     terminal.OnRead(SayWhenSaving, nullptr);
-    tui::SetPalette();
+    tui::Console con;
+    tui::SetPalette(con);
     if (kind == "config") {
         // Files, Check CRC switched; Escape twice; Yes to "Save changes?".
         const platform::Key down = key::Down, enter = key::Enter, esc = key::Escape;
@@ -54,10 +55,10 @@ int main(int argc, char** argv) {
         platform::SetCurrentTerminal(nullptr);
         return code;
     }
-    tui::DrawDesktop("Ruvo", "kill loop");
+    tui::DrawDesktop(con, "Ruvo", "kill loop");
     // The first address edited, Escape, Yes to "Save changes?".
     terminal.Press({key::Enter, Typed('X'), key::Enter, key::Escape, key::Enter});
-    editor::EditNodelinks();
+    editor::EditNodelinks(con);
     platform::SetCurrentTerminal(nullptr);
     return terminal.KeysLeft() == 0 ? 0 : 1;
 }

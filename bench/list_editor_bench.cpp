@@ -62,12 +62,12 @@ struct Run {
     Clock::time_point start, end;
 };
 
-Run RunEditor(platform::HeadlessTerminal& terminal) {
+Run RunEditor(tui::Console& con, platform::HeadlessTerminal& terminal) {
     waits.clear();
     terminal.OnRead(Stamp, nullptr);
     Run run;
     run.start = Clock::now();
-    editor::EditNodelinks();
+    editor::EditNodelinks(con);
     run.end = Clock::now();
     if (terminal.KeysLeft() != 0) {
         std::fprintf(stderr, "the key script was not used up\n");
@@ -87,8 +87,9 @@ int main() {
 
     platform::HeadlessTerminal terminal(true);
     platform::SetCurrentTerminal(&terminal);
-    tui::SetPalette();
-    tui::DrawDesktop("Ruvo", "benchmark");
+    tui::Console con;
+    tui::SetPalette(con);
+    tui::DrawDesktop(con, "Ruvo", "benchmark");
 
     constexpr int Rounds = 5;
     double load = 1e9, browse = 1e9, back = 1e9, save = 1e9;
@@ -96,7 +97,7 @@ int main() {
     for (int round = 0; round < Rounds; ++round) {
         // Load, F10, Esc, change the first address, Esc, Yes.
         terminal.Press({key::F10, key::Escape, key::Enter, Typed('X'), key::Enter, key::Escape, key::Enter});
-        Run a = RunEditor(terminal);
+        Run a = RunEditor(con, terminal);
         load = std::min(load, Seconds(a.start, waits[0]));
         browse = std::min(browse, Seconds(waits[0], waits[1]));
         back = std::min(back, Seconds(waits[1], waits[2]));
@@ -108,7 +109,7 @@ int main() {
         constexpr int Ups = 200;
         for (int i = 0; i < Ups; ++i) terminal.Press(key::Up);
         terminal.Press({key::Enter, key::Escape});
-        RunEditor(terminal);
+        RunEditor(con, terminal);
         const std::size_t atLast = static_cast<std::size_t>(Nodelinks) - 1;  // the wait before F10
         step = std::min(step, Seconds(waits[0], waits[atLast]) / (Nodelinks - 1));
         browseAtEnd = std::min(browseAtEnd, Seconds(waits[atLast], waits[atLast + 1]));

@@ -101,10 +101,11 @@ struct SampleForm {
 
 void RunSampleForm(platform::HeadlessTerminal& headless, SampleForm& form) {
     platform::SetCurrentTerminal(&headless);
-    tui::SetPalette();
-    tui::DrawDesktop("Ruvo Configuration Utility", "Version 0.30");
-    tui::StatusLine("F10=Export");
-    tui::RunForm(0, 0, "Global", form.List, 1, true);
+    tui::Console con;
+    tui::SetPalette(con);
+    tui::DrawDesktop(con, "Ruvo Configuration Utility", "Version 0.30");
+    tui::StatusLine(con, "F10=Export");
+    tui::RunForm(con, 0, 0, "Global", form.List, 1, true);
     platform::SetCurrentTerminal(nullptr);
 }
 

@@ -53,8 +53,9 @@ void WriteMenuSection(ReportText& report, const tui::Rows& rows, std::string_vie
 }
 
 std::string ConfigReport(store::GlobalConfig& c) {
+    tui::Console con;  // the tables want one for their actions, which the report never runs
     ReportText report;
-    WriteMenuSection(report, GeneralRows(c), "GENERAL");
+    WriteMenuSection(report, GeneralRows(con, c), "GENERAL");
     WriteMenuSection(report, FilenamesRows(c), "FILENAMES");
     WriteMenuSection(report, LogRows(c), "LOG");
     WriteMenuSection(report, EchomailRows(c), "ECHO AREAS");
@@ -62,14 +63,14 @@ std::string ConfigReport(store::GlobalConfig& c) {
     WriteMenuSection(report, MessageRows(c), "MESSAGE");
     WriteMenuSection(report, FilesRows(c), "FILES");
     WriteMenuSection(report, AnnounceRows(c), "ANNOUNCE");
-    WriteMenuSection(report, GenerateRows(c), "GENERATE");
+    WriteMenuSection(report, GenerateRows(con, c), "GENERATE");
     WriteMenuSection(report, ExtraLineRows(c.MsgAreaCtlExtra), "MSGAREA.CTL/EXTRA");
     WriteMenuSection(report, ExtraLineRows(c.FileAreaCtlExtra), "FILEAREA.CTL/EXTRA");
-    WriteMenuSection(report, SecurityRows(c), "SECURITY");
+    WriteMenuSection(report, SecurityRows(con, c), "SECURITY");
     WriteMenuSection(report, ExtraLineRows(c.IgnoreFromList), "IGNORE FROM");
     return std::move(report.Bytes);
 }
 
-void WriteConfigReport(store::GlobalConfig& c) { WriteReport(ConfigReportName, ConfigReport(c)); }
+void WriteConfigReport(tui::Console& con, store::GlobalConfig& c) { WriteReport(con, ConfigReportName, ConfigReport(c)); }
 
 }  // namespace ruvo::editor

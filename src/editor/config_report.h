@@ -18,6 +18,6 @@ void WriteMenuSection(ReportText& report, const tui::Rows& rows, std::string_vie
 // The thirteen sections of c, as bytes.
 std::string ConfigReport(store::GlobalConfig& c);
 // Writes RUVOCFG.TXT in the current directory (F10 in the main menu).
-void WriteConfigReport(store::GlobalConfig& c);
+void WriteConfigReport(tui::Console& con, store::GlobalConfig& c);
 
 }  // namespace ruvo::editor

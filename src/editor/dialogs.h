@@ -8,22 +8,23 @@
 #include "store/fields.h"
 #include "store/flags.h"
 #include "store/records.h"
+#include "tui/console.h"
 
 namespace ruvo::editor {
 
 // "Attributes": Local, Kill/Sent, Hold, Crash. The word is rebuilt from the four switches alone,
 // so the Private bit 0x0001 and every other bit are cleared (0x0101 comes back as 0x0100).
-bool EditAttributes(store::Word16LE& word);
+bool EditAttributes(tui::Console& con, store::Word16LE& word);
 // "Flags", the nodelink or the file-feed variant. All eight TIC bits are loaded and stored, so
 // the bit the shown variant hides keeps its value; bits above 0x0080 are cleared.
-bool EditTicFlags(store::Word16LE& word, const store::FlagDialogKind& variant);
+bool EditTicFlags(tui::Console& con, store::Word16LE& word, const store::FlagDialogKind& variant);
 // "Management": the five management bits; every other bit is cleared.
-bool EditManagement(store::Word16LE& word);
+bool EditManagement(tui::Console& con, store::Word16LE& word);
 // "Forward Lists": the three 60-character entries of a feed's ForwardLists field.
-bool EditForwardLists(store::ShortString<60> (&lists)[3]);
+bool EditForwardLists(tui::Console& con, store::ShortString<60> (&lists)[3]);
 // A ten-line block of RUVO.DAT ("Msg Extra", "File Extra", "Ignore From").
-bool EditExtraLines(store::Lines<24, 10>& block, std::string_view title);
+bool EditExtraLines(tui::Console& con, store::Lines<24, 10>& block, std::string_view title);
 // "Akas": the ten akas of a nodelink.
-bool EditAkas(store::NodelinkAkas& akas);
+bool EditAkas(tui::Console& con, store::NodelinkAkas& akas);
 
 }  // namespace ruvo::editor

@@ -51,8 +51,8 @@ struct ListEditorKind {
     std::string_view Title;
     std::string_view DeleteQuestion;
     void (*FillNew)(Node& node);              // a new record: zeros, then this
-    tui::Rows (*Form)(Node& node);            // the record form, bound to the node's record
-    void (*Report)(const Node* first);        // F4
+    tui::Rows (*Form)(tui::Console& con, Node& node);        // the record form, bound to the node's record
+    void (*Report)(tui::Console& con, const Node* first);    // F4
     std::string (*BrowseLine)(const Record&); // F10
 };
 
@@ -71,7 +71,7 @@ bool FileExists(const std::string& path) {
 // F10: every record's browse line, the current one highlighted; Enter makes the chosen record
 // current, Esc keeps it.
 template <class Record>
-void Browse(const ListEditorKind<Record>& kind, store::RecordNode<Record>*& current) {
+void Browse(tui::Console& con, const ListEditorKind<Record>& kind, store::RecordNode<Record>*& current) {
     using Node = store::RecordNode<Record>;
     tui::Rows lines;
     int start = 1, count = 0;
@@ -82,10 +82,10 @@ void Browse(const ListEditorKind<Record>& kind, store::RecordNode<Record>*& curr
         if (line.size() > BrowseLineWidth) line.resize(BrowseLineWidth);
         lines.push_back({std::move(line), tui::Line{}, {}});
     }
-    tui::PushScreen();
-    tui::StatusLine("");
-    const int chosen = tui::RunForm(0, 0, "Browse", lines, start, true).Chosen;
-    tui::PopScreen();
+    tui::PushScreen(con);
+    tui::StatusLine(con, "");
+    const int chosen = tui::RunForm(con, 0, 0, "Browse", lines, start, true).Chosen;
+    tui::PopScreen(con);
     if (chosen >= 1) {
         Node* node = FirstNode(current);
         for (int i = 1; i < chosen && node && node->Next; ++i) node = node->Next;
@@ -96,25 +96,25 @@ void Browse(const ListEditorKind<Record>& kind, store::RecordNode<Record>*& curr
 // The form over the current record until Esc; every other key acts on the list. True when the
 // list was changed.
 template <class Record>
-bool EditList(const ListEditorKind<Record>& kind, store::RecordList<Record>& list,
+bool EditList(tui::Console& con, const ListEditorKind<Record>& kind, store::RecordList<Record>& list,
               store::RecordNode<Record>*& current, bool& firstShowing) {
     using Node = store::RecordNode<Record>;
     bool changed = false;
     for (;;) {
-        if (!current) tui::ErrorBox(kind.EmptyMessage);
+        if (!current) tui::ErrorBox(con, kind.EmptyMessage);
         // With no current node the form shows an empty record, and what is typed there is dropped;
         // its actions only show the message again, on an empty record once more.
         Node blank;
-        tui::Rows rows = kind.Form(current ? *current : blank);
+        tui::Rows rows = kind.Form(con, current ? *current : blank);
         if (!current)
             for (tui::Row& row : rows)
                 if (auto* action = std::get_if<tui::Action>(&row.Value))
                     action->Run = [&] {
                         blank.Rec = Record{};
-                        tui::ErrorBox(kind.EmptyMessage);
+                        tui::ErrorBox(con, kind.EmptyMessage);
                         return false;
                     };
-        const tui::FormResult result = tui::RunForm(0, 0, kind.Title, rows, 1, firstShowing, EditorKeys);
+        const tui::FormResult result = tui::RunForm(con, 0, 0, kind.Title, rows, 1, firstShowing, EditorKeys);
         firstShowing = false;
         changed = changed || result.Changed;
 
@@ -126,7 +126,7 @@ bool EditList(const ListEditorKind<Record>& kind, store::RecordList<Record>& lis
             store::InsertBefore(list, current, node.get());
             current = node.release();
         } else if (pressed == key::Del) {
-            if (current && tui::AskYesNo(kind.DeleteQuestion)) {
+            if (current && tui::AskYesNo(con, kind.DeleteQuestion)) {
                 changed = true;
                 Node* next = current->Prev ? current->Prev : current->Next;
                 store::Unlink(list, current);  // freed here, aka block and all
@@ -137,9 +137,9 @@ bool EditList(const ListEditorKind<Record>& kind, store::RecordList<Record>& lis
         } else if (pressed == key::PgDn) {
             if (current && current->Next) current = current->Next;
         } else if (pressed == key::F4) {
-            if (current) kind.Report(FirstNode(current));
+            if (current) kind.Report(con, FirstNode(current));
         } else if (EditorKeys.Contains(pressed)) {  // F10 or D
-            if (current) Browse(kind, current);
+            if (current) Browse(con, kind, current);
         } else {
             return changed;  // Esc
         }
@@ -147,7 +147,7 @@ bool EditList(const ListEditorKind<Record>& kind, store::RecordList<Record>& lis
 }
 
 template <class Record>
-void RunListEditor(const ListEditorKind<Record>& kind) {
+void RunListEditor(tui::Console& con, const ListEditorKind<Record>& kind) {
     using Traits = store::ListFileTraits<Record>;
     const std::string fileName(Traits::FileName);
     const std::string path = store::ConfigPath(Traits::FileName);
@@ -155,31 +155,31 @@ void RunListEditor(const ListEditorKind<Record>& kind) {
     store::RecordList<Record> list;
     store::FileIdentity read;  // the file as read: a save checks that no other program changed it
     if (FileExists(path)) {
-        tui::PushScreen();
-        tui::MessageBox(kind.LoadMessage);
+        tui::PushScreen(con);
+        tui::MessageBox(con, kind.LoadMessage);
         const store::ReadStatus status = store::ReadListFile(path, list, &read);
-        tui::PopScreen();
+        tui::PopScreen(con);
         if (status == store::ReadStatus::Damaged || status == store::ReadStatus::Unreadable) {
             // Opening an empty list here would let the next save replace the user's file.
-            tui::ErrorBox("Unable to read `" + fileName + "';");
+            tui::ErrorBox(con, "Unable to read `" + fileName + "';");
             return;
         }
     }
 
-    tui::PushScreen();
-    ShowListEditorKeys();
+    tui::PushScreen(con);
+    ShowListEditorKeys(con);
     store::RecordNode<Record>* current = list.First;
     bool firstShowing = true;
     bool changed = false;
     std::string keptNote;  // what the save could not keep of the file's owner and group
     for (;;) {
-        changed = EditList(kind, list, current, firstShowing) || changed;
+        changed = EditList(con, kind, list, current, firstShowing) || changed;
         if (current) list.First = FirstNode(current);
-        if (!changed || !tui::AskYesNo("Save changes?")) break;
+        if (!changed || !tui::AskYesNo(con, "Save changes?")) break;
         const std::string ownName = path.substr(path.rfind('/') + 1);
         // No: as after a failed save, the editor stays open with the list in memory.
         if (store::ChangedSince(path, read) &&
-            !tui::AskYesNo("`" + ownName + "' was changed by another program. Overwrite?"))
+            !tui::AskYesNo(con, "`" + ownName + "' was changed by another program. Overwrite?"))
             continue;
         store::SafeWrite how;
         if (store::WriteListFile(path, list.First, how)) {
@@ -187,17 +187,17 @@ void RunListEditor(const ListEditorKind<Record>& kind) {
             break;
         }
         // The old file is whole; the list stays in memory and the editor stays open.
-        tui::ErrorBox("Unable to write `" + fileName + "';");
+        tui::ErrorBox(con, "Unable to write `" + fileName + "';");
     }
     list.Clear();
-    tui::PopScreen();
-    if (!keptNote.empty()) tui::StatusLine(keptNote);
+    tui::PopScreen(con);
+    if (!keptNote.empty()) tui::StatusLine(con, keptNote);
 }
 
 // A nodelink's form; a node read from a file always has its aka block, a new one gets it here.
-tui::Rows NodelinkForm(store::RecordNode<store::Nodelink>& node) {
+tui::Rows NodelinkForm(tui::Console& con, store::RecordNode<store::Nodelink>& node) {
     if (!node.Akas) node.Akas = std::make_unique<store::NodelinkAkas>();
-    return NodelinkRows(node.Rec, *node.Akas);
+    return NodelinkRows(con, node.Rec, *node.Akas);
 }
 
 const ListEditorKind<store::EchoFeed> EchoFeedEditor{
@@ -206,7 +206,7 @@ const ListEditorKind<store::EchoFeed> EchoFeedEditor{
     .Title = "Echo Feeds",
     .DeleteQuestion = "Delete this Echo Feed?",
     .FillNew = [](store::RecordNode<store::EchoFeed>& node) { node.Rec.Name.Set("Areafix"); },
-    .Form = [](store::RecordNode<store::EchoFeed>& node) { return EchoFeedRows(node.Rec); },
+    .Form = [](tui::Console& con, store::RecordNode<store::EchoFeed>& node) { return EchoFeedRows(con, node.Rec); },
     .Report = WriteEchoFeedReport,
     .BrowseLine = EchoFeedBrowseLine,
 };
@@ -217,7 +217,7 @@ const ListEditorKind<store::FileFeed> FileFeedEditor{
     .Title = "File Feeds",
     .DeleteQuestion = "Delete this File Feed?",
     .FillNew = [](store::RecordNode<store::FileFeed>& node) { node.Rec.Name.Set("Raid"); },
-    .Form = [](store::RecordNode<store::FileFeed>& node) { return FileFeedRows(node.Rec); },
+    .Form = [](tui::Console& con, store::RecordNode<store::FileFeed>& node) { return FileFeedRows(con, node.Rec); },
     .Report = WriteFileFeedReport,
     .BrowseLine = FileFeedBrowseLine,
 };
@@ -243,20 +243,20 @@ const ListEditorKind<store::ProtectedArea> ProtectedAreaEditor{
     .Title = "Protected Areas",
     .DeleteQuestion = "Delete this protected area?",
     .FillNew = nullptr,  // zeros only: the tag stays empty
-    .Form = [](store::RecordNode<store::ProtectedArea>& node) { return ProtectedAreaRows(node.Rec); },
+    .Form = [](tui::Console&, store::RecordNode<store::ProtectedArea>& node) { return ProtectedAreaRows(node.Rec); },
     .Report = WriteProtectedAreaReport,
     .BrowseLine = ProtectedAreaBrowseLine,
 };
 
 }  // namespace
 
-void EditEchoFeeds() { RunListEditor(EchoFeedEditor); }
-void EditFileFeeds() { RunListEditor(FileFeedEditor); }
-void EditNodelinks() { RunListEditor(NodelinkEditor); }
-void EditProtectedAreas() { RunListEditor(ProtectedAreaEditor); }
+void EditEchoFeeds(tui::Console& con) { RunListEditor(con, EchoFeedEditor); }
+void EditFileFeeds(tui::Console& con) { RunListEditor(con, FileFeedEditor); }
+void EditNodelinks(tui::Console& con) { RunListEditor(con, NodelinkEditor); }
+void EditProtectedAreas(tui::Console& con) { RunListEditor(con, ProtectedAreaEditor); }
 
-void ShowListEditorKeys() {
-    tui::StatusLine("Ins=Add Del=Remove PgUp=Previous PgDn=Next F4=Export F10=Browse Esc=Done");
+void ShowListEditorKeys(tui::Console& con) {
+    tui::StatusLine(con, "Ins=Add Del=Remove PgUp=Previous PgDn=Next F4=Export F10=Browse Esc=Done");
 }
 
 std::string ShortForwardName(std::string_view entry) {

@@ -9,16 +9,17 @@
 #include <string_view>
 
 #include "store/records.h"
+#include "tui/console.h"
 
 namespace ruvo::editor {
 
-void EditEchoFeeds();       // ECHOFEED.DAT, from the Manager menu
-void EditFileFeeds();       // FILEFEED.DAT, from the Manager menu
-void EditNodelinks();       // NODELINK.DAT, from the Manager menu
-void EditProtectedAreas();  // PROTAREA.DAT, from the Security menu
+void EditEchoFeeds(tui::Console& con);       // ECHOFEED.DAT, from the Manager menu
+void EditFileFeeds(tui::Console& con);       // FILEFEED.DAT, from the Manager menu
+void EditNodelinks(tui::Console& con);       // NODELINK.DAT, from the Manager menu
+void EditProtectedAreas(tui::Console& con);  // PROTAREA.DAT, from the Security menu
 
 // "Ins=Add Del=Remove PgUp=Previous PgDn=Next F4=Export F10=Browse Esc=Done" on the status line.
-void ShowListEditorKeys();
+void ShowListEditorKeys(tui::Console& con);
 
 // The forward-list column of a browse line: "@" or a blank, then the entry's file name (behind
 // its last path separator, else the entry without its "@"), padded to 13.

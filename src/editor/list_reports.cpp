@@ -111,17 +111,17 @@ std::string ProtectedAreaReport(const store::RecordNode<store::ProtectedArea>* f
                       });
 }
 
-void WriteEchoFeedReport(const store::RecordNode<store::EchoFeed>* first) {
-    WriteReport("ECHOFEED.TXT", EchoFeedReport(first));
+void WriteEchoFeedReport(tui::Console& con, const store::RecordNode<store::EchoFeed>* first) {
+    WriteReport(con, "ECHOFEED.TXT", EchoFeedReport(first));
 }
-void WriteFileFeedReport(const store::RecordNode<store::FileFeed>* first) {
-    WriteReport("FILEFEED.TXT", FileFeedReport(first));
+void WriteFileFeedReport(tui::Console& con, const store::RecordNode<store::FileFeed>* first) {
+    WriteReport(con, "FILEFEED.TXT", FileFeedReport(first));
 }
-void WriteNodelinkReport(const store::RecordNode<store::Nodelink>* first) {
-    WriteReport("NODELINK.TXT", NodelinkReport(first));
+void WriteNodelinkReport(tui::Console& con, const store::RecordNode<store::Nodelink>* first) {
+    WriteReport(con, "NODELINK.TXT", NodelinkReport(first));
 }
-void WriteProtectedAreaReport(const store::RecordNode<store::ProtectedArea>* first) {
-    WriteReport("PROTAREA.TXT", ProtectedAreaReport(first));
+void WriteProtectedAreaReport(tui::Console& con, const store::RecordNode<store::ProtectedArea>* first) {
+    WriteReport(con, "PROTAREA.TXT", ProtectedAreaReport(first));
 }
 
 }  // namespace ruvo::editor

@@ -7,6 +7,7 @@
 
 #include "store/list_file.h"
 #include "store/records.h"
+#include "tui/console.h"
 
 namespace ruvo::editor {
 
@@ -20,9 +21,9 @@ std::string NodelinkReport(const store::RecordNode<store::Nodelink>* first);
 std::string ProtectedAreaReport(const store::RecordNode<store::ProtectedArea>* first);
 
 // Writes the report file (the list editors' F4).
-void WriteEchoFeedReport(const store::RecordNode<store::EchoFeed>* first);
-void WriteFileFeedReport(const store::RecordNode<store::FileFeed>* first);
-void WriteNodelinkReport(const store::RecordNode<store::Nodelink>* first);
-void WriteProtectedAreaReport(const store::RecordNode<store::ProtectedArea>* first);
+void WriteEchoFeedReport(tui::Console& con, const store::RecordNode<store::EchoFeed>* first);
+void WriteFileFeedReport(tui::Console& con, const store::RecordNode<store::FileFeed>* first);
+void WriteNodelinkReport(tui::Console& con, const store::RecordNode<store::Nodelink>* first);
+void WriteProtectedAreaReport(tui::Console& con, const store::RecordNode<store::ProtectedArea>* first);
 
 }  // namespace ruvo::editor

@@ -8,22 +8,22 @@
 
 namespace ruvo::editor {
 
-bool MainMenu(store::GlobalConfig& c) {
+bool MainMenu(tui::Console& con, store::GlobalConfig& c) {
     // F10 writes the report; a typed capital D stands in for it on terminals that keep F10 for
     // themselves.
     const platform::KeySet exportKeys{platform::key::F10, platform::Typed('D')};
-    const tui::Rows rows = MainRows(c);
+    const tui::Rows rows = MainRows(con, c);
     bool changed = false;
     int selection = 1;
     bool framed = true;
     // Without the configuration lock the help line says so for as long as the menu shows.
     const std::string& lockNote = store::ConfigLockNote();
-    tui::StatusLine(lockNote.empty() ? std::string("F10=Export") : "F10=Export   " + lockNote);
+    tui::StatusLine(con, lockNote.empty() ? std::string("F10=Export") : "F10=Export   " + lockNote);
     for (;;) {
-        const tui::FormResult result = tui::RunForm(3, 4, "Main", rows, selection, framed, exportKeys);
+        const tui::FormResult result = tui::RunForm(con, 3, 4, "Main", rows, selection, framed, exportKeys);
         changed = changed || result.Changed;
         if (!exportKeys.Contains(result.Key)) return changed;  // Escape
-        WriteConfigReport(c);
+        WriteConfigReport(con, c);
         framed = false;
         selection = 1;  // the bar starts again on "Global"
     }

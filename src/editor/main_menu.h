@@ -2,11 +2,12 @@
 #pragma once
 
 #include "store/global_config.h"
+#include "tui/console.h"
 
 namespace ruvo::editor {
 
 // Runs until Escape in the main menu. F10 (or a typed capital D) writes RUVOCFG.TXT. True when a
 // setting of c was changed.
-bool MainMenu(store::GlobalConfig& c);
+bool MainMenu(tui::Console& con, store::GlobalConfig& c);
 
 }  // namespace ruvo::editor

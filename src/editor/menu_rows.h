@@ -53,15 +53,15 @@ struct Place {
 
 // A window of the cascade, framed, on the screen as it is (the caller saves it). True when
 // something was changed in it or behind it.
-inline bool OpenWindow(std::string_view title, const tui::Rows& rows, Place at = {}) {
-    return tui::RunForm(at.X, at.Y, title, rows, 1, true).Changed;
+inline bool OpenWindow(tui::Console& con, std::string_view title, const tui::Rows& rows, Place at = {}) {
+    return tui::RunForm(con, at.X, at.Y, title, rows, 1, true).Changed;
 }
 
 // The same, centred, with its own saved screen.
-inline bool OpenSavedWindow(std::string_view title, const tui::Rows& rows) {
-    tui::PushScreen();
-    const bool changed = OpenWindow(title, rows);
-    tui::PopScreen();
+inline bool OpenSavedWindow(tui::Console& con, std::string_view title, const tui::Rows& rows) {
+    tui::PushScreen(con);
+    const bool changed = OpenWindow(con, title, rows);
+    tui::PopScreen(con);
     return changed;
 }
 

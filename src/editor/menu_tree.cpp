@@ -10,13 +10,13 @@ using store::GlobalConfig;
 
 namespace {
 
-// A submenu of the main menu: its own saved screen and a blank status line; the PopScreen brings
-// "F10=Export" back.
-bool FromMain(const std::function<bool()>& open) {
-    tui::PushScreen();
-    tui::StatusLine("");
-    const bool changed = open();
-    tui::PopScreen();
+// A submenu of the main menu: a window of the cascade on its own saved screen, with a blank
+// status line; the PopScreen brings "F10=Export" back.
+bool FromMain(tui::Console& con, std::string_view title, const tui::Rows& rows, Place at = {}) {
+    tui::PushScreen(con);
+    tui::StatusLine(con, "");
+    const bool changed = OpenWindow(con, title, rows, at);
+    tui::PopScreen(con);
     return changed;
 }
 
@@ -27,31 +27,31 @@ constexpr std::string_view CtlAreaHelp =
 
 // Captions that begin with "\xC3 " (a branch) or "\xC0 " (the last branch) belong to the row above.
 // A list editor saves its own file: what is done there is no change of RUVO.DAT.
-tui::Rows MainRows(GlobalConfig& c) {
+tui::Rows MainRows(tui::Console& con, GlobalConfig& c) {
     return {
-        Action("Global", [&c] { return FromMain([&c] { return OpenWindow("Global", GlobalRows(c), {5, 6}); }); }),
-        Action("Areas", [&c] { return FromMain([&c] { return OpenWindow("Areas", AreasRows(c), {5, 7}); }); }),
-        Action("Message", [&c] { return FromMain([&c] { return OpenWindow("Message", MessageRows(c)); }); }),
-        Action("Files", [&c] { return FromMain([&c] { return OpenWindow("Files", FilesRows(c)); }); }),
-        Action("Announce", [&c] { return FromMain([&c] { return OpenWindow("Announce", AnnounceRows(c)); }); }),
-        Action("Generate", [&c] { return FromMain([&c] { return OpenWindow("Generate", GenerateRows(c)); }); }),
-        Action("Manager", [&c] { return FromMain([&c] { return OpenWindow("Manager", ManagerRows(c), {5, 11}); }); }),
+        Action("Global", [&con, &c] { return FromMain(con, "Global", GlobalRows(con, c), {5, 6}); }),
+        Action("Areas", [&con, &c] { return FromMain(con, "Areas", AreasRows(con, c), {5, 7}); }),
+        Action("Message", [&con, &c] { return FromMain(con, "Message", MessageRows(c)); }),
+        Action("Files", [&con, &c] { return FromMain(con, "Files", FilesRows(c)); }),
+        Action("Announce", [&con, &c] { return FromMain(con, "Announce", AnnounceRows(c)); }),
+        Action("Generate", [&con, &c] { return FromMain(con, "Generate", GenerateRows(con, c)); }),
+        Action("Manager", [&con, &c] { return FromMain(con, "Manager", ManagerRows(con, c), {5, 11}); }),
     };
 }
 
-tui::Rows GlobalRows(GlobalConfig& c) {
+tui::Rows GlobalRows(tui::Console& con, GlobalConfig& c) {
     return {
-        Action("General", [&c] { return OpenSavedWindow("General", GeneralRows(c)); }, "General operational parameters"),
-        Action("Filenames", [&c] { return OpenSavedWindow("Filenames", FilenamesRows(c)); }, "Filenames and paths for Ruvo files"),
-        Action("Template", [&c] { return OpenSavedWindow("Template", TemplateRows(c)); }, "Template lines"),
-        Action("Log", [&c] { return OpenSavedWindow("Log", LogRows(c)); }, "Log file definition"),
+        Action("General", [&con, &c] { return OpenSavedWindow(con, "General", GeneralRows(con, c)); }, "General operational parameters"),
+        Action("Filenames", [&con, &c] { return OpenSavedWindow(con, "Filenames", FilenamesRows(c)); }, "Filenames and paths for Ruvo files"),
+        Action("Template", [&con, &c] { return OpenSavedWindow(con, "Template", TemplateRows(c)); }, "Template lines"),
+        Action("Log", [&con, &c] { return OpenSavedWindow(con, "Log", LogRows(c)); }, "Log file definition"),
     };
 }
 
-tui::Rows GeneralRows(GlobalConfig& c) {
+tui::Rows GeneralRows(tui::Console& con, GlobalConfig& c) {
     return {
         Text("Sysop", c.SysopName, "Your name"),
-        Action("\xC0 Msg attributes...", [&c] { return EditAttributes(c.SysopAttributes); }, "Attributes on messages to you"),
+        Action("\xC0 Msg attributes...", [&con, &c] { return EditAttributes(con, c.SysopAttributes); }, "Attributes on messages to you"),
         Number("Pointnet", c.Pointnet, 5),
         YesNo("Create backup", c.CreateBackup, "Save configuration file before rewriting"),
         YesNo("Match zone", c.MatchZone, "Use first zone matching address"),
@@ -102,10 +102,10 @@ tui::Rows LogRows(GlobalConfig& c) {
     };
 }
 
-tui::Rows AreasRows(GlobalConfig& c) {
+tui::Rows AreasRows(tui::Console& con, GlobalConfig& c) {
     return {
-        Action("Echomail", [&c] { return OpenSavedWindow("Echomail", EchomailRows(c)); }),
-        Action("File", [&c] { return OpenSavedWindow("File", FileAreaRows(c)); }),
+        Action("Echomail", [&con, &c] { return OpenSavedWindow(con, "Echomail", EchomailRows(c)); }),
+        Action("File", [&con, &c] { return OpenSavedWindow(con, "File", FileAreaRows(c)); }),
     };
 }
 
@@ -168,31 +168,31 @@ tui::Rows AnnounceRows(GlobalConfig& c) {
     };
 }
 
-tui::Rows GenerateRows(GlobalConfig& c) {
+tui::Rows GenerateRows(tui::Console& con, GlobalConfig& c) {
     return {
         Heading("MSGAREA.CTL"),
         Text("\xC3 Area", c.MsgAreaCtlTemplate, CtlAreaHelp),
-        Action("\xC0 Extra...", [&c] { return EditExtraLines(c.MsgAreaCtlExtra, "Msg Extra"); }),
+        Action("\xC0 Extra...", [&con, &c] { return EditExtraLines(con, c.MsgAreaCtlExtra, "Msg Extra"); }),
         Heading("FILEAREA.CTL"),
         Text("\xC3 Area", c.FileAreaCtlTemplate, CtlAreaHelp),
-        Action("\xC3 Extra...", [&c] { return EditExtraLines(c.FileAreaCtlExtra, "File Extra"); }),
+        Action("\xC3 Extra...", [&con, &c] { return EditExtraLines(con, c.FileAreaCtlExtra, "File Extra"); }),
         Text("\xC0 Upload", c.UploadPath, "Path for uploads (blank=download directory)"),
     };
 }
 
-tui::Rows SecurityRows(GlobalConfig& c) {
+tui::Rows SecurityRows(tui::Console& con, GlobalConfig& c) {
     return {
         YesNo("Validate name", c.ValidateName, "Ensure `From' name is valid"),
         YesNo("Check for free-riders", c.CheckFreeRiders, "Drop areas carried by free-loaders only"),
         YesNo("Show protected areas", c.ShowProtectedAreas,
               "Show areas regardless of access when listed in a query message"),
         YesNo("Secret system", c.SecretSystem, "Ignore requests from unconfigured nodes"),
-        Action("Ignore msgs from...", [&c] { return EditExtraLines(c.IgnoreFromList, "Ignore From"); },
+        Action("Ignore msgs from...", [&con, &c] { return EditExtraLines(con, c.IgnoreFromList, "Ignore From"); },
                "Ignore requests from certain names"),
         YesNo("Open system", c.OpenSystem, "Accept requests from any address"),
         Number("\xC3 Level", c.OpenSystemLevel, 3, "Access level for open system requests"),
         Text("\xC3 Keys", c.OpenSystemKeys, "Open request keys for accessing locked areas"),
-        Action("\xC0 Msg.attributes...", [&c] { return EditAttributes(c.OpenSystemAttributes); },
+        Action("\xC0 Msg.attributes...", [&con, &c] { return EditAttributes(con, c.OpenSystemAttributes); },
                "Message attributes to open system requests"),
         YesNo("Disable query", c.DisableQuery, "Disallow use of %QUERY token and -Q switch"),
         YesNo("\xC3 Help", c.DisableHelp, "Disallow use of %HELP token and -H switch"),
@@ -200,16 +200,16 @@ tui::Rows SecurityRows(GlobalConfig& c) {
         YesNo("\xC3 Tic", c.DisableTic, "Disallow use of %TIC token"),
         YesNo("\xC3 Not linked", c.DisableNotLinked, "Disallow use of %NOTLINKED token and -N switch"),
         YesNo("\xC0 Rescan", c.DisableRescan, "Disallow use of %RESCAN token and -R switch"),
-        Action("Protected areas...", [] { EditProtectedAreas(); return false; }, "Protect forward-requestable areas"),
+        Action("Protected areas...", [&con] { EditProtectedAreas(con); return false; }, "Protect forward-requestable areas"),
     };
 }
 
-tui::Rows ManagerRows(GlobalConfig& c) {
+tui::Rows ManagerRows(tui::Console& con, GlobalConfig& c) {
     return {
-        Action("Echo feeds", [] { EditEchoFeeds(); return false; }, "Define your uplinks for echomail areas"),
-        Action("File feeds", [] { EditFileFeeds(); return false; }, "Define your uplinks for your file areas"),
-        Action("Nodelinks", [] { EditNodelinks(); return false; }, "Define your downlinks"),
-        Action("Security", [&c] { return OpenSavedWindow("Security", SecurityRows(c)); }, "Security for nodes and areas"),
+        Action("Echo feeds", [&con] { EditEchoFeeds(con); return false; }, "Define your uplinks for echomail areas"),
+        Action("File feeds", [&con] { EditFileFeeds(con); return false; }, "Define your uplinks for your file areas"),
+        Action("Nodelinks", [&con] { EditNodelinks(con); return false; }, "Define your downlinks"),
+        Action("Security", [&con, &c] { return OpenSavedWindow(con, "Security", SecurityRows(con, c)); }, "Security for nodes and areas"),
     };
 }
 

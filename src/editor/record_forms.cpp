@@ -46,29 +46,29 @@ tui::Rows ProtectedAreaRows(store::ProtectedArea& p) {
     };
 }
 
-tui::Rows NodelinkRows(store::Nodelink& n, store::NodelinkAkas& akas) {
+tui::Rows NodelinkRows(tui::Console& con, store::Nodelink& n, store::NodelinkAkas& akas) {
     return {
         Text("Address", n.Address, "Node address of this nodelink"),
         Text("Name", n.Name, "Sysop's name of this nodelink"),
         Password("Password", n.Password, "Password for this nodelink"),
         Number("Level", n.Level, 3, "Access level for this nodelink"),
         Text("Keys", n.Keys, "This nodelink's keys for accesing locked areas"),
-        Action("Msg.attributes...", [&n] { return EditAttributes(n.Attributes); }, "Message attributes for messages to this nodelink"),
-        Action("Tic flags...", [&n] { return EditTicFlags(n.TicFlags, store::NodelinkTicDialog); }, "Flags for nodelinks' entry in TIC.CFG"),
-        Action("Management flags...", [&n] { return EditManagement(n.ManagementFlags); }, "Management options"),
+        Action("Msg.attributes...", [&con, &n] { return EditAttributes(con, n.Attributes); }, "Message attributes for messages to this nodelink"),
+        Action("Tic flags...", [&con, &n] { return EditTicFlags(con, n.TicFlags, store::NodelinkTicDialog); }, "Flags for nodelinks' entry in TIC.CFG"),
+        Action("Management flags...", [&con, &n] { return EditManagement(con, n.ManagementFlags); }, "Management options"),
         Text("Language file", n.LanguageFile, "Language file to use when sending messages to this nodelink"),
-        Action("Akas...", [&akas] { return EditAkas(akas); }, "Akas of this nodelink"),
+        Action("Akas...", [&con, &akas] { return EditAkas(con, akas); }, "Akas of this nodelink"),
     };
 }
 
-tui::Rows EchoFeedRows(store::EchoFeed& e) {
+tui::Rows EchoFeedRows(tui::Console& con, store::EchoFeed& e) {
     return {
         Text("Address", e.Address, "Node address of this echomail feed"),
         Text("Name", e.Name, "Name of this echomail feed's echomail area manager"),
         Password("Password", e.Password, "Your password for this echomail feed's system"),
-        Action("Msg.attributes...", [&e] { return EditAttributes(e.Attributes); }, "Message attributes for messages to this echomail feed"),
+        Action("Msg.attributes...", [&con, &e] { return EditAttributes(con, e.Attributes); }, "Message attributes for messages to this echomail feed"),
         YesNo("Can create areas", e.CanCreateAreas, "Allow this echomail feed to create new echomail areas"),
-        Action("Forward list...", [&e] { return EditForwardLists(e.ForwardLists); },
+        Action("Forward list...", [&con, &e] { return EditForwardLists(con, e.ForwardLists); },
                "List of echomail areas available to you on this echomail feed's system"),
         Number("Level", e.Level, 3, "Access level for areas created from this echomail feed"),
         Text("Locks", e.Locks, "Locks assigned to areas created from this echomail feed"),
@@ -80,19 +80,19 @@ tui::Rows EchoFeedRows(store::EchoFeed& e) {
     };
 }
 
-tui::Rows FileFeedRows(store::FileFeed& f) {
+tui::Rows FileFeedRows(tui::Console& con, store::FileFeed& f) {
     return {
         Text("Address", f.Address, "Node address of this file feed"),
         Text("Name", f.Name, "Name of this file feed's file area manager"),
         Password("Password", f.Password, "Your password for this file feed's system"),
-        Action("Msg.attributes...", [&f] { return EditAttributes(f.Attributes); }, "Message attributes for messages to this file feed"),
+        Action("Msg.attributes...", [&con, &f] { return EditAttributes(con, f.Attributes); }, "Message attributes for messages to this file feed"),
         YesNo("Can create areas", f.CanCreateAreas, "Allow this file feed to create new file areas"),
-        Action("Forward list...", [&f] { return EditForwardLists(f.ForwardLists); },
+        Action("Forward list...", [&con, &f] { return EditForwardLists(con, f.ForwardLists); },
                "List of file areas available to you on this file feed's system"),
         Number("Level", f.Level, 3, "Access level for areas create by this file feed"),
         Text("Locks", f.Locks, "Locks assigned to areas created by this file feed"),
         Text("Use Aka", f.UseAka, "Originating address when sending messages to this file feed"),
-        Action("Tic flags...", [&f] { return EditTicFlags(f.TicFlags, store::FeedTicDialog); }, "Flags to add to this feed's entry in TIC.CFG"),
+        Action("Tic flags...", [&con, &f] { return EditTicFlags(con, f.TicFlags, store::FeedTicDialog); }, "Flags to add to this feed's entry in TIC.CFG"),
         Text("Announce created", f.AnnounceCreated, "Announce created areas in these echomail areas"),
         Text("New area path", f.NewAreaPath, "Create new areas from this file feed in this directory"),
         Text("\xC0 Nodelinks", f.AddNodelinks, "Add these nodelinks to new areas created by this file feed"),

@@ -12,9 +12,9 @@
 
 namespace ruvo::editor {
 
-tui::Rows EchoFeedRows(store::EchoFeed& e);                             // "Echo Feeds", 13 rows
-tui::Rows FileFeedRows(store::FileFeed& f);                             // "File Feeds", 13 rows
-tui::Rows NodelinkRows(store::Nodelink& n, store::NodelinkAkas& akas);  // "NodeLinks", 10 rows
+tui::Rows EchoFeedRows(tui::Console& con, store::EchoFeed& e);                             // "Echo Feeds", 13 rows
+tui::Rows FileFeedRows(tui::Console& con, store::FileFeed& f);                             // "File Feeds", 13 rows
+tui::Rows NodelinkRows(tui::Console& con, store::Nodelink& n, store::NodelinkAkas& akas);  // "NodeLinks", 10 rows
 tui::Rows ProtectedAreaRows(store::ProtectedArea& p);                   // "Protected Areas", 4 rows
 
 // A flag dialog's switches in the order it shows them; the row of a switch is bound to

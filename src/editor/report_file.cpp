@@ -20,19 +20,19 @@ std::string TitleLine(std::string_view title) {
     return line;
 }
 
-void WriteReport(std::string_view fileName, const std::string& content) {
+void WriteReport(tui::Console& con, std::string_view fileName, const std::string& content) {
     const std::string name(fileName);
     // Under its own name in the current directory: a link planted there is replaced, never
     // followed, and a write that fails leaves the old report whole.
     store::SafeWrite how;
     how.ReplaceLink = true;
     std::string_view pieces[] = {content};
-    tui::PushScreen();
-    tui::MessageBox("Exporting to " + name + " ...");
+    tui::PushScreen(con);
+    tui::MessageBox(con, "Exporting to " + name + " ...");
     const bool written = store::WriteFileAtomic(name, pieces, how);
-    tui::PopScreen();
+    tui::PopScreen(con);
     // A report that cannot be made under its name at all is skipped.
-    if (!written && how.Made) tui::ErrorBox("Unable to write `" + name + "';");
+    if (!written && how.Made) tui::ErrorBox(con, "Unable to write `" + name + "';");
 }
 
 }  // namespace ruvo::editor

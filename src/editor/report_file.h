@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include "tui/console.h"
 
 namespace ruvo::editor {
 
@@ -24,6 +25,6 @@ std::string TitleLine(std::string_view title);
 // never followed. A file that cannot be made under the name is skipped without a word. One that
 // cannot be written whole (disk full, a file-size limit) leaves the old report as it was and
 // "Unable to write `NAME';" is shown; the editor goes on either way.
-void WriteReport(std::string_view fileName, const std::string& content);
+void WriteReport(tui::Console& con, std::string_view fileName, const std::string& content);
 
 }  // namespace ruvo::editor

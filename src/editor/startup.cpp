@@ -58,20 +58,20 @@ struct Session {
 
 // Loads RUVO.DAT into the session, creating it from the defaults when there is none and the user
 // agrees. Returns -1 when the settings are loaded, else the exit code.
-int LoadOrCreate(Session& session) {
+int LoadOrCreate(tui::Console& con, Session& session) {
     switch (store::LoadConfig(session.Config, &session.Read)) {
     case store::LoadResult::Ok: return -1;
     case store::LoadResult::Short: StopShort();
     case store::LoadResult::Unreadable:
         // It is there but cannot be read: never replace it.
-        tui::ErrorBox("Unable to read `RUVO.DAT';");
+        tui::ErrorBox(con, "Unable to read `RUVO.DAT';");
         return 1;
     case store::LoadResult::Missing: break;
     }
-    if (!tui::AskYesNo("`RUVO.DAT' not found, create?")) return 0;
+    if (!tui::AskYesNo(con, "`RUVO.DAT' not found, create?")) return 0;
     store::ApplyDefaults(session.Config);
     if (!store::SaveConfig(session.Config)) {
-        tui::ErrorBox("Unable to create `RUVO.DAT';");
+        tui::ErrorBox(con, "Unable to create `RUVO.DAT';");
         return 1;
     }
     // The defaults reach the menus only by way of the file.
@@ -79,7 +79,7 @@ int LoadOrCreate(Session& session) {
     case store::LoadResult::Ok: return -1;
     case store::LoadResult::Short: StopShort();
     default:
-        tui::ErrorBox("Unable to read `RUVO.DAT';");
+        tui::ErrorBox(con, "Unable to read `RUVO.DAT';");
         return 1;
     }
 }
@@ -88,15 +88,15 @@ int LoadOrCreate(Session& session) {
 // the one read (another program wrote it) is only overwritten when the user says so; No is then
 // as a failed save. Returns what the save could not keep of the old file's owner and group: said
 // once the terminal is handed back.
-std::string OfferSave(bool changed, const Session& session) {
-    while (changed && tui::AskYesNo("Save changes?")) {
+std::string OfferSave(tui::Console& con, bool changed, const Session& session) {
+    while (changed && tui::AskYesNo(con, "Save changes?")) {
         const std::string path = store::ConfigPath(store::ConfigFileName);
         const std::string name = path.substr(path.rfind('/') + 1);
-        if (store::ChangedSince(path, session.Read) && !tui::AskYesNo("`" + name + "' was changed by another program. Overwrite?"))
+        if (store::ChangedSince(path, session.Read) && !tui::AskYesNo(con, "`" + name + "' was changed by another program. Overwrite?"))
             continue;
         store::SafeWrite how;
         if (store::SaveConfig(session.Config, how)) return store::NotKeptNote(name, how);
-        tui::ErrorBox("Unable to write `RUVO.DAT';");
+        tui::ErrorBox(con, "Unable to write `RUVO.DAT';");
     }
     return {};
 }
@@ -105,25 +105,24 @@ std::string OfferSave(bool changed, const Session& session) {
 
 int RunEditor(platform::Terminal& terminal, const CommandLine& commandLine) {
     platform::SetCurrentTerminal(&terminal);
-    tui::Console console;
-    tui::ConsoleInUse consoleInUse(console);
-    tui::ReadCursorShape();
+    tui::Console con;
+    tui::ReadCursorShape(con);
     store::InitConfigDir();
     if (commandLine.DetectDesqview) tui::DetectDesqview();
-    tui::SetPalette();
-    tui::OpenScreen();
-    tui::DrawDesktop(Title, Notice);
+    tui::SetPalette(con);
+    tui::OpenScreen(con);
+    tui::DrawDesktop(con, Title, Notice);
 
     Session session;
-    if (int code = LoadOrCreate(session); code >= 0) {
-        tui::CloseScreen();
+    if (int code = LoadOrCreate(con, session); code >= 0) {
+        tui::CloseScreen(con);
         return code;
     }
 
-    tui::Delay(2000);
-    const bool changed = MainMenu(session.Config);
-    const std::string note = OfferSave(changed, session);
-    tui::CloseScreen();
+    tui::Delay(con, 2000);
+    const bool changed = MainMenu(con, session.Config);
+    const std::string note = OfferSave(con, changed, session);
+    tui::CloseScreen(con);
     if (!note.empty()) {
         terminal.Restore();
         std::fprintf(stderr, "ruvocfg: %s\n", note.c_str());

@@ -13,8 +13,6 @@ namespace {
 
 using platform::Page;
 
-Console* inUse = nullptr;
-
 bool ShapeVisible(std::uint16_t shape) { return (shape & HiddenShape) == 0; }
 
 platform::Terminal& Current() {
@@ -23,8 +21,7 @@ platform::Terminal& Current() {
     return *terminal;
 }
 
-void ShowPage() {
-    const Console& c = TheConsole();
+void ShowPage(const Console& c) {
     // The page has no row 26: a cursor left just past the last cell is shown on it.
     int column = c.Column < 1 ? 1 : (c.Column > platform::PageColumns ? platform::PageColumns : c.Column);
     int row = c.Row < 1 ? 1 : (c.Row > platform::PageRows ? platform::PageRows : c.Row);
@@ -33,103 +30,94 @@ void ShowPage() {
 
 }  // namespace
 
-Console& TheConsole() {
-    // Before any console is installed (a test of one drawing call), the text UI still has one.
-    static Console own;
-    return inUse ? *inUse : own;
-}
-
-ConsoleInUse::ConsoleInUse(Console& console) : previous_(inUse) { inUse = &console; }
-ConsoleInUse::~ConsoleInUse() { inUse = previous_; }
-
 void DetectDesqview() {
     // No multitasker answers on this host; key waits block in the operating system instead.
 }
 
 void GiveUpSlice() {}
 
-platform::Key WaitKey() {
-    if (platform::Key k = TakePassedOn(); !k.IsNone()) return k;
+platform::Key WaitKey(Console& con) {
+    if (platform::Key k = TakePassedOn(con); !k.IsNone()) return k;
     GiveUpSlice();
     for (;;) {
-        ShowPage();
+        ShowPage(con);
         platform::Event event = Current().ReadEvent();
         if (event.Type == platform::Event::Kind::Key && !event.Key.IsNone()) return event.Key;
     }
 }
 
-void PassOn(platform::Key k) { TheConsole().PassedOn = k; }
+void PassOn(Console& con, platform::Key k) { con.PassedOn = k; }
 
-platform::Key TakePassedOn() {
-    platform::Key k = TheConsole().PassedOn.value_or(platform::Key{});
-    TheConsole().PassedOn.reset();
+platform::Key TakePassedOn(Console& con) {
+    platform::Key k = con.PassedOn.value_or(platform::Key{});
+    con.PassedOn.reset();
     return k;
 }
 
-void SaveCursorPos() {
-    Console& c = TheConsole();
+void SaveCursorPos(Console& con) {
+    Console& c = con;
     c.SavedColumn = c.Column;
     c.SavedRow = c.Row;
     c.SavedAttr = c.Attr;
 }
 
-void RestoreCursorPos() {
-    Console& c = TheConsole();
+void RestoreCursorPos(Console& con) {
+    Console& c = con;
     c.Column = c.SavedColumn;
     c.Row = c.SavedRow;
     c.Attr = c.SavedAttr;
 }
 
-void ReadCursorShape() { TheConsole().SavedShape = TheConsole().Shape; }
+void ReadCursorShape(Console& con) { con.SavedShape = con.Shape; }
 
-void HideCursor() {
+void HideCursor(Console& con) {
     // Reading the shape of a cursor that is already hidden would lose the visible one, and
     // ShowCursor could never bring it back.
-    if (ShapeVisible(TheConsole().Shape)) ReadCursorShape();
-    TheConsole().Shape = HiddenShape;
+    if (ShapeVisible(con.Shape)) ReadCursorShape(con);
+    con.Shape = HiddenShape;
 }
 
-void ShowCursor() { TheConsole().Shape = TheConsole().SavedShape; }
+void ShowCursor(Console& con) { con.Shape = con.SavedShape; }
 
-bool CursorVisible() { return ShapeVisible(TheConsole().Shape); }
+bool CursorVisible(Console& con) { return ShapeVisible(con.Shape); }
 
-void OpenScreen() {
-    PushScreen();
-    SaveCursorPos();
-    HideCursor();
+void OpenScreen(Console& con) {
+    PushScreen(con);
+    SaveCursorPos(con);
+    HideCursor(con);
 }
 
-void CloseScreen() {
-    RestoreCursorPos();
-    ShowCursor();
-    PopScreen();
+void CloseScreen(Console& con) {
+    RestoreCursorPos(con);
+    ShowCursor(con);
+    PopScreen(con);
 }
 
-void GotoXY(int column, int row) {
-    TheConsole().Column = column;
-    TheConsole().Row = row;
+void GotoXY(Console& con, int column, int row) {
+    con.Column = column;
+    con.Row = row;
 }
 
-int WhereX() { return TheConsole().Column; }
-int WhereY() { return TheConsole().Row; }
+int WhereX(Console& con) { return con.Column; }
+int WhereY(Console& con) { return con.Row; }
 
-void SetTextColor(std::uint8_t foreground) {
-    std::uint8_t& attr = TheConsole().Attr;
+void SetTextColor(Console& con, std::uint8_t foreground) {
+    std::uint8_t& attr = con.Attr;
     attr = static_cast<std::uint8_t>((attr & 0x70) | (foreground & 0x0F));
 }
 
-void SetTextBackground(std::uint8_t background) {
-    std::uint8_t& attr = TheConsole().Attr;
+void SetTextBackground(Console& con, std::uint8_t background) {
+    std::uint8_t& attr = con.Attr;
     attr = static_cast<std::uint8_t>((attr & 0x0F) | ((background & 0x07) << 4));
 }
 
-void SetColours(std::uint8_t foreground, std::uint8_t background) {
-    SetTextColor(foreground);
-    SetTextBackground(background);
+void SetColours(Console& con, std::uint8_t foreground, std::uint8_t background) {
+    SetTextColor(con, foreground);
+    SetTextBackground(con, background);
 }
 
-std::uint8_t TextAttr() { return TheConsole().Attr; }
-void SetTextAttr(std::uint8_t attr) { TheConsole().Attr = static_cast<std::uint8_t>(attr & 0x7F); }
+std::uint8_t TextAttr(Console& con) { return con.Attr; }
+void SetTextAttr(Console& con, std::uint8_t attr) { con.Attr = static_cast<std::uint8_t>(attr & 0x7F); }
 
 TextEnd PutText(Page& page, int column, int row, std::string_view text, std::uint8_t attr) {
     for (char c : text) {
@@ -145,21 +133,21 @@ TextEnd PutText(Page& page, int column, int row, std::string_view text, std::uin
     return {column, row};
 }
 
-void WriteText(std::string_view text) {
-    Console& c = TheConsole();
+void WriteText(Console& con, std::string_view text) {
+    Console& c = con;
     TextEnd end = PutText(c.Page, c.Column, c.Row, text, c.Attr);
     c.Column = end.Column;
     c.Row = end.Row;
 }
 
-void ClearToEndOfLine() {
-    Console& c = TheConsole();
+void ClearToEndOfLine(Console& con) {
+    Console& c = con;
     for (int column = c.Column < 1 ? 1 : c.Column; column <= platform::PageColumns; ++column)
         if (Page::InPage(column, c.Row)) c.Page.At(column, c.Row) = {' ', c.Attr};
 }
 
-void Delay(int ms) {
-    ShowPage();
+void Delay(Console& con, int ms) {
+    ShowPage(con);
     Current().Pause(ms);
 }
 

@@ -37,7 +37,8 @@ constexpr std::uint16_t HiddenShape = 0x2000;
 
 // Everything the text UI keeps between calls: the page it draws into (the stand-in for video
 // memory), the cursor and colours of the text output, the palette, the stack of saved screens
-// and a key passed on to the next reader. A new console is as at start-up.
+// and a key passed on to the next reader. A new console is as at start-up; whatever draws or
+// waits for a key is handed the console it works on.
 struct Console {
     platform::Page Page{};
     PaletteRoles Palette = ColourSet;
@@ -50,23 +51,6 @@ struct Console {
     std::optional<platform::Key> PassedOn;
 };
 
-// The console the functions of the text UI work on: the one installed by the innermost
-// ConsoleInUse, else one of its own.
-Console& TheConsole();
-// The page of that console.
-inline platform::Page& Screen() { return TheConsole().Page; }
-
-// Installs a console for as long as it lives; the one before comes back afterwards.
-class ConsoleInUse {
-public:
-    explicit ConsoleInUse(Console& console);
-    ~ConsoleInUse();
-    ConsoleInUse(const ConsoleInUse&) = delete;
-    ConsoleInUse& operator=(const ConsoleInUse&) = delete;
-
-private:
-    Console* previous_;
-};
 
 // There is no multitasker on this host: DetectDesqview finds none and GiveUpSlice does nothing.
 inline bool DesqviewPresent() { return false; }
@@ -75,37 +59,37 @@ void GiveUpSlice();
 
 // Shows the page, then waits for one key; a resize (or anything else that is not a key) is not
 // one. A key passed on (PassOn) is returned first, without waiting.
-platform::Key WaitKey();
+platform::Key WaitKey(Console& con);
 // Leaves k for the next wait: a named key that dismissed an error box goes on to what comes next.
-void PassOn(platform::Key k);
+void PassOn(Console& con, platform::Key k);
 // The key passed on, taken; Key{} when there is none.
-platform::Key TakePassedOn();
+platform::Key TakePassedOn(Console& con);
 
-void SaveCursorPos();
-void RestoreCursorPos();
-void ReadCursorShape();
+void SaveCursorPos(Console& con);
+void RestoreCursorPos(Console& con);
+void ReadCursorShape(Console& con);
 // HideCursor remembers the shape only while the cursor is visible, so that ShowCursor always
 // brings back a visible cursor with the shape it had.
-void HideCursor();
-void ShowCursor();
-bool CursorVisible();
+void HideCursor(Console& con);
+void ShowCursor(Console& con);
+bool CursorVisible(Console& con);
 // Pushes the screen, saves the cursor and hides it; CloseScreen undoes all three.
-void OpenScreen();
-void CloseScreen();
+void OpenScreen(Console& con);
+void CloseScreen(Console& con);
 
 // Cursor and colours of the text output, 1-based as the screen counts.
-void GotoXY(int column, int row);
-int WhereX();
-int WhereY();
-void SetTextColor(std::uint8_t foreground);
-void SetTextBackground(std::uint8_t background);
+void GotoXY(Console& con, int column, int row);
+int WhereX(Console& con);
+int WhereY(Console& con);
+void SetTextColor(Console& con, std::uint8_t foreground);
+void SetTextBackground(Console& con, std::uint8_t background);
 // Both halves of the colours at once.
-void SetColours(std::uint8_t foreground, std::uint8_t background);
-std::uint8_t TextAttr();
-void SetTextAttr(std::uint8_t attr);
+void SetColours(Console& con, std::uint8_t foreground, std::uint8_t background);
+std::uint8_t TextAttr(Console& con);
+void SetTextAttr(Console& con, std::uint8_t attr);
 // Writes the bytes at the cursor and moves it on; past column 80 it goes on at column 1 of the next
 // row, and bytes that fall outside the page are dropped.
-void WriteText(std::string_view text);
+void WriteText(Console& con, std::string_view text);
 // The attribute of a foreground and a background colour, as SetTextColor and SetTextBackground
 // make it (backgrounds are 0-7: there is no blink bit).
 constexpr std::uint8_t Colours(std::uint8_t foreground, std::uint8_t background) {
@@ -118,8 +102,8 @@ struct TextEnd {
 // Writes the bytes into page from (column, row) in attr as WriteText does, without the cursor.
 TextEnd PutText(platform::Page& page, int column, int row, std::string_view text, std::uint8_t attr);
 // Blanks from the cursor to the end of its row in the current colours; the cursor stays.
-void ClearToEndOfLine();
+void ClearToEndOfLine(Console& con);
 // Waits ms milliseconds with the page showing.
-void Delay(int ms);
+void Delay(Console& con, int ms);
 
 }  // namespace ruvo::tui

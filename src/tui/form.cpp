@@ -51,26 +51,26 @@ std::string Masked(std::string_view text, bool masked) {
 
 // The line editor on a text variable of the given capacity, in a field of width cells at the
 // cursor. True when Enter stored the text.
-bool EditField(void* text, int capacity, int width, bool masked) {
-    const int x0 = WhereX(), y0 = WhereY();
-    LineEditor editor(x0, y0, ReadText(text, capacity), width, masked, Colours(Palette().EditText, Palette().EditBack),
-                      Colours(Palette().ValueText, Palette().WindowBack));
-    SetColours(Palette().EditText, Palette().EditBack);
+bool EditField(Console& con, void* text, int capacity, int width, bool masked) {
+    const int x0 = WhereX(con), y0 = WhereY(con);
+    LineEditor editor(x0, y0, ReadText(text, capacity), width, masked, Colours(con.Palette.EditText, con.Palette.EditBack),
+                      Colours(con.Palette.ValueText, con.Palette.WindowBack));
+    SetColours(con, con.Palette.EditText, con.Palette.EditBack);
     LineEditor::Outcome outcome = LineEditor::Outcome::Handled;
     while (outcome == LineEditor::Outcome::Handled) {
-        editor.Draw(Screen());
-        GotoXY(editor.CursorColumn(), y0);
-        ShowCursor();
-        platform::Key k = WaitKey();
-        HideCursor();
+        editor.Draw(con.Page);
+        GotoXY(con, editor.CursorColumn(), y0);
+        ShowCursor(con);
+        platform::Key k = WaitKey(con);
+        HideCursor(con);
         outcome = editor.OnEvent(platform::Event::OfKey(k));
     }
     const bool stored = outcome == LineEditor::Outcome::Stored;
     if (stored) WriteTextValue(text, runtime::TrimRight(runtime::TrimLeft(editor.Text())));
-    GotoXY(x0, y0);
-    SetColours(Palette().ValueText, Palette().WindowBack);
-    WriteText(runtime::PadRight(Masked(ReadText(text, capacity), masked), width));
-    GotoXY(x0, y0);
+    GotoXY(con, x0, y0);
+    SetColours(con, con.Palette.ValueText, con.Palette.WindowBack);
+    WriteText(con, runtime::PadRight(Masked(ReadText(text, capacity), masked), width));
+    GotoXY(con, x0, y0);
     return stored;
 }
 
@@ -201,29 +201,29 @@ void LineEditor::Draw(platform::Page& page) {
     drawn_ = std::max(drawn_, covered);
 }
 
-int PickList(int x, int y, const Rows& list, int selection, const platform::KeySet& exitKeys,
+int PickList(Console& con, int x, int y, const Rows& list, int selection, const platform::KeySet& exitKeys,
              platform::Key& key, int rows) {
     if (list.empty()) {
         key = {};
         return 0;
     }
-    const std::uint8_t bar = static_cast<std::uint8_t>(Palette().BarText + 16 * Palette().BarBack);
-    Picker picker(x, y, list, selection, rows, {TextAttr(), bar, Colours(Palette().HelpText, Palette().DesktopBack)});
+    const std::uint8_t bar = static_cast<std::uint8_t>(con.Palette.BarText + 16 * con.Palette.BarBack);
+    Picker picker(x, y, list, selection, rows, {TextAttr(con), bar, Colours(con.Palette.HelpText, con.Palette.DesktopBack)});
     // The console's cursor and colours end where the last text drawn ended, as if written there.
     auto draw = [&] {
-        if (auto drawn = picker.Draw(Screen())) {
-            GotoXY(drawn->End.Column, drawn->End.Row);
-            SetTextAttr(drawn->Attr);
+        if (auto drawn = picker.Draw(con.Page)) {
+            GotoXY(con, drawn->End.Column, drawn->End.Row);
+            SetTextAttr(con, drawn->Attr);
         }
     };
     draw();
     // The key that dismissed an error box counts here only as an exit key: it never moves the bar.
-    if (platform::Key passed = TakePassedOn(); exitKeys.Contains(passed)) {
+    if (platform::Key passed = TakePassedOn(con); exitKeys.Contains(passed)) {
         key = passed;
         return 0;
     }
     for (;;) {
-        key = WaitKey();
+        key = WaitKey(con);
         switch (picker.OnEvent(platform::Event::OfKey(key), exitKeys)) {
         case Picker::Outcome::Chosen: return picker.Selection();
         case Picker::Outcome::Closed: return 0;
@@ -236,14 +236,14 @@ int PickList(int x, int y, const Rows& list, int selection, const platform::KeyS
 namespace {
 
 // Edits the chosen row's value in place at the cursor. True when a value was stored.
-bool EditValue(const Binding& value) {
+bool EditValue(Console& con, const Binding& value) {
     return std::visit(
-        [](const auto& v) {
+        [&con](const auto& v) {
             using T = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<T, TextField>) {
-                return EditLine(v);
+                return EditLine(con, v);
             } else if constexpr (std::is_same_v<T, NumberField>) {
-                return EditNumber(v);
+                return EditNumber(con, v);
             } else if constexpr (std::is_same_v<T, YesNoField>) {
                 return ToggleFlag(v);
             } else {
@@ -255,7 +255,7 @@ bool EditValue(const Binding& value) {
 
 }  // namespace
 
-FormResult RunForm(int x, int y, std::string_view title, const Rows& rows, int selection, bool framed,
+FormResult RunForm(Console& con, int x, int y, std::string_view title, const Rows& rows, int selection, bool framed,
                    const platform::KeySet& exitKeys) {
     FormResult result;
     if (rows.empty()) return result;
@@ -273,20 +273,20 @@ FormResult RunForm(int x, int y, std::string_view title, const Rows& rows, int s
     const int valueColumn = x + captionWidth + 3;
     for (;;) {
         if (framed) {
-            DimDesktop();
-            SetColours(Palette().WindowText, Palette().WindowBack);
-            DrawFrame(x, y, x + innerWidth + 3, y + shown + 1, title);
+            DimDesktop(con);
+            SetColours(con, con.Palette.WindowText, con.Palette.WindowBack);
+            DrawFrame(con, x, y, x + innerWidth + 3, y + shown + 1, title);
         }
         framed = false;  // an action's window closes onto this one, frame and all
-        SetColours(Palette().ValueText, Palette().WindowBack);
-        ClearBox(x + 1, y + 1, x + innerWidth + 2, y + shown);
+        SetColours(con, con.Palette.ValueText, con.Palette.WindowBack);
+        ClearBox(con, x + 1, y + 1, x + innerWidth + 2, y + shown);
         for (int j = 1; j <= shown; ++j) {
-            GotoXY(valueColumn, y + j);
-            ShowValue(rows[static_cast<std::size_t>(j - 1)].Value);
+            GotoXY(con, valueColumn, y + j);
+            ShowValue(con, rows[static_cast<std::size_t>(j - 1)].Value);
         }
         for (;;) {
-            SetTextColor(Palette().WindowText);
-            selection = PickList(x + 2, y + 1, rows, selection, exitKeys, result.Key, shown);
+            SetTextColor(con, con.Palette.WindowText);
+            selection = PickList(con, x + 2, y + 1, rows, selection, exitKeys, result.Key, shown);
             if (selection == 0) return result;
             const Row& chosen = rows[static_cast<std::size_t>(selection - 1)];
             if (std::holds_alternative<Line>(chosen.Value)) {
@@ -297,36 +297,36 @@ FormResult RunForm(int x, int y, std::string_view title, const Rows& rows, int s
                 if (action->Run && action->Run()) result.Changed = true;
                 break;  // shown again, on the same row
             }
-            GotoXY(valueColumn, y + selection);
-            if (EditValue(chosen.Value)) result.Changed = true;
-            SetColours(Palette().ValueText, Palette().WindowBack);
-            GotoXY(valueColumn, y + selection);
-            ShowValue(chosen.Value);
+            GotoXY(con, valueColumn, y + selection);
+            if (EditValue(con, chosen.Value)) result.Changed = true;
+            SetColours(con, con.Palette.ValueText, con.Palette.WindowBack);
+            GotoXY(con, valueColumn, y + selection);
+            ShowValue(con, chosen.Value);
         }
     }
 }
 
-bool EditLine(const TextField& field) {
+bool EditLine(Console& con, const TextField& field) {
     if (!field.Bytes) return false;
-    return EditField(field.Bytes, field.Capacity, field.Capacity, field.Password);
+    return EditField(con, field.Bytes, field.Capacity, field.Capacity, field.Password);
 }
 
-bool EditNumber(const NumberField& field) {
+bool EditNumber(Console& con, const NumberField& field) {
     if (!field.Bytes) return false;
     const int width = field.Width;
     std::uint8_t* number = field.Bytes;
-    const int x0 = WhereX(), y0 = WhereY();
+    const int x0 = WhereX(con), y0 = WhereY(con);
     std::string shown = std::to_string(ReadWord(number));
     std::uint8_t text[1 + runtime::MaxTextLength] = {};
     WriteTextValue(text, shown);
-    const bool stored = EditField(text, static_cast<int>(runtime::MaxTextLength), width, false);
+    const bool stored = EditField(con, text, static_cast<int>(runtime::MaxTextLength), width, false);
     std::string edited = ReadText(text, static_cast<int>(runtime::MaxTextLength));
     WriteWord(number, static_cast<std::uint16_t>(static_cast<std::uint32_t>(runtime::TextToLong(edited)) & 0xFFFF));
     // Blanks over the whole field, and over a longer text the editor showed.
-    GotoXY(x0, y0);
+    GotoXY(con, x0, y0);
     std::string value = runtime::LongToText(static_cast<std::int16_t>(ReadWord(number)));
-    WriteText(runtime::PadRight(value, std::max({width, Length(shown), Length(edited)})));
-    GotoXY(x0, y0);
+    WriteText(con, runtime::PadRight(value, std::max({width, Length(shown), Length(edited)})));
+    GotoXY(con, x0, y0);
     return stored;
 }
 
@@ -336,13 +336,13 @@ bool ToggleFlag(const YesNoField& field) {
     return true;
 }
 
-void ShowValue(const Binding& value) {
+void ShowValue(Console& con, const Binding& value) {
     if (const auto* flag = std::get_if<YesNoField>(&value)) {
-        if (flag->Byte) WriteText(*flag->Byte != 0 ? "Yes" : "No ");
+        if (flag->Byte) WriteText(con, *flag->Byte != 0 ? "Yes" : "No ");
     } else if (const auto* text = std::get_if<TextField>(&value)) {
-        if (text->Bytes) WriteText(Masked(ReadText(text->Bytes, text->Capacity), text->Password));
+        if (text->Bytes) WriteText(con, Masked(ReadText(text->Bytes, text->Capacity), text->Password));
     } else if (const auto* number = std::get_if<NumberField>(&value)) {
-        if (number->Bytes) WriteText(runtime::LongToText(static_cast<std::int16_t>(ReadWord(number->Bytes))));
+        if (number->Bytes) WriteText(con, runtime::LongToText(static_cast<std::int16_t>(ReadWord(number->Bytes))));
     }
 }
 

@@ -118,7 +118,7 @@ private:
 // it, and key receives the one that did (Key{} for an empty list). A key passed on from an error
 // box (console.h) ends it only when it is one of exitKeys, and is dropped otherwise. The result is
 // the row chosen with Enter, else 0.
-int PickList(int x, int y, const Rows& list, int selection, const platform::KeySet& exitKeys,
+int PickList(Console& con, int x, int y, const Rows& list, int selection, const platform::KeySet& exitKeys,
              platform::Key& key, int rows);
 
 // How a form ended.
@@ -132,19 +132,19 @@ struct FormResult {
 // framed. Enter edits a value in place, runs an action (the form then shows itself again, frame
 // aside, on the same row) or chooses a line, which ends the form; Escape and the exit keys end
 // it. It saves and restores no screen.
-FormResult RunForm(int x, int y, std::string_view title, const Rows& rows, int selection, bool framed,
+FormResult RunForm(Console& con, int x, int y, std::string_view title, const Rows& rows, int selection, bool framed,
                    const platform::KeySet& exitKeys = {});
 
 // The field editors work at the cursor. EditLine edits a text (masked for a password) in a field
 // of its capacity; Enter stores the trimmed text, Escape keeps the old one. True when stored.
-bool EditLine(const TextField& field);
+bool EditLine(Console& con, const TextField& field);
 // Edits the number as unsigned text in a field of its width; Enter stores the low 16 bits of the
 // text's value (0 for a text that is not a number). True when stored.
-bool EditNumber(const NumberField& field);
+bool EditNumber(Console& con, const NumberField& field);
 // 0 becomes 1, anything else 0. True when toggled (a bound byte).
 bool ToggleFlag(const YesNoField& field);
 // Writes the value unpadded in the current colours: "Yes" or "No ", the text, one asterisk per
 // character of a password, or the signed number; nothing for a heading, an action or a line.
-void ShowValue(const Binding& value);
+void ShowValue(Console& con, const Binding& value);
 
 }  // namespace ruvo::tui

@@ -10,44 +10,41 @@
 
 namespace ruvo::tui {
 
-// The palette of the console in use.
-inline PaletteRoles& Palette() { return TheConsole().Palette; }
-
 // Shadows and dimmed windows: dark grey on black, whatever the palette.
 constexpr std::uint8_t DimAttr = 0x08;
 
 // True unless the current terminal is monochrome (no terminal: colour).
 bool IsColourScreen();
 // Fills the palette from the colour or the monochrome set; call it once the terminal is installed.
-void SetPalette();
+void SetPalette(Console& con);
 
 // The stack of saved pages. PopScreen on an empty stack does nothing; neither touches the cursor
 // or the colours.
-void PushScreen();
-void PopScreen();
-std::size_t ScreenDepth();
+void PushScreen(Console& con);
+void PopScreen(Console& con);
+std::size_t ScreenDepth(Console& con);
 
 // Rows 3-23: every cell whose attribute is not the desktop's becomes DimAttr.
-void DimDesktop();
+void DimDesktop(Console& con);
 // Blanks in the current colours.
-void ClearBox(int x1, int y1, int x2, int y2);
+void ClearBox(Console& con, int x1, int y1, int x2, int y2);
 // DimAttr on columns x1 + 2 to x2 + 2 of rows y1 + 1 to y2 + 1; characters stay.
-void BoxShadow(int x1, int y1, int x2, int y2);
+void BoxShadow(Console& con, int x1, int y1, int x2, int y2);
 // Shadow, a box in the current colours, a half-block frame in the bright form of its background,
 // and the title right-aligned on the top edge in TitleText.
-void DrawFrame(int x1, int y1, int x2, int y2, std::string_view title);
+void DrawFrame(Console& con, int x1, int y1, int x2, int y2, std::string_view title);
 // The whole screen: rules on rows 2 and 24, the pattern on 3-23, the two texts centred on rows
 // 12 and 14; rows 1 and 25 blank.
-void DrawDesktop(std::string_view title, std::string_view secondLine);
+void DrawDesktop(Console& con, std::string_view title, std::string_view secondLine);
 // Row 1: the text right-aligned in StatusText, the key name before each "=" in TitleText.
-void StatusLine(std::string_view text);
+void StatusLine(Console& con, std::string_view text);
 // A centred box with one line per ";"-separated piece. Does not wait and saves nothing.
-void MessageBox(std::string_view text);
+void MessageBox(Console& con, std::string_view text);
 // The box with "Press any key to continue...", one key read, the screen put back. A named key
 // other than Enter, Escape and Backspace is passed on to the next list (console.h).
-void ErrorBox(std::string_view text);
+void ErrorBox(Console& con, std::string_view text);
 // Yes or No under the question; Escape starts again on Yes, only Enter answers. The screen is put
 // back before it returns.
-bool AskYesNo(std::string_view question);
+bool AskYesNo(Console& con, std::string_view question);
 
 }  // namespace ruvo::tui

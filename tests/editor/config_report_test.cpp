@@ -35,7 +35,7 @@ class ConfigReportTest : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
-        tui::SetPalette();
+        tui::SetPalette(con);
         Settings = GoldenConfig();
     }
     std::string ReportFile() const { return WorkDir / "RUVOCFG.TXT"; }
@@ -119,15 +119,15 @@ TEST_F(ConfigReportTest, DamagedLengthBytesPrintNoMoreThanTheField) {
 }
 
 TEST_F(ConfigReportTest, WrittenToTheCurrentDirectory) {
-    WriteConfigReport(Settings);
+    WriteConfigReport(con, Settings);
     EXPECT_EQ(ReadFile(ReportFile()), ConfigReport(Settings));
     EXPECT_FALSE(std::filesystem::exists(ConfigDir / "RUVOCFG.TXT"));
-    EXPECT_EQ(tui::ScreenDepth(), 0u);
+    EXPECT_EQ(tui::ScreenDepth(con), 0u);
 }
 
 TEST_F(ConfigReportTest, OneThatCannotBeCreatedIsSkippedSilently) {
     std::filesystem::create_directory(ReportFile());
-    WriteConfigReport(Settings);  // no box: the script holds no key for one
+    WriteConfigReport(con, Settings);  // no box: the script holds no key for one
     EXPECT_TRUE(std::filesystem::is_directory(ReportFile()));
     EXPECT_TRUE(Moments.empty());
 }
@@ -136,12 +136,12 @@ TEST_F(ConfigReportTest, OneThatCannotBeWrittenWholeIsRemoved) {
     Keys({Typed(' ')});
     {
         test::FileSizeLimit limit(1000);
-        WriteConfigReport(Settings);
+        WriteConfigReport(con, Settings);
     }
     EXPECT_FALSE(std::filesystem::exists(ReportFile()));
     ASSERT_EQ(Moments.size(), 1u);
     EXPECT_TRUE(Shows(Moments[0].Screen, "Unable to write `RUVOCFG.TXT'"));
-    EXPECT_EQ(tui::ScreenDepth(), 0u);
+    EXPECT_EQ(tui::ScreenDepth(con), 0u);
 }
 
 // From the main menu: F10 and a typed capital D write the report; d does not.
@@ -152,9 +152,9 @@ TEST_F(EditorTest, F10AndCapitalDInTheMainMenuWriteTheReport) {
     ASSERT_EQ(Run(), 0);
     const std::string first = ReadFile(WorkDir / "RUVOCFG.TXT");
     ASSERT_FALSE(first.empty());
-    const std::uint8_t bar = tui::Palette().BarText + 16 * tui::Palette().BarBack;
+    const std::uint8_t bar = con.Palette.BarText + 16 * con.Palette.BarBack;
     EXPECT_EQ(Moments.back().Screen.At(5, 5).Attr, bar);  // "Global"
-    EXPECT_EQ(Moments.back().Screen.At(5, 7).Attr, tui::Palette().WindowText + 16 * tui::Palette().WindowBack);
+    EXPECT_EQ(Moments.back().Screen.At(5, 7).Attr, con.Palette.WindowText + 16 * con.Palette.WindowBack);
 
     std::filesystem::remove(WorkDir / "RUVOCFG.TXT");
     ResetToolkit();

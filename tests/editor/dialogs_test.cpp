@@ -15,7 +15,7 @@ class DialogTest : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
-        tui::SetPalette();
+        tui::SetPalette(con);
     }
 };
 
@@ -54,15 +54,15 @@ TEST_F(DialogTest, FlagDialogsRebuildTheWordFromTheirSwitches) {
         word.Set(c.Before);
         bool changed = false;
         switch (c.Kind) {
-        case Dialog::Attributes: changed = EditAttributes(word); break;
-        case Dialog::NodelinkTic: changed = EditTicFlags(word, store::NodelinkTicDialog); break;
-        case Dialog::FeedTic: changed = EditTicFlags(word, store::FeedTicDialog); break;
-        case Dialog::Management: changed = EditManagement(word); break;
+        case Dialog::Attributes: changed = EditAttributes(con, word); break;
+        case Dialog::NodelinkTic: changed = EditTicFlags(con, word, store::NodelinkTicDialog); break;
+        case Dialog::FeedTic: changed = EditTicFlags(con, word, store::FeedTicDialog); break;
+        case Dialog::Management: changed = EditManagement(con, word); break;
         }
         EXPECT_EQ(word.Get(), c.After) << c.Name;
         EXPECT_EQ(changed, c.Modified) << c.Name;
         EXPECT_EQ(Term.KeysLeft(), 0u) << c.Name;
-        EXPECT_EQ(tui::ScreenDepth(), 0u) << c.Name;
+        EXPECT_EQ(tui::ScreenDepth(con), 0u) << c.Name;
     }
 }
 
@@ -70,7 +70,7 @@ TEST_F(DialogTest, TheFlagDialogShowsItsSwitchesCentred) {
     store::Word16LE word;
     word.Set(0x0102);
     Keys({Esc});
-    EditAttributes(word);
+    EditAttributes(con, word);
     ASSERT_EQ(Moments.size(), 1u);
     const Page& p = Moments[0].Screen;
     // Four switches, captions up to 9 characters: innerWidth 13; centred, the frame spans
@@ -96,7 +96,7 @@ TEST_F(DialogTest, ForwardListsComeBackWholeWithTheEditedEntry) {
     Keys({Down});
     EnterText("@AREAS.BBS");
     Keys({Esc});
-    EXPECT_TRUE(EditForwardLists(feed.ForwardLists));
+    EXPECT_TRUE(EditForwardLists(con, feed.ForwardLists));
     EXPECT_EQ(std::memcmp(&feed, &expected, sizeof feed), 0);
     ASSERT_FALSE(Moments.empty());
     EXPECT_TRUE(Shows(Moments[0].Screen, " Forward Lists "));
@@ -113,14 +113,14 @@ TEST_F(DialogTest, ExtraLinesEditOnlyTheBlockTheyAreGiven) {
     DownBy(9);
     EnterText("ten");
     Keys({Esc});
-    EditExtraLines(c.MsgAreaCtlExtra, "Msg Extra");
+    EditExtraLines(con, c.MsgAreaCtlExtra, "Msg Extra");
     store::GlobalConfig expected = before;
     expected.MsgAreaCtlExtra.Line[9].Set("ten");
     EXPECT_EQ(Bytes(c), Bytes(expected));
     EXPECT_TRUE(Shows(Moments[0].Screen, " Msg Extra "));
     // A new dialog shows the block it is given, not the last one shown.
     Keys({Esc});
-    EditExtraLines(c.FileAreaCtlExtra, "File Extra");
+    EditExtraLines(con, c.FileAreaCtlExtra, "File Extra");
     EXPECT_TRUE(Shows(Moments.back().Screen, "file five"));
     EXPECT_FALSE(Shows(Moments.back().Screen, "ten"));
     EXPECT_EQ(Bytes(c), Bytes(expected));
@@ -152,10 +152,10 @@ TEST_F(DialogTest, ListsHaveTheirRowCounts) {
     Tables t;
     store::GlobalConfig& c = t.C;
     const std::pair<tui::Rows, int> counts[] = {
-        {MainRows(c), 7}, {GlobalRows(c), 4}, {GeneralRows(c), 12}, {FilenamesRows(c), 10}, {TemplateRows(c), 5},
-        {LogRows(c), 3}, {AreasRows(c), 2}, {EchomailRows(c), 3}, {FileAreaRows(c), 3}, {MessageRows(c), 14},
-        {FilesRows(c), 7}, {AnnounceRows(c), 7}, {GenerateRows(c), 7}, {SecurityRows(c), 16}, {ManagerRows(c), 4},
-        {EchoFeedRows(t.Echo), 13}, {FileFeedRows(t.File), 13}, {NodelinkRows(t.Link, t.Akas), 10},
+        {MainRows(con, c), 7}, {GlobalRows(con, c), 4}, {GeneralRows(con, c), 12}, {FilenamesRows(c), 10}, {TemplateRows(c), 5},
+        {LogRows(c), 3}, {AreasRows(con, c), 2}, {EchomailRows(c), 3}, {FileAreaRows(c), 3}, {MessageRows(c), 14},
+        {FilesRows(c), 7}, {AnnounceRows(c), 7}, {GenerateRows(con, c), 7}, {SecurityRows(con, c), 16}, {ManagerRows(con, c), 4},
+        {EchoFeedRows(con, t.Echo), 13}, {FileFeedRows(con, t.File), 13}, {NodelinkRows(con, t.Link, t.Akas), 10},
         {ProtectedAreaRows(t.Area), 4}, {SwitchRows(store::AttributeDialog, t.Switches), 4},
         {SwitchRows(store::ManagementDialog, t.Switches), 5}, {SwitchRows(store::NodelinkTicDialog, t.Switches), 7},
         {SwitchRows(store::FeedTicDialog, t.Switches), 7}, {ForwardListRows(t.Forward), 3},
@@ -176,16 +176,16 @@ TEST_F(DialogTest, TextRowsAreNeverWiderThanTheirFields) {
     };
     auto base = [](const auto& r) { return reinterpret_cast<const std::uint8_t*>(&r); };
     const Record records[] = {
-        {EchoFeedRows(t.Echo), base(t.Echo), sizeof t.Echo},
-        {FileFeedRows(t.File), base(t.File), sizeof t.File},
-        {NodelinkRows(t.Link, t.Akas), base(t.Link), sizeof t.Link},
+        {EchoFeedRows(con, t.Echo), base(t.Echo), sizeof t.Echo},
+        {FileFeedRows(con, t.File), base(t.File), sizeof t.File},
+        {NodelinkRows(con, t.Link, t.Akas), base(t.Link), sizeof t.Link},
         {ProtectedAreaRows(t.Area), base(t.Area), sizeof t.Area},
         {ForwardListRows(t.Forward), base(t.Forward), sizeof t.Forward},
         {ExtraLineRows(t.Extra), base(t.Extra), sizeof t.Extra},
         {AkaRows(t.Akas), base(t.Akas), sizeof t.Akas},
-        {GeneralRows(t.C), base(t.C), sizeof t.C},
-        {SecurityRows(t.C), base(t.C), sizeof t.C},
-        {GenerateRows(t.C), base(t.C), sizeof t.C},
+        {GeneralRows(con, t.C), base(t.C), sizeof t.C},
+        {SecurityRows(con, t.C), base(t.C), sizeof t.C},
+        {GenerateRows(con, t.C), base(t.C), sizeof t.C},
     };
     for (const Record& r : records) {
         for (const tui::Row& row : r.Rows) {
@@ -200,16 +200,16 @@ TEST_F(DialogTest, TextRowsAreNeverWiderThanTheirFields) {
         const tui::Row& row = rows[static_cast<std::size_t>(n - 1)];
         return Kind(row) + std::to_string(tui::ValueWidth(row.Value));
     };
-    EXPECT_EQ(spec(EchoFeedRows(t.Echo), 1), "S20");
-    EXPECT_EQ(spec(EchoFeedRows(t.Echo), 3), "P8");
-    EXPECT_EQ(spec(EchoFeedRows(t.Echo), 8), "S26");
+    EXPECT_EQ(spec(EchoFeedRows(con, t.Echo), 1), "S20");
+    EXPECT_EQ(spec(EchoFeedRows(con, t.Echo), 3), "P8");
+    EXPECT_EQ(spec(EchoFeedRows(con, t.Echo), 8), "S26");
     EXPECT_EQ(spec(ProtectedAreaRows(t.Area), 1), "S60");
     EXPECT_EQ(spec(ForwardListRows(t.Forward), 3), "S60");
     EXPECT_EQ(spec(ExtraLineRows(t.Extra), 10), "S24");
     EXPECT_EQ(spec(AkaRows(t.Akas), 1), "S20");
-    EXPECT_EQ(spec(GeneralRows(t.C), 1), "S35");
-    EXPECT_EQ(spec(GeneralRows(t.C), 12), "N1");
-    EXPECT_EQ(spec(SecurityRows(t.C), 8), "S26");
+    EXPECT_EQ(spec(GeneralRows(con, t.C), 1), "S35");
+    EXPECT_EQ(spec(GeneralRows(con, t.C), 12), "N1");
+    EXPECT_EQ(spec(SecurityRows(con, t.C), 8), "S26");
     EXPECT_EQ(std::get<tui::TextField>(ForwardListRows(t.Forward)[1].Value).Bytes, base(t.Forward[1]));
     EXPECT_EQ(std::get<tui::TextField>(AkaRows(t.Akas)[9].Value).Bytes, base(t.Akas.Akas[9]));
 }
@@ -231,10 +231,10 @@ TEST_F(DialogTest, GeneratedCaptionsAndSharedTicRows) {
     }
     EXPECT_EQ(node[5].Caption, "Accept files");
     EXPECT_EQ(feed[6].Caption, "Create `passthru' areas");
-    EXPECT_EQ(GeneralRows(t.C)[1].Caption, "\xC0 Msg attributes...");
-    EXPECT_EQ(SecurityRows(t.C)[6].Caption, "\xC3 Level");
-    EXPECT_EQ(Kind(GenerateRows(t.C)[0]), "");
-    EXPECT_EQ(EchoFeedRows(t.Echo)[2].Help, "Your password for this echomail feed's system");
+    EXPECT_EQ(GeneralRows(con, t.C)[1].Caption, "\xC0 Msg attributes...");
+    EXPECT_EQ(SecurityRows(con, t.C)[6].Caption, "\xC3 Level");
+    EXPECT_EQ(Kind(GenerateRows(con, t.C)[0]), "");
+    EXPECT_EQ(EchoFeedRows(con, t.Echo)[2].Help, "Your password for this echomail feed's system");
 }
 
 }  // namespace

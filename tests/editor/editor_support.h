@@ -91,9 +91,9 @@ protected:
         [[maybe_unused]] int rc = ::chdir(oldCwd_.c_str());
     }
 
-    void ResetToolkit() { console.Fresh(); }
+    void ResetToolkit() { test::Fresh(con); }
 
-    test::TestConsole console;
+    tui::Console con;
     store::GlobalConfig Settings{};  // a record for the pieces of the editor a test runs alone
 
     void Keys(std::initializer_list<Key> keys) { Term.Press(keys); }

@@ -15,7 +15,7 @@ TEST_F(ListEditorTest, AFifoOrADeviceInPlaceOfAListFileIsRefusedAtOnce) {
     test::Deadline deadline(30);
     const struct {
         const char* file;
-        void (*editor)();
+        void (*editor)(tui::Console&);
     } lists[] = {
         {"ECHOFEED.DAT", EditEchoFeeds},
         {"FILEFEED.DAT", EditFileFeeds},
@@ -59,10 +59,10 @@ TEST_F(ListEditorTest, ASaveAsAnotherUserSaysWhatItCouldNotKeep) {
         Keys({Down});
         Edit("Another Sysop");
         Keys({Esc, Enter});  // Yes to "Save changes?"
-        EditNodelinks();
+        EditNodelinks(con);
         struct stat st;
         if (::stat(path.c_str(), &st) != 0) return std::string("[gone]");
-        std::string text = platform::RowBytes(tui::Screen(), 1);
+        std::string text = platform::RowBytes(con.Page, 1);
         text.erase(0, text.find_first_not_of(' '));
         return text + (st.st_gid == test::SharedGroup ? " (group kept)" : " (group lost)");
     });
@@ -123,7 +123,7 @@ TEST_F(ListEditorTest, AListSaveKilledAtEveryWriteLeavesTheOldOrTheNewFile) {
         Keys({Down});
         Edit("Another Sysop");
         Keys({Esc, Enter});  // Yes to "Save changes?"
-        EditNodelinks();
+        EditNodelinks(con);
     };
     WriteBytes(path, old);
     ASSERT_EQ(test::RunStoppedAfter(0, save), 0);

@@ -88,13 +88,13 @@ protected:
         terminal = std::make_unique<platform::HeadlessTerminal>(true);
         platform::SetCurrentTerminal(terminal.get());
         terminal->OnRead(&ListEditorTest::Record, this);
-        console.Fresh();
-        tui::DrawDesktop("Ruvo", "list editor tests");
+        test::Fresh(con);
+        tui::DrawDesktop(con, "Ruvo", "list editor tests");
     }
 
     void TearDown() override {
         platform::SetCurrentTerminal(nullptr);
-        while (tui::ScreenDepth() > 0) tui::PopScreen();
+        while (tui::ScreenDepth(con) > 0) tui::PopScreen(con);
         (void)::chdir(oldCwd.c_str());
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
@@ -122,13 +122,13 @@ protected:
     }
 
     // Runs an editor; every key of the script must be used, and the screen must be as found.
-    void Run(void (*editor)()) {
-        const platform::Page before = tui::Screen();
-        const std::size_t depth = tui::ScreenDepth();
-        editor();
+    void Run(void (*editor)(tui::Console&)) {
+        const platform::Page before = con.Page;
+        const std::size_t depth = tui::ScreenDepth(con);
+        editor(con);
         EXPECT_EQ(terminal->KeysLeft(), 0u) << "keys left over in the script";
-        EXPECT_EQ(tui::ScreenDepth(), depth);
-        EXPECT_TRUE(tui::Screen() == before) << "the editor did not leave the screen as it found it";
+        EXPECT_EQ(tui::ScreenDepth(con), depth);
+        EXPECT_TRUE(con.Page == before) << "the editor did not leave the screen as it found it";
     }
 
     // The text of a screen (code page 437 bytes), rows joined by line ends.
@@ -145,7 +145,7 @@ protected:
         return n;
     }
 
-    test::TestConsole console;
+    tui::Console con;
     std::string dir, oldCwd;
     std::unique_ptr<platform::HeadlessTerminal> terminal;
     std::vector<platform::Page> screens;  // the page at every key wait, in order

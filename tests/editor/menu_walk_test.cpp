@@ -183,7 +183,7 @@ TEST_F(EditorTest, ThePositionedMenusCascadeFromTheTopLeft) {
     EXPECT_EQ(platform::RowBytes(manager, 11).substr(10, 9), " Manager ");
     // Captions start one column inside the frame; the bar is on the first row.
     EXPECT_EQ(platform::RowBytes(global, 7).substr(6, 8), "General ");
-    EXPECT_EQ(global.At(7, 7).Attr, tui::Palette().BarText + 16 * tui::Palette().BarBack);
+    EXPECT_EQ(global.At(7, 7).Attr, con.Palette.BarText + 16 * con.Palette.BarBack);
     // The main menu under the submenu is dimmed.
     EXPECT_EQ(global.At(5, 5).Attr, tui::DimAttr);
 }
@@ -203,7 +203,7 @@ TEST_F(EditorTest, OnlyTheMainMenuShowsF10ExportAndItComesBack) {
     EXPECT_TRUE(Shows(files, " Files "));
     EXPECT_EQ(platform::RowBytes(files, 25).substr(0, 27), "Check CRC on incoming files");
     EXPECT_EQ(platform::RowBytes(back, 1).substr(70), "F10=Export");
-    const std::uint8_t bar = tui::Palette().BarText + 16 * tui::Palette().BarBack;
+    const std::uint8_t bar = con.Palette.BarText + 16 * con.Palette.BarBack;
     EXPECT_EQ(back.At(5, 8).Attr, bar);  // "Files", the fourth row of "Main"
     EXPECT_FALSE(Shows(back, "Check CRC"));
 }
@@ -219,7 +219,7 @@ TEST_F(EditorTest, TheManagerSubmenuKeepsItsBarUntilItCloses) {
     Keys({Enter});                           // open it again: "Echo feeds"
     Keys({Esc, Esc});
     ASSERT_EQ(Run(), 0);
-    const std::uint8_t bar = tui::Palette().BarText + 16 * tui::Palette().BarBack;
+    const std::uint8_t bar = con.Palette.BarText + 16 * con.Palette.BarBack;
     const Moment* security = FirstShowing("Validate name");
     ASSERT_NE(security, nullptr);
     // The moment after the Security form closed: the bar on "Security", row 4 of "Manager".

@@ -18,7 +18,7 @@ class ReportDurabilityTest : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
-        tui::SetPalette();
+        tui::SetPalette(con);
         store::ApplyDefaults(Settings);
         feed.Rec.Address.Set("2:5020/1");
         feed.Rec.Name.Set("Areafix");
@@ -28,13 +28,13 @@ protected:
     struct Report {
         const char* Name;
         std::string (*Expected)(store::GlobalConfig&, const store::RecordNode<store::EchoFeed>*);
-        void (*Write)(store::GlobalConfig&, const store::RecordNode<store::EchoFeed>*);
+        void (*Write)(tui::Console&, store::GlobalConfig&, const store::RecordNode<store::EchoFeed>*);
     };
     static constexpr Report Reports[] = {
         {"RUVOCFG.TXT", [](store::GlobalConfig& c, const store::RecordNode<store::EchoFeed>*) { return ConfigReport(c); },
-         [](store::GlobalConfig& c, const store::RecordNode<store::EchoFeed>*) { WriteConfigReport(c); }},
+         [](tui::Console& con, store::GlobalConfig& c, const store::RecordNode<store::EchoFeed>*) { WriteConfigReport(con, c); }},
         {"ECHOFEED.TXT", [](store::GlobalConfig&, const store::RecordNode<store::EchoFeed>* f) { return EchoFeedReport(f); },
-         [](store::GlobalConfig&, const store::RecordNode<store::EchoFeed>* f) { WriteEchoFeedReport(f); }},
+         [](tui::Console& con, store::GlobalConfig&, const store::RecordNode<store::EchoFeed>* f) { WriteEchoFeedReport(con, f); }},
     };
 };
 
@@ -45,7 +45,7 @@ TEST_F(ReportDurabilityTest, APlantedLinkIsReplacedAndItsTargetKept) {
         WriteFile(target, "the file a link was planted at\n");
         ::chmod(target.c_str(), 0640);
         ASSERT_EQ(::symlink(target.c_str(), name.c_str()), 0);
-        report.Write(Settings, &feed);
+        report.Write(con, Settings, &feed);
         EXPECT_EQ(ReadFile(target), "the file a link was planted at\n");
         EXPECT_EQ(test::ModeOf(target), 0640u);
         struct stat st;
@@ -69,7 +69,7 @@ TEST_F(ReportDurabilityTest, AFailedWriteKeepsTheOldReportWhole) {
         Keys({Typed(' ')});
         {
             test::FileSizeLimit limit(100);  // shorter than either report
-            report.Write(Settings, &feed);
+            report.Write(con, Settings, &feed);
         }
         EXPECT_EQ(ReadFile(name), old);
         ASSERT_EQ(Moments.size(), 1u);

@@ -25,7 +25,7 @@ TEST_F(EditorTest, NoFileYesCreatesTheDefaultsAndOpensTheMainMenu) {
     EXPECT_TRUE(Shows(Moments[1].Screen, " Main "));
     EXPECT_EQ(Moments[1].NowMs, 2000u);
     EXPECT_EQ(Term.KeysLeft(), 0u);
-    EXPECT_EQ(tui::ScreenDepth(), 0u);
+    EXPECT_EQ(tui::ScreenDepth(con), 0u);
 }
 
 TEST_F(EditorTest, NoFileNoEndsWithoutAFile) {
@@ -33,7 +33,7 @@ TEST_F(EditorTest, NoFileNoEndsWithoutAFile) {
     EXPECT_EQ(Run(), 0);
     EXPECT_FALSE(std::filesystem::exists(ConfigFile()));
     EXPECT_EQ(Term.KeysLeft(), 0u);
-    EXPECT_EQ(tui::ScreenDepth(), 0u);
+    EXPECT_EQ(tui::ScreenDepth(con), 0u);
 }
 
 TEST_F(EditorTest, ALowerCaseFileIsFoundAndNotAskedFor) {
@@ -54,7 +54,7 @@ TEST_F(EditorTest, AMissingConfigDirCannotBeCreated) {
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(Shows(box->Screen, "Press any key to continue..."));
     EXPECT_EQ(Term.KeysLeft(), 0u);
-    EXPECT_EQ(tui::ScreenDepth(), 0u);
+    EXPECT_EQ(tui::ScreenDepth(con), 0u);
 }
 
 TEST_F(EditorTest, ADirectoryInPlaceOfTheFileIsUnreadableAndKept) {

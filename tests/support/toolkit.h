@@ -1,6 +1,6 @@
-// A console of the test's own, installed for as long as the test lives, so that no test sees
-// what another left: a blank page, no saved screens, the cursor and colours as at start-up.
-// Fresh() starts it again within a test, with the palette of the current terminal.
+// Each test fixture owns its console, so that no test sees what another left. Fresh puts one
+// back as at start-up (a blank page, no saved screens, the cursor and colours of a new console)
+// with the palette of the current terminal.
 #pragma once
 
 #include "tui/console.h"
@@ -8,16 +8,9 @@
 
 namespace ruvo::test {
 
-class TestConsole {
-public:
-    void Fresh() {
-        console_ = tui::Console{};
-        tui::SetPalette();
-    }
-
-private:
-    tui::Console console_;
-    tui::ConsoleInUse inUse_{console_};
-};
+inline void Fresh(tui::Console& con) {
+    con = tui::Console{};
+    tui::SetPalette(con);
+}
 
 }  // namespace ruvo::test

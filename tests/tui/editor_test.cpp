@@ -51,8 +51,8 @@ TEST_F(EditorTest, LineEditorKeys) {
     for (const Case& c : cases) {
         TextVar<35> name("Sysop");
         Run(c.keys);
-        GotoXY(10, 5);
-        const bool stored = EditLine(TextField{name.Bytes, 35});
+        GotoXY(con, 10, 5);
+        const bool stored = EditLine(con, TextField{name.Bytes, 35});
         EXPECT_EQ(name.Get(), c.stored);
         EXPECT_EQ(stored, c.modified) << c.stored;
         EXPECT_EQ(terminal->KeysLeft(), 0u);
@@ -62,8 +62,8 @@ TEST_F(EditorTest, LineEditorKeys) {
 TEST_F(EditorTest, LineEditorFieldOnScreen) {
     TextVar<35> name("Sysop");
     Run(Script({Home, EnterKey}));
-    GotoXY(10, 5);
-    EditLine(TextField{name.Bytes, 35});
+    GotoXY(con, 10, 5);
+    EditLine(con, TextField{name.Bytes, 35});
     ASSERT_EQ(snapshots.size(), 2u);
     const Snapshot& first = snapshots[0];
     EXPECT_EQ(Text(first.Screen, 5, 9, 45), " Sysop" + Repeat("░", 30) + " ");
@@ -73,11 +73,11 @@ TEST_F(EditorTest, LineEditorFieldOnScreen) {
     EXPECT_TRUE(first.CursorVisible);
     EXPECT_EQ(snapshots[1].CursorColumn, 10);
     // Afterwards the value in ValueText on WindowBack over the whole field, the cursor at its start.
-    EXPECT_EQ(Text(Screen(), 5, 10, 44), runtime::PadRight("Sysop", 35));
-    EXPECT_TRUE(AttrIs(Screen(), 5, 10, 44, 0x13));
-    EXPECT_EQ(WhereX(), 10);
-    EXPECT_EQ(WhereY(), 5);
-    EXPECT_FALSE(CursorVisible());
+    EXPECT_EQ(Text(con.Page, 5, 10, 44), runtime::PadRight("Sysop", 35));
+    EXPECT_TRUE(AttrIs(con.Page, 5, 10, 44, 0x13));
+    EXPECT_EQ(WhereX(con), 10);
+    EXPECT_EQ(WhereY(con), 5);
+    EXPECT_FALSE(CursorVisible(con));
 }
 
 TEST_F(EditorTest, FullFieldKeepsTheCursorOnTheLastCellAndPushesTheLastCharacterOut) {
@@ -92,8 +92,8 @@ TEST_F(EditorTest, FullFieldKeepsTheCursorOnTheLastCellAndPushesTheLastCharacter
         TextVar<5> text("abcde");
         snapshots.clear();
         Run(c.keys);
-        GotoXY(1, 1);
-        EditLine(TextField{text.Bytes, 5});
+        GotoXY(con, 1, 1);
+        EditLine(con, TextField{text.Bytes, 5});
         EXPECT_EQ(text.Get(), c.stored);
         EXPECT_EQ(snapshots.at(0).CursorColumn, 5);  // on the last character, not behind it
     }
@@ -105,7 +105,7 @@ TEST_F(EditorTest, BlanksAroundTheTextAreRemoved) {
     for (const Case& c : cases) {
         TextVar<20> text("old");
         Run(Script({c.typed, EnterKey}));
-        EditLine(TextField{text.Bytes, 20});
+        EditLine(con, TextField{text.Bytes, 20});
         EXPECT_EQ(text.Get(), c.stored) << '"' << c.typed << '"';
     }
 }
@@ -113,7 +113,7 @@ TEST_F(EditorTest, BlanksAroundTheTextAreRemoved) {
 TEST_F(EditorTest, BytesBehindTheLengthStay) {
     TextVar<10> text("abcdefgh");
     Run(Script({"x", EnterKey}));
-    EditLine(TextField{text.Bytes, 10});
+    EditLine(con, TextField{text.Bytes, 10});
     EXPECT_EQ(text.Bytes[0], 1);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.Bytes + 1), 8), "xbcdefgh");
 }
@@ -122,18 +122,18 @@ TEST_F(EditorTest, ALengthByteAboveTheCapacityIsReadAsTheCapacity) {
     TextVar<5> text("abcde");
     text.Bytes[0] = 200;
     Run(Script({"x", EscapeKey}));
-    EditLine(TextField{text.Bytes, 5});
+    EditLine(con, TextField{text.Bytes, 5});
     EXPECT_EQ(text.Bytes[0], 200);  // Escape changes nothing
     EXPECT_EQ(Text(snapshots.at(0).Screen, 1, 1, 6), "abcde ");
-    EXPECT_EQ(Text(Screen(), 1, 1, 6), "abcde ");
+    EXPECT_EQ(Text(con.Page, 1, 1, 6), "abcde ");
 
-    GotoXY(1, 1);
-    ShowValue(TextField{text.Bytes, 5});
-    EXPECT_EQ(WhereX(), 6);
+    GotoXY(con, 1, 1);
+    ShowValue(con, TextField{text.Bytes, 5});
+    EXPECT_EQ(WhereX(con), 6);
 
     Run(Script({EnterKey}));
-    GotoXY(1, 1);
-    EditLine(TextField{text.Bytes, 5});
+    GotoXY(con, 1, 1);
+    EditLine(con, TextField{text.Bytes, 5});
     EXPECT_EQ(text.Bytes[0], 5);
     EXPECT_EQ(text.Get(), "abcde");
 }
@@ -141,12 +141,12 @@ TEST_F(EditorTest, ALengthByteAboveTheCapacityIsReadAsTheCapacity) {
 TEST_F(EditorTest, PasswordsAreMasked) {
     TextVar<8> password("secret");
     Run(Script({End, "!", EnterKey}));
-    GotoXY(3, 3);
-    EditLine(TextField{password.Bytes, 8, true});
+    GotoXY(con, 3, 3);
+    EditLine(con, TextField{password.Bytes, 8, true});
     EXPECT_EQ(password.Get(), "secret!");
     EXPECT_EQ(Text(snapshots.at(0).Screen, 3, 3, 10), "******░░");
     EXPECT_EQ(Text(snapshots.at(2).Screen, 3, 3, 10), "*******░");
-    EXPECT_EQ(Text(Screen(), 3, 3, 11), "*******  ");
+    EXPECT_EQ(Text(con.Page, 3, 3, 11), "*******  ");
 }
 
 TEST_F(EditorTest, NumberEditor) {
@@ -166,15 +166,15 @@ TEST_F(EditorTest, NumberEditor) {
         // One byte in, so the number sits at an odd address.
         std::uint8_t buffer[4] = {0xEE, static_cast<std::uint8_t>(c.before & 0xFF), static_cast<std::uint8_t>(c.before >> 8), 0xEE};
         Run(c.keys);
-        GotoXY(20, 8);
-        const bool changed = EditNumber(NumberField{buffer + 1, 3});
+        GotoXY(con, 20, 8);
+        const bool changed = EditNumber(con, NumberField{buffer + 1, 3});
         std::int16_t stored = static_cast<std::int16_t>(buffer[1] | (buffer[2] << 8));
         EXPECT_EQ(stored, c.stored) << c.shown;
         EXPECT_EQ(buffer[0], 0xEE);
         EXPECT_EQ(buffer[3], 0xEE);
-        EXPECT_EQ(Text(Screen(), 8, 20, 19 + static_cast<int>(std::string_view(c.shown).size())), c.shown);
+        EXPECT_EQ(Text(con.Page, 8, 20, 19 + static_cast<int>(std::string_view(c.shown).size())), c.shown);
         EXPECT_EQ(changed, c.keys.back() == EnterKey);
-        tui::Screen() = Page{};
+        con.Page = Page{};
     }
 }
 
@@ -184,7 +184,7 @@ TEST_F(EditorTest, NumbersWrapToSixteenBits) {
     for (const Case& c : cases) {
         std::uint8_t number[2] = {0, 0};
         Run(Script({c.typed, EnterKey}));
-        EditNumber(NumberField{number, 5});
+        EditNumber(con, NumberField{number, 5});
         EXPECT_EQ(number[0] | (number[1] << 8), c.stored) << c.typed;
     }
 }
@@ -199,12 +199,12 @@ TEST_F(EditorTest, ALongNumberTextShortenedLeavesNothingBehindTheField) {
         {Script({"7", EscapeKey}), "7░░  ", 23},
     };
     for (const Case& c : cases) {
-        tui::Screen() = Page{};
+        con.Page = Page{};
         snapshots.clear();
         std::uint8_t number[2] = {0xFB, 0xFF};
         Run(c.keys);
-        GotoXY(20, 8);
-        EditNumber(NumberField{number, 3});
+        GotoXY(con, 20, 8);
+        EditNumber(con, NumberField{number, 3});
         ASSERT_EQ(snapshots.size(), c.keys.size());
         EXPECT_EQ(Text(snapshots[0].Screen, 8, 20, 24), "65531");
         const Snapshot& second = snapshots.back();
@@ -236,15 +236,15 @@ TEST_F(EditorTest, ShowValueWritesEachKindUnpadded) {
         {Action{}, "X", ""}, {Heading{}, "", ""}, {YesNoField{nullptr}, "B", ""}, {Line{}, "line", ""},
     };
     for (const Case& c : cases) {
-        tui::Screen() = Page{};
-        SetTextAttr(0x13);
-        GotoXY(1, 1);
-        WriteText("##########");
-        GotoXY(1, 1);
-        ShowValue(c.value);
+        con.Page = Page{};
+        SetTextAttr(con, 0x13);
+        GotoXY(con, 1, 1);
+        WriteText(con, "##########");
+        GotoXY(con, 1, 1);
+        ShowValue(con, c.value);
         const std::string shown = c.shown;
-        EXPECT_EQ(Text(Screen(), 1, 1, 10), shown + std::string(10 - shown.size(), '#')) << c.kind;
-        EXPECT_EQ(WhereX(), 1 + static_cast<int>(shown.size()));
+        EXPECT_EQ(Text(con.Page, 1, 1, 10), shown + std::string(10 - shown.size(), '#')) << c.kind;
+        EXPECT_EQ(WhereX(con), 1 + static_cast<int>(shown.size()));
     }
 }
 

@@ -38,21 +38,21 @@ TEST_F(FormTest, ValueWidthsComeFromTheFields) {
 
 TEST_F(FormTest, AnEmptyListDrawsNothingAndReadsNoKey) {
     platform::Key key = Typed('z');
-    EXPECT_EQ(PickList(5, 5, list, 1, {key::F10, Typed('D')}, key, 0), 0);
+    EXPECT_EQ(PickList(con, 5, 5, list, 1, {key::F10, Typed('D')}, key, 0), 0);
     EXPECT_EQ(key, platform::Key{});
-    const FormResult result = RunForm(0, 0, "Title", list, 1, true, {key::F10, Typed('D')});
+    const FormResult result = RunForm(con, 0, 0, "Title", list, 1, true, {key::F10, Typed('D')});
     EXPECT_EQ(result.Chosen, 0);
     EXPECT_EQ(result.Key, platform::Key{});
-    EXPECT_EQ(Screen(), Page{});
+    EXPECT_EQ(con.Page, Page{});
     EXPECT_EQ(terminal->ShowCount(), 0u);
 }
 
 TEST_F(FormTest, PickListDrawsRowsBarAndHelpLine) {
     Actions(5);
-    SetTextAttr(0x17);
+    SetTextAttr(con, 0x17);
     terminal->Press(EnterKey);
     platform::Key key;
-    EXPECT_EQ(PickList(5, 5, list, 2, {}, key, 0), 2);
+    EXPECT_EQ(PickList(con, 5, 5, list, 2, {}, key, 0), 2);
     EXPECT_EQ(key, key::Enter);
     const Page& shown = snapshots.at(0).Screen;
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(Text(shown, 4 + i, 4, 11), " Item " + std::to_string(i) + " ");
@@ -83,7 +83,7 @@ TEST_F(FormTest, PickListWrapsOnlyWhenEveryItemIsVisible) {
         Actions(c.count);
         Press(*terminal, c.keys);
         platform::Key key;
-        EXPECT_EQ(PickList(3, 3, list, c.selection, {}, key, c.rows), c.result) << c.count << " items from " << c.selection;
+        EXPECT_EQ(PickList(con, 3, 3, list, c.selection, {}, key, c.rows), c.result) << c.count << " items from " << c.selection;
         EXPECT_EQ(terminal->KeysLeft(), 0u);
     }
 }
@@ -103,7 +103,7 @@ TEST_F(FormTest, ExitKeysMatchKeysAndTypedCapitalsAreLetters) {
         terminal->Press(Typed('d'));
         for (platform::Key k : c.keys) terminal->Press(k);
         platform::Key key;
-        EXPECT_EQ(PickList(3, 3, list, 2, exits, key, 0), 0);
+        EXPECT_EQ(PickList(con, 3, 3, list, 2, exits, key, 0), 0);
         EXPECT_EQ(key, c.reported);
         EXPECT_EQ(terminal->KeysLeft(), 0u);
     }
@@ -111,32 +111,32 @@ TEST_F(FormTest, ExitKeysMatchKeysAndTypedCapitalsAreLetters) {
 
 TEST_F(FormTest, MovingTheBarRedrawsOnlyTwoRowsAndScrollingTheWholeWindow) {
     Actions(40);
-    SetTextAttr(0x17);
+    SetTextAttr(con, 0x17);
     // A mark on item 6's row, made while the list waits for its first key.
-    beforeRead = [](std::size_t n) {
-        if (n == 1) tui::Screen().At(3, 8).Char = '#';
+    beforeRead = [this](std::size_t n) {
+        if (n == 1) con.Page.At(3, 8).Char = '#';
     };
     terminal->Press({Down, EnterKey});
     platform::Key key;
-    EXPECT_EQ(PickList(3, 3, list, 1, {}, key, 18), 2);
-    EXPECT_EQ(Screen().At(3, 8).Char, '#');
-    EXPECT_EQ(Row(Screen(), 25), runtime::PadRight("Help 2", 80));
+    EXPECT_EQ(PickList(con, 3, 3, list, 1, {}, key, 18), 2);
+    EXPECT_EQ(con.Page.At(3, 8).Char, '#');
+    EXPECT_EQ(Row(con.Page, 25), runtime::PadRight("Help 2", 80));
 
     snapshots.clear();
-    SetTextAttr(0x17);  // the list's normal colours are those current at the call
+    SetTextAttr(con, 0x17);  // the list's normal colours are those current at the call
     terminal->Press({Down, EnterKey});
-    EXPECT_EQ(PickList(3, 3, list, 18, {}, key, 18), 19);
-    EXPECT_EQ(Screen().At(3, 8).Char, 'I');
-    EXPECT_EQ(Text(Screen(), 3, 3, 9), "Item 2 ");
-    EXPECT_EQ(Text(Screen(), 20, 3, 9), "Item 19");
-    EXPECT_TRUE(AttrIs(Screen(), 20, 3, 9, 0x70));
-    EXPECT_TRUE(AttrIs(Screen(), 19, 3, 9, 0x17));
+    EXPECT_EQ(PickList(con, 3, 3, list, 18, {}, key, 18), 19);
+    EXPECT_EQ(con.Page.At(3, 8).Char, 'I');
+    EXPECT_EQ(Text(con.Page, 3, 3, 9), "Item 2 ");
+    EXPECT_EQ(Text(con.Page, 20, 3, 9), "Item 19");
+    EXPECT_TRUE(AttrIs(con.Page, 20, 3, 9, 0x70));
+    EXPECT_TRUE(AttrIs(con.Page, 19, 3, 9, 0x17));
 }
 
 TEST_F(FormTest, RunFormStartsALongListWithTheSelectionOnTheLastRow) {
     Actions(40);
     terminal->Press(EnterKey);
-    const FormResult result = RunForm(0, 0, "Browse", list, 30, true);
+    const FormResult result = RunForm(con, 0, 0, "Browse", list, 30, true);
     EXPECT_EQ(result.Chosen, 30);
     EXPECT_EQ(result.Key, key::Enter);
     // innerWidth 8, 18 rows: frame columns 35-46, rows 3-22.
@@ -163,7 +163,7 @@ protected:
                                                ran.push_back(i);
                                                return false;
                                            }}, ""});
-        DrawDesktop("", "");
+        DrawDesktop(con, "", "");
     }
     TextVar<40> name{"Sysop"};
     std::uint8_t flag = 0;
@@ -173,7 +173,7 @@ protected:
 
 TEST_F(FormGeometryTest, CentredFrameCaptionsAndValues) {
     terminal->Press(EscapeKey);
-    const FormResult result = RunForm(0, 0, "Settings", list, 1, true);
+    const FormResult result = RunForm(con, 0, 0, "Settings", list, 1, true);
     EXPECT_EQ(result.Chosen, 0);
     EXPECT_EQ(result.Key, key::Escape);
     EXPECT_FALSE(result.Changed);
@@ -198,7 +198,7 @@ TEST_F(FormGeometryTest, CentredFrameCaptionsAndValues) {
 
 TEST_F(FormGeometryTest, GivenPositionAndNoFrame) {
     terminal->Press(EscapeKey);
-    RunForm(4, 3, "Settings", list, 1, false);
+    RunForm(con, 4, 3, "Settings", list, 1, false);
     const Page& shown = snapshots.at(0).Screen;
     // Not centred, no frame: the box from column 5 to 67, rows 4-16; captions at 6, values at 27.
     EXPECT_EQ(Text(shown, 3, 4, 68), Repeat("░", 65));
@@ -217,7 +217,7 @@ TEST_F(FormGeometryTest, EnterTogglesAndEditsInPlaceAndSaysItChanged) {
     Press(*terminal, Typing("Jo", {EnterKey}));
     Press(*terminal, {Down, Down, EnterKey});                           // the number
     Press(*terminal, Typing("12", {EnterKey, EscapeKey}));
-    const FormResult result = RunForm(0, 0, "Settings", list, 1, true);
+    const FormResult result = RunForm(con, 0, 0, "Settings", list, 1, true);
     EXPECT_EQ(result.Chosen, 0);
     EXPECT_EQ(result.Key, key::Escape);
     EXPECT_EQ(flag, 1);
@@ -235,16 +235,16 @@ TEST_F(FormGeometryTest, EnterTogglesAndEditsInPlaceAndSaysItChanged) {
     EXPECT_EQ(editing.CursorRow, 7);
     EXPECT_TRUE(editing.CursorVisible);
 
-    EXPECT_EQ(Text(Screen(), 7, 32, 72), runtime::PadRight("Jo", 41));
-    EXPECT_EQ(Text(Screen(), 8, 32, 35), "Yes ");
-    EXPECT_EQ(Text(Screen(), 9, 32, 38), "12     ");
-    EXPECT_TRUE(AttrIs(Screen(), 7, 32, 71, 0x13));
-    EXPECT_FALSE(CursorVisible());
+    EXPECT_EQ(Text(con.Page, 7, 32, 72), runtime::PadRight("Jo", 41));
+    EXPECT_EQ(Text(con.Page, 8, 32, 35), "Yes ");
+    EXPECT_EQ(Text(con.Page, 9, 32, 38), "12     ");
+    EXPECT_TRUE(AttrIs(con.Page, 7, 32, 71, 0x13));
+    EXPECT_FALSE(CursorVisible(con));
 }
 
 TEST_F(FormGeometryTest, EscapeLeavesEverythingAsItWas) {
     Press(*terminal, {Down, Down, EscapeKey});
-    const FormResult result = RunForm(0, 0, "Settings", list, 1, true);
+    const FormResult result = RunForm(con, 0, 0, "Settings", list, 1, true);
     EXPECT_EQ(result.Chosen, 0);
     EXPECT_FALSE(result.Changed);
 }
@@ -253,7 +253,7 @@ TEST_F(FormGeometryTest, ActionsRunTheirHandlerAndHeadingsDoNothing) {
     Press(*terminal, {Down, Down, Down, EnterKey});  // the heading
     Press(*terminal, {Down, EnterKey});              // Action 5
     Press(*terminal, {Down, EnterKey, EscapeKey});   // Action 6: the form came back on Action 5
-    const FormResult result = RunForm(0, 0, "Settings", list, 1, true);
+    const FormResult result = RunForm(con, 0, 0, "Settings", list, 1, true);
     EXPECT_EQ(ran, (std::vector<int>{5, 6}));
     EXPECT_EQ(result.Chosen, 0);
     EXPECT_EQ(result.Key, key::Escape);

@@ -101,9 +101,9 @@ protected:
         Reset();
     }
 
-    void Reset() { console.Fresh(); }
+    void Reset() { test::Fresh(con); }
 
-    test::TestConsole console;
+    tui::Console con;
 
     static void Record(platform::HeadlessTerminal& t, void* self) {
         TuiTest& test = *static_cast<TuiTest*>(self);
@@ -116,7 +116,7 @@ protected:
         for (int i = 1; i <= count; ++i) list.push_back({prefix + std::to_string(i), Line{}, "Help " + std::to_string(i)});
     }
 
-    const Page& Screen() const { return tui::Screen(); }
+    const Page& Screen() const { return con.Page; }
 
     std::unique_ptr<platform::HeadlessTerminal> terminal;
     // Every wait for a key, in order.
