@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     platform::SetCurrentTerminal(&terminal);
     terminal.OnRead(SayWhenSaving, nullptr);
     tui::Console con;
+    con.Terminal = &terminal;
     tui::SetPalette(con);
     if (kind == "config") {
         // Files, Check CRC switched; Escape twice; Yes to "Save changes?".

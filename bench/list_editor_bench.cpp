@@ -88,6 +88,7 @@ int main() {
     platform::HeadlessTerminal terminal(true);
     platform::SetCurrentTerminal(&terminal);
     tui::Console con;
+    con.Terminal = &terminal;
     tui::SetPalette(con);
     tui::DrawDesktop(con, "Ruvo", "benchmark");
 

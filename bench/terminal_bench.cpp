@@ -102,6 +102,7 @@ struct SampleForm {
 void RunSampleForm(platform::HeadlessTerminal& headless, SampleForm& form) {
     platform::SetCurrentTerminal(&headless);
     tui::Console con;
+    con.Terminal = &headless;
     tui::SetPalette(con);
     tui::DrawDesktop(con, "Ruvo Configuration Utility", "Version 0.30");
     tui::StatusLine(con, "F10=Export");

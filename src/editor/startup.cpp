@@ -104,8 +104,9 @@ std::string OfferSave(tui::Console& con, bool changed, const Session& session) {
 }  // namespace
 
 int RunEditor(platform::Terminal& terminal, const CommandLine& commandLine) {
-    platform::SetCurrentTerminal(&terminal);
+    platform::SetCurrentTerminal(&terminal);  // the one a run-time stop hands back
     tui::Console con;
+    con.Terminal = &terminal;
     tui::ReadCursorShape(con);
     store::InitConfigDir();
     if (commandLine.DetectDesqview) tui::DetectDesqview();

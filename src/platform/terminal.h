@@ -1,5 +1,5 @@
 // The seam between the program and the host. The program draws into the page (page.h) and asks
-// the current Terminal to show it and to read keys; the terminal backend on ncursesw and the
+// its console's Terminal to show it and to read keys; the terminal backend on ncursesw and the
 // headless backend for tests are the two implementations.
 #pragma once
 
@@ -113,7 +113,8 @@ public:
     virtual void Restore() = 0;
 };
 
-// The terminal in use; null until one is installed.
+// The terminal a run-time stop hands back (stop.h), and the crash paths with it; null until one
+// is installed. Everything else is handed its terminal.
 Terminal* CurrentTerminal();
 void SetCurrentTerminal(Terminal* terminal);
 

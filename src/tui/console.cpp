@@ -15,17 +15,16 @@ using platform::Page;
 
 bool ShapeVisible(std::uint16_t shape) { return (shape & HiddenShape) == 0; }
 
-platform::Terminal& Current() {
-    platform::Terminal* terminal = platform::CurrentTerminal();
-    if (!terminal) throw std::logic_error("no terminal is installed");
-    return *terminal;
+platform::Terminal& TerminalOf(const Console& con) {
+    if (!con.Terminal) throw std::logic_error("the console has no terminal");
+    return *con.Terminal;
 }
 
 void ShowPage(const Console& c) {
     // The page has no row 26: a cursor left just past the last cell is shown on it.
     int column = c.Column < 1 ? 1 : (c.Column > platform::PageColumns ? platform::PageColumns : c.Column);
     int row = c.Row < 1 ? 1 : (c.Row > platform::PageRows ? platform::PageRows : c.Row);
-    Current().Show(c.Page, column, row, ShapeVisible(c.Shape));
+    TerminalOf(c).Show(c.Page, column, row, ShapeVisible(c.Shape));
 }
 
 }  // namespace
@@ -41,7 +40,7 @@ platform::Key WaitKey(Console& con) {
     GiveUpSlice();
     for (;;) {
         ShowPage(con);
-        platform::Event event = Current().ReadEvent();
+        platform::Event event = TerminalOf(con).ReadEvent();
         if (event.Type == platform::Event::Kind::Key && !event.Key.IsNone()) return event.Key;
     }
 }
@@ -148,7 +147,7 @@ void ClearToEndOfLine(Console& con) {
 
 void Delay(Console& con, int ms) {
     ShowPage(con);
-    Current().Pause(ms);
+    TerminalOf(con).Pause(ms);
 }
 
 }  // namespace ruvo::tui

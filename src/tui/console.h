@@ -40,6 +40,7 @@ constexpr std::uint16_t HiddenShape = 0x2000;
 // and a key passed on to the next reader. A new console is as at start-up; whatever draws or
 // waits for a key is handed the console it works on.
 struct Console {
+    platform::Terminal* Terminal = nullptr;  // shows the page, delivers the keys
     platform::Page Page{};
     PaletteRoles Palette = ColourSet;
     std::vector<platform::Page> Saved;  // the top at the back

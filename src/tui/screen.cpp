@@ -31,12 +31,9 @@ void PutAttr(Console& con, int column, int row, std::uint8_t attr) {
 }  // namespace
 
 
-bool IsColourScreen() {
-    platform::Terminal* terminal = platform::CurrentTerminal();
-    return terminal == nullptr || terminal->IsColour();
-}
+bool IsColourScreen(const Console& con) { return con.Terminal == nullptr || con.Terminal->IsColour(); }
 
-void SetPalette(Console& con) { con.Palette = IsColourScreen() ? ColourSet : MonochromeSet; }
+void SetPalette(Console& con) { con.Palette = IsColourScreen(con) ? ColourSet : MonochromeSet; }
 
 void PushScreen(Console& con) { con.Saved.push_back(con.Page); }
 

@@ -13,9 +13,9 @@ namespace ruvo::tui {
 // Shadows and dimmed windows: dark grey on black, whatever the palette.
 constexpr std::uint8_t DimAttr = 0x08;
 
-// True unless the current terminal is monochrome (no terminal: colour).
-bool IsColourScreen();
-// Fills the palette from the colour or the monochrome set; call it once the terminal is installed.
+// True unless the console's terminal is monochrome (no terminal: colour).
+bool IsColourScreen(const Console& con);
+// Fills the palette from the colour or the monochrome set; call it once the terminal is set.
 void SetPalette(Console& con);
 
 // The stack of saved pages. PopScreen on an empty stack does nothing; neither touches the cursor

@@ -76,8 +76,8 @@ protected:
         oldCwd_ = ::getcwd(buffer, sizeof buffer) ? buffer : "/";
         ASSERT_EQ(::chdir(WorkDir.Path.c_str()), 0);
         ::setenv("RUVO", ConfigDir.Path.c_str(), 1);
+        con.Terminal = &Term;
         ResetToolkit();
-        platform::SetCurrentTerminal(&Term);
         Term.OnRead(
             [](platform::HeadlessTerminal& t, void* self) {
                 static_cast<EditorTest*>(self)->Moments.push_back({t.Shown(), t.NowMs()});

@@ -86,7 +86,7 @@ protected:
         store::ConfigDir = dir + "/";
 
         terminal = std::make_unique<platform::HeadlessTerminal>(true);
-        platform::SetCurrentTerminal(terminal.get());
+        con.Terminal = terminal.get();
         terminal->OnRead(&ListEditorTest::Record, this);
         test::Fresh(con);
         tui::DrawDesktop(con, "Ruvo", "list editor tests");

@@ -220,7 +220,7 @@ TEST_P(Pictures, MatchTheGoldenFile) {
     // The picture is taken where the script runs out: the program waits for one key more.
     EXPECT_THROW(editor::RunEditor(term, {}), platform::ScriptExhausted);
     const std::string picture = Picture(term);
-    platform::SetCurrentTerminal(&Term);  // the fixture's own, which outlives mono
+    platform::SetCurrentTerminal(&Term);  // not mono, which ends before the test
 
     const std::string path = PictureDir() + "/" + c.Name + ".txt";
     if (const char* update = std::getenv("RUVO_UPDATE_PICTURES"); update && *update) {

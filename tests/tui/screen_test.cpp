@@ -187,11 +187,11 @@ TEST_F(ScreenTest, PushDrawPopGivesTheScreenBackExactly) {
 }
 
 TEST_F(ScreenTest, PaletteFollowsTheTerminal) {
-    EXPECT_TRUE(IsColourScreen());
+    EXPECT_TRUE(IsColourScreen(con));
     EXPECT_EQ(con.Palette.WindowBack, 1);
     EXPECT_EQ(con.Palette.AlertBack, 4);
     Install(false);
-    EXPECT_FALSE(IsColourScreen());
+    EXPECT_FALSE(IsColourScreen(con));
     EXPECT_EQ(con.Palette.WindowBack, 0);
     EXPECT_EQ(con.Palette.TitleText, 15);
     EXPECT_EQ(con.Palette.ValueText, 15);

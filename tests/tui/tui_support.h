@@ -96,7 +96,7 @@ protected:
     // A fresh terminal, colour or monochrome, and the toolkit as at start-up.
     void Install(bool colour) {
         terminal = std::make_unique<platform::HeadlessTerminal>(colour);
-        platform::SetCurrentTerminal(terminal.get());
+        con.Terminal = terminal.get();
         terminal->OnRead(&TuiTest::Record, this);
         Reset();
     }
