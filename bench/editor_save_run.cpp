@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: editor_save_run config|nodelinks\n");
         return 2;
     }
-    store::InitConfigDir();
-    if (!store::BeginConfigRun(stderr, false)) return 1;
+    const std::string configDir = store::ConfigDirFromEnvironment();
+    if (!store::BeginConfigRun(configDir, stderr, false)) return 1;
     platform::HeadlessTerminal terminal(true);
     platform::SetCurrentTerminal(&terminal);
     terminal.OnRead(SayWhenSaving, nullptr);
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     tui::DrawDesktop(con, "Ruvo", "kill loop");
     // The first address edited, Escape, Yes to "Save changes?".
     terminal.Press({key::Enter, Typed('X'), key::Enter, key::Escape, key::Enter});
-    editor::EditNodelinks(con);
+    editor::EditNodelinks(con, configDir);
     platform::SetCurrentTerminal(nullptr);
     return terminal.KeysLeft() == 0 ? 0 : 1;
 }

@@ -62,12 +62,12 @@ struct Run {
     Clock::time_point start, end;
 };
 
-Run RunEditor(tui::Console& con, platform::HeadlessTerminal& terminal) {
+Run RunEditor(tui::Console& con, platform::HeadlessTerminal& terminal, const std::string& configDir) {
     waits.clear();
     terminal.OnRead(Stamp, nullptr);
     Run run;
     run.start = Clock::now();
-    editor::EditNodelinks(con);
+    editor::EditNodelinks(con, configDir);
     run.end = Clock::now();
     if (terminal.KeysLeft() != 0) {
         std::fprintf(stderr, "the key script was not used up\n");
@@ -83,7 +83,7 @@ int main() {
     if (!::mkdtemp(pattern.data())) return 1;
     const std::string dir = pattern;
     const std::string file = MakeNodelinkFile(dir);
-    store::ConfigDir = dir + "/";
+    const std::string configDir = dir + "/";
 
     platform::HeadlessTerminal terminal(true);
     platform::SetCurrentTerminal(&terminal);
@@ -98,7 +98,7 @@ int main() {
     for (int round = 0; round < Rounds; ++round) {
         // Load, F10, Esc, change the first address, Esc, Yes.
         terminal.Press({key::F10, key::Escape, key::Enter, Typed('X'), key::Enter, key::Escape, key::Enter});
-        Run a = RunEditor(con, terminal);
+        Run a = RunEditor(con, terminal, configDir);
         load = std::min(load, Seconds(a.start, waits[0]));
         browse = std::min(browse, Seconds(waits[0], waits[1]));
         back = std::min(back, Seconds(waits[1], waits[2]));
@@ -110,7 +110,7 @@ int main() {
         constexpr int Ups = 200;
         for (int i = 0; i < Ups; ++i) terminal.Press(key::Up);
         terminal.Press({key::Enter, key::Escape});
-        RunEditor(con, terminal);
+        RunEditor(con, terminal, configDir);
         const std::size_t atLast = static_cast<std::size_t>(Nodelinks) - 1;  // the wait before F10
         step = std::min(step, Seconds(waits[0], waits[atLast]) / (Nodelinks - 1));
         browseAtEnd = std::min(browseAtEnd, Seconds(waits[atLast], waits[atLast + 1]));

@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string config;
     if (!(flags & 2)) {
         store::GlobalConfig defaults;
-        store::ApplyDefaults(defaults);
+        store::ApplyDefaults(defaults, Dir + "/");
         config.assign(reinterpret_cast<const char*>(&defaults), sizeof defaults);
         if (flags & 1) {
             std::string_view given = in.Take(sizeof defaults);

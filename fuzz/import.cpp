@@ -95,8 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string cfg = Scratch + "/cfg/";
     FUZZ_CHECK(store::WriteFileAtomic(input, text));
 
-    store::ConfigDir = cfg;
-    FUZZ_CHECK(import::ImportLegacyConfig(input, Null, Null) == 0);
+    FUZZ_CHECK(import::ImportLegacyConfig(cfg, input, Null, Null) == 0);
 
     const Expected expected = Count(text);
     struct File {

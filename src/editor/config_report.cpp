@@ -66,7 +66,7 @@ std::string ConfigReport(store::GlobalConfig& c) {
     WriteMenuSection(report, GenerateRows(con, c), "GENERATE");
     WriteMenuSection(report, ExtraLineRows(c.MsgAreaCtlExtra), "MSGAREA.CTL/EXTRA");
     WriteMenuSection(report, ExtraLineRows(c.FileAreaCtlExtra), "FILEAREA.CTL/EXTRA");
-    WriteMenuSection(report, SecurityRows(con, c), "SECURITY");
+    WriteMenuSection(report, SecurityRows(con, c, std::string()), "SECURITY");  // no list file is opened
     WriteMenuSection(report, ExtraLineRows(c.IgnoreFromList), "IGNORE FROM");
     return std::move(report.Bytes);
 }

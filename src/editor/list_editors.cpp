@@ -147,10 +147,10 @@ bool EditList(tui::Console& con, const ListEditorKind<Record>& kind, store::Reco
 }
 
 template <class Record>
-void RunListEditor(tui::Console& con, const ListEditorKind<Record>& kind) {
+void RunListEditor(tui::Console& con, const ListEditorKind<Record>& kind, const std::string& configDir) {
     using Traits = store::ListFileTraits<Record>;
     const std::string fileName(Traits::FileName);
-    const std::string path = store::ConfigPath(Traits::FileName);
+    const std::string path = store::ConfigPath(configDir, Traits::FileName);
 
     store::RecordList<Record> list;
     store::FileIdentity read;  // the file as read: a save checks that no other program changed it
@@ -250,10 +250,10 @@ const ListEditorKind<store::ProtectedArea> ProtectedAreaEditor{
 
 }  // namespace
 
-void EditEchoFeeds(tui::Console& con) { RunListEditor(con, EchoFeedEditor); }
-void EditFileFeeds(tui::Console& con) { RunListEditor(con, FileFeedEditor); }
-void EditNodelinks(tui::Console& con) { RunListEditor(con, NodelinkEditor); }
-void EditProtectedAreas(tui::Console& con) { RunListEditor(con, ProtectedAreaEditor); }
+void EditEchoFeeds(tui::Console& con, const std::string& configDir) { RunListEditor(con, EchoFeedEditor, configDir); }
+void EditFileFeeds(tui::Console& con, const std::string& configDir) { RunListEditor(con, FileFeedEditor, configDir); }
+void EditNodelinks(tui::Console& con, const std::string& configDir) { RunListEditor(con, NodelinkEditor, configDir); }
+void EditProtectedAreas(tui::Console& con, const std::string& configDir) { RunListEditor(con, ProtectedAreaEditor, configDir); }
 
 void ShowListEditorKeys(tui::Console& con) {
     tui::StatusLine(con, "Ins=Add Del=Remove PgUp=Previous PgDn=Next F4=Export F10=Browse Esc=Done");

@@ -13,10 +13,11 @@
 
 namespace ruvo::editor {
 
-void EditEchoFeeds(tui::Console& con);       // ECHOFEED.DAT, from the Manager menu
-void EditFileFeeds(tui::Console& con);       // FILEFEED.DAT, from the Manager menu
-void EditNodelinks(tui::Console& con);       // NODELINK.DAT, from the Manager menu
-void EditProtectedAreas(tui::Console& con);  // PROTAREA.DAT, from the Security menu
+// Each on its file in configDir (ending in "/").
+void EditEchoFeeds(tui::Console& con, const std::string& configDir);       // ECHOFEED.DAT, from the Manager menu
+void EditFileFeeds(tui::Console& con, const std::string& configDir);       // FILEFEED.DAT, from the Manager menu
+void EditNodelinks(tui::Console& con, const std::string& configDir);       // NODELINK.DAT, from the Manager menu
+void EditProtectedAreas(tui::Console& con, const std::string& configDir);  // PROTAREA.DAT, from the Security menu
 
 // "Ins=Add Del=Remove PgUp=Previous PgDn=Next F4=Export F10=Browse Esc=Done" on the status line.
 void ShowListEditorKeys(tui::Console& con);

@@ -28,8 +28,7 @@ int main(int argc, char** argv) {
         }
         // Before the terminal is taken: a second editor on one configuration says so in one line
         // and ends, touching nothing.
-        store::InitConfigDir();
-        if (!store::BeginConfigRun(stderr, false)) return 1;
+        if (!store::BeginConfigRun(store::ConfigDirFromEnvironment(), stderr, false)) return 1;
         std::string error;
         std::unique_ptr<platform::Terminal> terminal = platform::OpenTerminal(error);
         if (!terminal) {

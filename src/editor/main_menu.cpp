@@ -8,11 +8,11 @@
 
 namespace ruvo::editor {
 
-bool MainMenu(tui::Console& con, store::GlobalConfig& c) {
+bool MainMenu(tui::Console& con, store::GlobalConfig& c, const std::string& configDir) {
     // F10 writes the report; a typed capital D stands in for it on terminals that keep F10 for
     // themselves.
     const platform::KeySet exportKeys{platform::key::F10, platform::Typed('D')};
-    const tui::Rows rows = MainRows(con, c);
+    const tui::Rows rows = MainRows(con, c, configDir);
     bool changed = false;
     int selection = 1;
     bool framed = true;

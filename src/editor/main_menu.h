@@ -1,13 +1,15 @@
 // The main menu; the cascading submenus and forms behind it are the tables of menu_tree.h.
 #pragma once
 
+#include <string>
+
 #include "store/global_config.h"
 #include "tui/console.h"
 
 namespace ruvo::editor {
 
 // Runs until Escape in the main menu. F10 (or a typed capital D) writes RUVOCFG.TXT. True when a
-// setting of c was changed.
-bool MainMenu(tui::Console& con, store::GlobalConfig& c);
+// setting of c was changed. The list editors open on the files of configDir.
+bool MainMenu(tui::Console& con, store::GlobalConfig& c, const std::string& configDir);
 
 }  // namespace ruvo::editor

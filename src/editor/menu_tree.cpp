@@ -27,7 +27,7 @@ constexpr std::string_view CtlAreaHelp =
 
 // Captions that begin with "\xC3 " (a branch) or "\xC0 " (the last branch) belong to the row above.
 // A list editor saves its own file: what is done there is no change of RUVO.DAT.
-tui::Rows MainRows(tui::Console& con, GlobalConfig& c) {
+tui::Rows MainRows(tui::Console& con, GlobalConfig& c, const std::string& configDir) {
     return {
         Action("Global", [&con, &c] { return FromMain(con, "Global", GlobalRows(con, c), {5, 6}); }),
         Action("Areas", [&con, &c] { return FromMain(con, "Areas", AreasRows(con, c), {5, 7}); }),
@@ -35,7 +35,7 @@ tui::Rows MainRows(tui::Console& con, GlobalConfig& c) {
         Action("Files", [&con, &c] { return FromMain(con, "Files", FilesRows(c)); }),
         Action("Announce", [&con, &c] { return FromMain(con, "Announce", AnnounceRows(c)); }),
         Action("Generate", [&con, &c] { return FromMain(con, "Generate", GenerateRows(con, c)); }),
-        Action("Manager", [&con, &c] { return FromMain(con, "Manager", ManagerRows(con, c), {5, 11}); }),
+        Action("Manager", [&con, &c, configDir] { return FromMain(con, "Manager", ManagerRows(con, c, configDir), {5, 11}); }),
     };
 }
 
@@ -180,7 +180,7 @@ tui::Rows GenerateRows(tui::Console& con, GlobalConfig& c) {
     };
 }
 
-tui::Rows SecurityRows(tui::Console& con, GlobalConfig& c) {
+tui::Rows SecurityRows(tui::Console& con, GlobalConfig& c, const std::string& configDir) {
     return {
         YesNo("Validate name", c.ValidateName, "Ensure `From' name is valid"),
         YesNo("Check for free-riders", c.CheckFreeRiders, "Drop areas carried by free-loaders only"),
@@ -200,16 +200,18 @@ tui::Rows SecurityRows(tui::Console& con, GlobalConfig& c) {
         YesNo("\xC3 Tic", c.DisableTic, "Disallow use of %TIC token"),
         YesNo("\xC3 Not linked", c.DisableNotLinked, "Disallow use of %NOTLINKED token and -N switch"),
         YesNo("\xC0 Rescan", c.DisableRescan, "Disallow use of %RESCAN token and -R switch"),
-        Action("Protected areas...", [&con] { EditProtectedAreas(con); return false; }, "Protect forward-requestable areas"),
+        Action("Protected areas...", [&con, configDir] { EditProtectedAreas(con, configDir); return false; },
+               "Protect forward-requestable areas"),
     };
 }
 
-tui::Rows ManagerRows(tui::Console& con, GlobalConfig& c) {
+tui::Rows ManagerRows(tui::Console& con, GlobalConfig& c, const std::string& configDir) {
     return {
-        Action("Echo feeds", [&con] { EditEchoFeeds(con); return false; }, "Define your uplinks for echomail areas"),
-        Action("File feeds", [&con] { EditFileFeeds(con); return false; }, "Define your uplinks for your file areas"),
-        Action("Nodelinks", [&con] { EditNodelinks(con); return false; }, "Define your downlinks"),
-        Action("Security", [&con, &c] { return OpenSavedWindow(con, "Security", SecurityRows(con, c)); }, "Security for nodes and areas"),
+        Action("Echo feeds", [&con, configDir] { EditEchoFeeds(con, configDir); return false; }, "Define your uplinks for echomail areas"),
+        Action("File feeds", [&con, configDir] { EditFileFeeds(con, configDir); return false; }, "Define your uplinks for your file areas"),
+        Action("Nodelinks", [&con, configDir] { EditNodelinks(con, configDir); return false; }, "Define your downlinks"),
+        Action("Security", [&con, &c, configDir] { return OpenSavedWindow(con, "Security", SecurityRows(con, c, configDir)); },
+               "Security for nodes and areas"),
     };
 }
 

@@ -50,8 +50,10 @@ constexpr std::string_view Notice = "Enter chooses, Esc goes back, F10 in the ma
     platform::Stop(platform::exitcode::ReadError, "RUVO.DAT is shorter than 6428 bytes");
 }
 
-// One run of the editor: the settings it edits and the RUVO.DAT they were read from.
+// One run of the editor: the configuration directory, the settings it edits and the RUVO.DAT they
+// were read from.
 struct Session {
+    std::string ConfigDir;  // from RUVO, ending in "/"
     store::GlobalConfig Config{};
     store::FileIdentity Read;  // a save checks that no other program changed the file since
 };
@@ -59,7 +61,7 @@ struct Session {
 // Loads RUVO.DAT into the session, creating it from the defaults when there is none and the user
 // agrees. Returns -1 when the settings are loaded, else the exit code.
 int LoadOrCreate(tui::Console& con, Session& session) {
-    switch (store::LoadConfig(session.Config, &session.Read)) {
+    switch (store::LoadConfig(session.ConfigDir, session.Config, &session.Read)) {
     case store::LoadResult::Ok: return -1;
     case store::LoadResult::Short: StopShort();
     case store::LoadResult::Unreadable:
@@ -69,13 +71,13 @@ int LoadOrCreate(tui::Console& con, Session& session) {
     case store::LoadResult::Missing: break;
     }
     if (!tui::AskYesNo(con, "`RUVO.DAT' not found, create?")) return 0;
-    store::ApplyDefaults(session.Config);
-    if (!store::SaveConfig(session.Config)) {
+    store::ApplyDefaults(session.Config, session.ConfigDir);
+    if (!store::SaveConfig(session.ConfigDir, session.Config)) {
         tui::ErrorBox(con, "Unable to create `RUVO.DAT';");
         return 1;
     }
     // The defaults reach the menus only by way of the file.
-    switch (store::LoadConfig(session.Config, &session.Read)) {
+    switch (store::LoadConfig(session.ConfigDir, session.Config, &session.Read)) {
     case store::LoadResult::Ok: return -1;
     case store::LoadResult::Short: StopShort();
     default:
@@ -90,12 +92,12 @@ int LoadOrCreate(tui::Console& con, Session& session) {
 // once the terminal is handed back.
 std::string OfferSave(tui::Console& con, bool changed, const Session& session) {
     while (changed && tui::AskYesNo(con, "Save changes?")) {
-        const std::string path = store::ConfigPath(store::ConfigFileName);
+        const std::string path = store::ConfigPath(session.ConfigDir, store::ConfigFileName);
         const std::string name = path.substr(path.rfind('/') + 1);
         if (store::ChangedSince(path, session.Read) && !tui::AskYesNo(con, "`" + name + "' was changed by another program. Overwrite?"))
             continue;
         store::SafeWrite how;
-        if (store::SaveConfig(session.Config, how)) return store::NotKeptNote(name, how);
+        if (store::SaveConfig(session.ConfigDir, session.Config, how)) return store::NotKeptNote(name, how);
         tui::ErrorBox(con, "Unable to write `RUVO.DAT';");
     }
     return {};
@@ -108,20 +110,20 @@ int RunEditor(platform::Terminal& terminal, const CommandLine& commandLine) {
     tui::Console con;
     con.Terminal = &terminal;
     tui::ReadCursorShape(con);
-    store::InitConfigDir();
+    Session session;
+    session.ConfigDir = store::ConfigDirFromEnvironment();
     if (commandLine.DetectDesqview) tui::DetectDesqview();
     tui::SetPalette(con);
     tui::OpenScreen(con);
     tui::DrawDesktop(con, Title, Notice);
 
-    Session session;
     if (int code = LoadOrCreate(con, session); code >= 0) {
         tui::CloseScreen(con);
         return code;
     }
 
     tui::Delay(con, 2000);
-    const bool changed = MainMenu(con, session.Config);
+    const bool changed = MainMenu(con, session.Config, session.ConfigDir);
     const std::string note = OfferSave(con, changed, session);
     tui::CloseScreen(con);
     if (!note.empty()) {

@@ -286,8 +286,8 @@ bool Damaged(std::FILE* out, std::FILE* err, const std::string& name) {
 }
 
 // The list file's new version: its old bytes exactly as they are, then the new units.
-bool StageList(const ListImport& list, StagedFile& staged, std::FILE* out, std::FILE* err) {
-    const std::string path = store::ConfigPath(list.Name);
+bool StageList(const std::string& configDir, const ListImport& list, StagedFile& staged, std::FILE* out, std::FILE* err) {
+    const std::string path = store::ConfigPath(configDir, list.Name);
     staged.Name = OwnName(path);
     staged.How.NewFileMode = list.NewFileMode;
     runtime::UniqueFd old(runtime::OpenRegularForReading(path.c_str()));
@@ -315,8 +315,9 @@ bool StageList(const ListImport& list, StagedFile& staged, std::FILE* out, std::
     return true;
 }
 
-bool StageConfig(const store::GlobalConfig& settings, StagedFile& staged, std::FILE* out, std::FILE* err) {
-    const std::string path = store::ConfigPath(store::ConfigFileName);
+bool StageConfig(const std::string& configDir, const store::GlobalConfig& settings, StagedFile& staged, std::FILE* out,
+                 std::FILE* err) {
+    const std::string path = store::ConfigPath(configDir, store::ConfigFileName);
     staged.Name = OwnName(path);
     const std::string_view bytes(reinterpret_cast<const char*>(&settings), sizeof settings);
     if (!staged.Begin(path) || !staged.File.Write(bytes) || !staged.File.Finish())
@@ -448,9 +449,9 @@ store::ProtectedArea ImportProtectedArea(std::string rest) {
     return r;
 }
 
-int ImportLegacyConfig(std::string_view fileName, std::FILE* out, std::FILE* err) {
+int ImportLegacyConfig(const std::string& configDir, std::string_view fileName, std::FILE* out, std::FILE* err) {
     store::GlobalConfig settings;
-    store::ApplyDefaults(settings);  // RUVO.DAT as it was is never read
+    store::ApplyDefaults(settings, configDir);  // RUVO.DAT as it was is never read
     setInPlace = 0;
 
     const std::string name(fileName);
@@ -522,16 +523,16 @@ int ImportLegacyConfig(std::string_view fileName, std::FILE* out, std::FILE* err
     for (const ListImport* list : {&echoFeeds, &fileFeeds, &nodelinks, &protectedAreas}) {
         if (list->Units.empty()) continue;
         StagedFile& file = staged[next++];
-        if (StageList(*list, file, out, err)) set.push_back(&file.File); else failed = true;
+        if (StageList(configDir, *list, file, out, err)) set.push_back(&file.File); else failed = true;
     }
     StagedFile& config = staged[next++];
-    if (StageConfig(settings, config, out, err)) set.push_back(&config.File); else failed = true;
+    if (StageConfig(configDir, settings, config, out, err)) set.push_back(&config.File); else failed = true;
 
     if (!failed) {
         // The renames are not to be cut by a stop signal: one that comes now waits until the
         // set is in place, and then changes nothing.
         HoldStops hold;
-        if (store::ReplaceTogether(set)) {
+        if (store::ReplaceTogether(configDir, set)) {
             setInPlace = 1;
         } else {
             std::fprintf(err, "Unable to put the new files in place: %s\n", std::strerror(errno));
@@ -560,9 +561,9 @@ int RunImport(std::string_view fileName) {
     sigemptyset(&stop.sa_mask);
     for (int signal : StopSignals) sigaddset(&stop.sa_mask, signal);
     for (int signal : StopSignals) sigaction(signal, &stop, nullptr);
-    store::InitConfigDir();
-    if (!store::BeginConfigRun(stderr, true)) return 1;
-    return ImportLegacyConfig(fileName);
+    const std::string configDir = store::ConfigDirFromEnvironment();
+    if (!store::BeginConfigRun(configDir, stderr, true)) return 1;
+    return ImportLegacyConfig(configDir, fileName);
 }
 
 }  // namespace ruvo::import

@@ -21,17 +21,19 @@ store::FileFeed ImportFileFeed(std::string rest);
 store::Nodelink ImportNodelink(std::string rest);
 store::ProtectedArea ImportProtectedArea(std::string rest);
 
-// The whole run, with ConfigDir already set: starts a record from the defaults, reads fileName
+// The whole run in configDir (ending in "/"): starts a record from the defaults, reads fileName
 // (progress lines on out), then builds each list file that gets records (its old units, then the
 // new ones) and RUVO.DAT beside the old files and puts them in place together. All or nothing:
 // returns 0 when every file is in place; 1 when the input cannot be opened, or when any file is
 // at fault (each said once on err, then one line that nothing was stored), every old file then
 // as it was; 100 when the input cannot be read to its end (nothing touched).
-int ImportLegacyConfig(std::string_view fileName, std::FILE* out = stdout, std::FILE* err = stderr);
+int ImportLegacyConfig(const std::string& configDir, std::string_view fileName, std::FILE* out = stdout,
+                       std::FILE* err = stderr);
 
-// ruvocfg /C file: ConfigDir from the environment, the configuration lock (and the roll-back of
-// an import cut short), then ImportLegacyConfig. SIGINT, SIGTERM and SIGHUP end it with nothing
-// stored and exit code 128 + the signal, until the files go in place; after that they wait.
+// ruvocfg /C file: the configuration directory from the environment, the configuration lock (and
+// the roll-back of an import cut short), then ImportLegacyConfig. SIGINT, SIGTERM and SIGHUP end
+// it with nothing stored and exit code 128 + the signal, until the files go in place; after that
+// they wait.
 int RunImport(std::string_view fileName);
 
 }  // namespace ruvo::import

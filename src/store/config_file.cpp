@@ -18,8 +18,6 @@
 
 namespace ruvo::store {
 
-std::string ConfigDir = "./";
-
 namespace {
 
 bool Exists(const std::string& path) {
@@ -27,9 +25,9 @@ bool Exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-// The first name in byte order in ConfigDir that equals name but for letter case.
-std::optional<std::string> CaseVariant(std::string_view name) {
-    DIR* dir = opendir(ConfigDir.c_str());
+// The first name in byte order in configDir that equals name but for letter case.
+std::optional<std::string> CaseVariant(const std::string& configDir, std::string_view name) {
+    DIR* dir = opendir(configDir.c_str());
     if (!dir) return std::nullopt;
     std::optional<std::string> best;
     while (dirent* entry = readdir(dir)) {
@@ -48,10 +46,10 @@ bool IsTemporaryFileName(std::string_view entry, std::string_view name) {
     return runtime::IsTemporaryFileName(entry, name);
 }
 
-int RemoveStaleTemporaryFiles() {
+int RemoveStaleTemporaryFiles(const std::string& configDir) {
     static constexpr std::string_view Names[] = {"RUVO.DAT", "ECHOFEED.DAT", "FILEFEED.DAT", "NODELINK.DAT",
                                                  "PROTAREA.DAT", JournalFileName};
-    DIR* dir = opendir(ConfigDir.c_str());
+    DIR* dir = opendir(configDir.c_str());
     if (!dir) return 0;
     int removed = 0;
     while (dirent* entry = readdir(dir)) {
@@ -60,7 +58,7 @@ int RemoveStaleTemporaryFiles() {
         for (std::string_view name : Names) ours = ours || IsTemporaryFileName(candidate, name);
         if (!ours) continue;
         // A regular file only: anything else under such a name was not made by a writer of ours.
-        const std::string path = ConfigDir + std::string(candidate);
+        const std::string path = configDir + std::string(candidate);
         struct stat st;
         if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
     }
@@ -68,30 +66,30 @@ int RemoveStaleTemporaryFiles() {
     return removed;
 }
 
-void InitConfigDir() {
+std::string ConfigDirFromEnvironment() {
     const char* value = std::getenv("RUVO");
     std::string dir = (value && *value) ? std::string(value) : std::string(".");
     while (dir.size() > 1 && dir.back() == '/' && dir[dir.size() - 2] == '/') dir.pop_back();
     if (dir.back() != '/') dir.push_back('/');
-    ConfigDir = dir;
+    return dir;
 }
 
-std::string ConfigPath(std::string_view name) {
-    std::string exact = ConfigDir + std::string(name);
+std::string ConfigPath(const std::string& configDir, std::string_view name) {
+    std::string exact = configDir + std::string(name);
     if (Exists(exact)) return exact;
-    if (auto variant = CaseVariant(name)) return ConfigDir + *variant;
+    if (auto variant = CaseVariant(configDir, name)) return configDir + *variant;
     return exact;
 }
 
-bool ConfigFileExists(std::string_view name) {
-    return Exists(ConfigDir + std::string(name)) || CaseVariant(name).has_value();
+bool ConfigFileExists(const std::string& configDir, std::string_view name) {
+    return Exists(configDir + std::string(name)) || CaseVariant(configDir, name).has_value();
 }
 
-LoadResult LoadConfig(GlobalConfig& config, FileIdentity* read) {
-    const std::string path = ConfigPath(ConfigFileName);
+LoadResult LoadConfig(const std::string& configDir, GlobalConfig& config, FileIdentity* read) {
+    const std::string path = ConfigPath(configDir, ConfigFileName);
     if (read) *read = FileIdentity{};
     UniqueFd fd(runtime::OpenRegularForReading(path.c_str()));
-    if (fd.Value < 0) return ConfigFileExists(ConfigFileName) ? LoadResult::Unreadable : LoadResult::Missing;
+    if (fd.Value < 0) return ConfigFileExists(configDir, ConfigFileName) ? LoadResult::Unreadable : LoadResult::Missing;
     struct stat st;
     if (read && fstat(fd.Value, &st) == 0) *read = IdentityOf(st);
     char bytes[sizeof(GlobalConfig)];
@@ -106,14 +104,14 @@ LoadResult ConfigFromBytes(std::string_view bytes, GlobalConfig& config) {
     return LoadResult::Ok;
 }
 
-bool SaveConfig(const GlobalConfig& config, SafeWrite& how) {
+bool SaveConfig(const std::string& configDir, const GlobalConfig& config, SafeWrite& how) {
     std::string_view pieces[] = {std::string_view(reinterpret_cast<const char*>(&config), sizeof config)};
-    return WriteFileAtomic(ConfigPath(ConfigFileName), pieces, how);
+    return WriteFileAtomic(ConfigPath(configDir, ConfigFileName), pieces, how);
 }
 
-bool SaveConfig(const GlobalConfig& config) {
+bool SaveConfig(const std::string& configDir, const GlobalConfig& config) {
     SafeWrite how;
-    return SaveConfig(config, how);
+    return SaveConfig(configDir, config, how);
 }
 
 

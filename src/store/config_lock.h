@@ -13,24 +13,24 @@ enum class LockResult {
     Held,         // this run holds the lock until it ends
     InUse,        // another run holds it: touch nothing
     CannotLock,   // the file system (or the directory's permissions) cannot lock: go on without
-    NoDirectory,  // ConfigDir does not exist (or is not a directory): nothing there to guard
+    NoDirectory,  // configDir does not exist (or is not a directory): nothing there to guard
 };
 
-// Takes the lock on ConfigDir, kept for the rest of the process (the descriptor is never closed,
+// Takes the lock on configDir, kept for the rest of the process (the descriptor is never closed,
 // and not inherited by programs the run starts). A second call gives the first one's result.
-LockResult LockConfigDir();
+LockResult LockConfigDir(const std::string& configDir);
 
-// ConfigDir as messages show it: absolute where it can be made so, ending in "/".
-std::string ShownConfigDir();
+// configDir as messages show it: absolute where it can be made so, ending in "/".
+std::string ShownConfigDir(const std::string& configDir);
 
-// The start of every run that may write, with ConfigDir set: the lock and, once it is held, the
+// The start of every run that may write, on its configDir: the lock and, once it is held, the
 // roll-back of a set of files that a dead import left half replaced (said in one line on err
 // when noteOnErr), then the removal of temporary files and kept links that dead runs left beside
 // the configuration files. False when
 // another run holds the lock: one line on err says so, and nothing was touched. A lock the file
 // system cannot take is said in one line on err when noteOnErr; otherwise it is kept for
 // ConfigLockNote (the editor shows it on the main menu's help line).
-bool BeginConfigRun(std::FILE* err, bool noteOnErr);
+bool BeginConfigRun(const std::string& configDir, std::FILE* err, bool noteOnErr);
 
 // The note about a lock that could not be taken; empty when there is none to make.
 const std::string& ConfigLockNote();

@@ -59,8 +59,6 @@ std::string AbsoluteDirectory(std::string_view dir) {
     return absolute;
 }
 
-void ApplyDefaults(GlobalConfig& c) { ApplyDefaults(c, ConfigDir); }
-
 void ApplyDefaults(GlobalConfig& c, std::string_view configDir) {
     std::memset(&c, 0, sizeof c);
     const std::string dir = AbsoluteDirectory(configDir);

@@ -196,8 +196,6 @@ static_assert(offsetof(GlobalConfig, Reserved3001) == 3001);
 // bare file name, which the area manager takes from the directory it runs in, rather than a
 // path cut in the middle of a name.
 void ApplyDefaults(GlobalConfig& config, std::string_view configDir);
-// The same for the configuration directory of the run, ConfigDir.
-void ApplyDefaults(GlobalConfig& config);
 
 // A directory as an absolute path ending in "/": a relative one is joined to the current
 // directory as the system reports it; "." and ".." parts and doubled slashes are taken out by

@@ -46,7 +46,7 @@ bool IsRegular(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string JournalPath() { return ConfigDir + std::string(JournalFileName); }
+std::string JournalPath(const std::string& configDir) { return configDir + std::string(JournalFileName); }
 
 // Target and kept path of each file, each ended by a NUL (paths hold no NUL).
 std::string JournalBytes(const std::vector<Entry>& entries) {
@@ -127,10 +127,10 @@ void Undo(const std::vector<Entry>& entries) {
 
 constexpr std::string_view SetNames[] = {"RUVO.DAT", "ECHOFEED.DAT", "FILEFEED.DAT", "NODELINK.DAT", "PROTAREA.DAT"};
 
-// The file of ConfigDir called name (in its own letter case), where its bytes are: the target of
+// The file of configDir called name (in its own letter case), where its bytes are: the target of
 // a symbolic link, as the safe writer replaces it.
-std::string WhereFileIs(std::string_view name) {
-    std::string path = ConfigPath(name);
+std::string WhereFileIs(const std::string& configDir, std::string_view name) {
+    std::string path = ConfigPath(configDir, name);
     if (char* resolved = ::realpath(path.c_str(), nullptr)) {
         path = resolved;
         std::free(resolved);
@@ -140,9 +140,9 @@ std::string WhereFileIs(std::string_view name) {
 
 // A journal names only configuration files of this directory and their kept links: anything
 // else in one (planted, or from another version) is not touched.
-bool OnlyOurFiles(const std::vector<Entry>& entries) {
+bool OnlyOurFiles(const std::string& configDir, const std::vector<Entry>& entries) {
     std::vector<std::string> ours;
-    for (std::string_view name : SetNames) ours.push_back(WhereFileIs(name));
+    for (std::string_view name : SetNames) ours.push_back(WhereFileIs(configDir, name));
     for (const Entry& e : entries) {
         bool known = false;
         for (const std::string& path : ours) known = known || path == e.Target;
@@ -151,9 +151,9 @@ bool OnlyOurFiles(const std::vector<Entry>& entries) {
     return true;
 }
 
-void RemoveJournal() {
-    ::unlink(JournalPath().c_str());
-    runtime::SyncDirectory(DirectoryOf(JournalPath()));
+void RemoveJournal(const std::string& configDir) {
+    ::unlink(JournalPath(configDir).c_str());
+    runtime::SyncDirectory(DirectoryOf(JournalPath(configDir)));
 }
 
 }  // namespace
@@ -165,7 +165,7 @@ std::string KeptPath(const std::string& target) {
     return dir + "." + base + ".kept";
 }
 
-bool ReplaceTogether(std::span<runtime::PendingFile* const> files) {
+bool ReplaceTogether(const std::string& configDir, std::span<runtime::PendingFile* const> files) {
     std::vector<Entry> entries;
     for (const runtime::PendingFile* file : files) {
         Entry e{Absolute(file->Target()), {}};
@@ -174,12 +174,12 @@ bool ReplaceTogether(std::span<runtime::PendingFile* const> files) {
     }
     // The journal first: from here on a run cut at any point is undone by the next one.
     const std::string journal = JournalBytes(entries);
-    if (!WriteFileAtomic(JournalPath(), journal, 0600)) return false;
+    if (!WriteFileAtomic(JournalPath(configDir), journal, 0600)) return false;
     for (const Entry& e : entries) {
         if (e.Kept.empty() || Keep(e)) continue;
         const int error = errno;
         RemoveKept(entries);
-        RemoveJournal();
+        RemoveJournal(configDir);
         errno = error;
         return false;
     }
@@ -188,18 +188,18 @@ bool ReplaceTogether(std::span<runtime::PendingFile* const> files) {
         if (file->Commit()) continue;
         const int error = errno;
         Undo(entries);
-        RemoveJournal();
+        RemoveJournal(configDir);
         errno = error;
         return false;
     }
     // The journal's removal is the moment the new set counts; the kept links only follow it.
-    RemoveJournal();
+    RemoveJournal(configDir);
     RemoveKept(entries);
     return true;
 }
 
-bool RollBackUnfinishedSet() {
-    const std::string path = JournalPath();
+bool RollBackUnfinishedSet(const std::string& configDir) {
+    const std::string path = JournalPath(configDir);
     runtime::UniqueFd fd(runtime::OpenRegularForReading(path.c_str()));
     if (!fd.Open()) return false;
     std::string bytes;
@@ -215,14 +215,14 @@ bool RollBackUnfinishedSet() {
     fd = runtime::UniqueFd();
     std::vector<Entry> entries;
     // The journal is written whole by one rename, so a foreign or damaged one names no set of ours.
-    if (ParseJournal(bytes, entries) && OnlyOurFiles(entries)) Undo(entries);
-    RemoveJournal();
+    if (ParseJournal(bytes, entries) && OnlyOurFiles(configDir, entries)) Undo(entries);
+    RemoveJournal(configDir);
     return true;
 }
 
-void RemoveStaleKeptLinks() {
+void RemoveStaleKeptLinks(const std::string& configDir) {
     for (std::string_view name : SetNames) {
-        const std::string kept = KeptPath(WhereFileIs(name));
+        const std::string kept = KeptPath(WhereFileIs(configDir, name));
         if (IsRegular(kept)) ::unlink(kept.c_str());
     }
 }

@@ -13,7 +13,7 @@
 
 namespace ruvo::store {
 
-// The journal, in ConfigDir. Neither it nor the kept links match the temporary-file pattern, so
+// The journal, in the configuration directory. Neither it nor the kept links match the temporary-file pattern, so
 // the sweep of stale temporary files leaves them to the roll-back.
 constexpr std::string_view JournalFileName = ".RUVOCFG.JNL";
 
@@ -25,16 +25,16 @@ std::string KeptPath(const std::string& target);
 // are; false with errno set when none is (the old files whole, every kept link and the journal
 // gone again). The caller keeps SIGINT, SIGTERM and SIGHUP blocked while this runs; only a kill
 // or a power cut can stop it halfway, and RollBackUnfinishedSet then undoes it.
-bool ReplaceTogether(std::span<runtime::PendingFile* const> files);
+bool ReplaceTogether(const std::string& configDir, std::span<runtime::PendingFile* const> files);
 
 // Only under the configuration lock, before the sweep of temporary files: when a journal is
-// left in ConfigDir, each file of its set goes back to its old version (a file that did not
+// left in configDir, each file of its set goes back to its old version (a file that did not
 // exist before goes), then the kept links and the journal go. True when there was one to undo.
 // Safe to run again when it is itself cut short.
-bool RollBackUnfinishedSet();
+bool RollBackUnfinishedSet(const std::string& configDir);
 
 // Kept links that a run which finished its renames left when it was cut before removing them:
 // removed by the sweep, when no journal is left.
-void RemoveStaleKeptLinks();
+void RemoveStaleKeptLinks(const std::string& configDir);
 
 }  // namespace ruvo::store

@@ -76,7 +76,7 @@ TEST_F(EditorTest, ARuvoDatChangedUnderTheEditorIsOverwrittenOnlyOnYes) {
         SCOPED_TRACE(yes ? "Yes" : "No");
         const store::GlobalConfig mine = WriteDefaults();
         store::GlobalConfig theirs;
-        store::ApplyDefaults(theirs);
+        store::ApplyDefaults(theirs, ConfigDir.Path + "/");
         theirs.SysopName.Set("Written Elsewhere");
         struct Context {
             std::vector<Moment>* Moments;
@@ -101,7 +101,7 @@ TEST_F(EditorTest, ARuvoDatChangedUnderTheEditorIsOverwrittenOnlyOnYes) {
         EXPECT_EQ(Term.KeysLeft(), 0u);
         EXPECT_NE(FirstShowing(Question), nullptr);
         store::GlobalConfig now;
-        ASSERT_EQ(store::LoadConfig(now), store::LoadResult::Ok);
+        ASSERT_EQ(store::LoadConfig(ConfigDir.Path + "/", now), store::LoadResult::Ok);
         EXPECT_EQ(now.SysopName.Get(), yes ? mine.SysopName.Get() : "Written Elsewhere");
         EXPECT_EQ(now.CheckCrc.Value != theirs.CheckCrc.Value, yes);
         int asked = 0;
@@ -120,8 +120,7 @@ TEST_F(EditorTest, WithoutTheLockTheMainMenuSaysSo) {
     ASSERT_EQ(::chmod(ConfigDir.Path.c_str(), 0333), 0);
     ASSERT_EQ(::chmod(WorkDir.Path.c_str(), 0777), 0);
     const std::string got = other.Run(false, [&] {
-        store::InitConfigDir();
-        if (!store::BeginConfigRun(stderr, false)) return std::string("[refused]");
+        if (!store::BeginConfigRun(store::ConfigDirFromEnvironment(), stderr, false)) return std::string("[refused]");
         Keys({Enter, Esc, Esc});  // Global and back: the line comes back with the main menu
         if (Run() != 0) return std::string("[failed]");
         std::string lines;

@@ -14,7 +14,7 @@ namespace {
 // with a code page 437 letter, a negative number and a few extra lines.
 store::GlobalConfig GoldenConfig() {
     store::GlobalConfig c;
-    store::ApplyDefaults(c);
+    store::ApplyDefaults(c, "./");
     c.DeletedAreasFile.Set("C:\\FIDO\\RUVO.DEL");
     c.PauseFile.Set("C:\\FIDO\\RUVO.PAU");
     c.QueueFile.Set("C:\\FIDO\\RUVO.QUE");

@@ -106,7 +106,7 @@ TEST_F(DialogTest, ForwardListsComeBackWholeWithTheEditedEntry) {
 
 TEST_F(DialogTest, ExtraLinesEditOnlyTheBlockTheyAreGiven) {
     store::GlobalConfig& c = Settings;
-    store::ApplyDefaults(c);
+    store::ApplyDefaults(c, "./");
     c.FileAreaCtlExtra.Line[4].Set("file five");
     c.IgnoreFromList.Line[0].Set("someone");
     const store::GlobalConfig before = c;
@@ -152,9 +152,9 @@ TEST_F(DialogTest, ListsHaveTheirRowCounts) {
     Tables t;
     store::GlobalConfig& c = t.C;
     const std::pair<tui::Rows, int> counts[] = {
-        {MainRows(con, c), 7}, {GlobalRows(con, c), 4}, {GeneralRows(con, c), 12}, {FilenamesRows(c), 10}, {TemplateRows(c), 5},
+        {MainRows(con, c, "./"), 7}, {GlobalRows(con, c), 4}, {GeneralRows(con, c), 12}, {FilenamesRows(c), 10}, {TemplateRows(c), 5},
         {LogRows(c), 3}, {AreasRows(con, c), 2}, {EchomailRows(c), 3}, {FileAreaRows(c), 3}, {MessageRows(c), 14},
-        {FilesRows(c), 7}, {AnnounceRows(c), 7}, {GenerateRows(con, c), 7}, {SecurityRows(con, c), 16}, {ManagerRows(con, c), 4},
+        {FilesRows(c), 7}, {AnnounceRows(c), 7}, {GenerateRows(con, c), 7}, {SecurityRows(con, c, "./"), 16}, {ManagerRows(con, c, "./"), 4},
         {EchoFeedRows(con, t.Echo), 13}, {FileFeedRows(con, t.File), 13}, {NodelinkRows(con, t.Link, t.Akas), 10},
         {ProtectedAreaRows(t.Area), 4}, {SwitchRows(store::AttributeDialog, t.Switches), 4},
         {SwitchRows(store::ManagementDialog, t.Switches), 5}, {SwitchRows(store::NodelinkTicDialog, t.Switches), 7},
@@ -184,7 +184,7 @@ TEST_F(DialogTest, TextRowsAreNeverWiderThanTheirFields) {
         {ExtraLineRows(t.Extra), base(t.Extra), sizeof t.Extra},
         {AkaRows(t.Akas), base(t.Akas), sizeof t.Akas},
         {GeneralRows(con, t.C), base(t.C), sizeof t.C},
-        {SecurityRows(con, t.C), base(t.C), sizeof t.C},
+        {SecurityRows(con, t.C, "./"), base(t.C), sizeof t.C},
         {GenerateRows(con, t.C), base(t.C), sizeof t.C},
     };
     for (const Record& r : records) {
@@ -209,7 +209,7 @@ TEST_F(DialogTest, TextRowsAreNeverWiderThanTheirFields) {
     EXPECT_EQ(spec(AkaRows(t.Akas), 1), "S20");
     EXPECT_EQ(spec(GeneralRows(con, t.C), 1), "S35");
     EXPECT_EQ(spec(GeneralRows(con, t.C), 12), "N1");
-    EXPECT_EQ(spec(SecurityRows(con, t.C), 8), "S26");
+    EXPECT_EQ(spec(SecurityRows(con, t.C, "./"), 8), "S26");
     EXPECT_EQ(std::get<tui::TextField>(ForwardListRows(t.Forward)[1].Value).Bytes, base(t.Forward[1]));
     EXPECT_EQ(std::get<tui::TextField>(AkaRows(t.Akas)[9].Value).Bytes, base(t.Akas.Akas[9]));
 }
@@ -232,7 +232,7 @@ TEST_F(DialogTest, GeneratedCaptionsAndSharedTicRows) {
     EXPECT_EQ(node[5].Caption, "Accept files");
     EXPECT_EQ(feed[6].Caption, "Create `passthru' areas");
     EXPECT_EQ(GeneralRows(con, t.C)[1].Caption, "\xC0 Msg attributes...");
-    EXPECT_EQ(SecurityRows(con, t.C)[6].Caption, "\xC3 Level");
+    EXPECT_EQ(SecurityRows(con, t.C, "./")[6].Caption, "\xC3 Level");
     EXPECT_EQ(Kind(GenerateRows(con, t.C)[0]), "");
     EXPECT_EQ(EchoFeedRows(con, t.Echo)[2].Help, "Your password for this echomail feed's system");
 }

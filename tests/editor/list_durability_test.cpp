@@ -15,7 +15,7 @@ TEST_F(ListEditorTest, AFifoOrADeviceInPlaceOfAListFileIsRefusedAtOnce) {
     test::Deadline deadline(30);
     const struct {
         const char* file;
-        void (*editor)(tui::Console&);
+        void (*editor)(tui::Console&, const std::string&);
     } lists[] = {
         {"ECHOFEED.DAT", EditEchoFeeds},
         {"FILEFEED.DAT", EditFileFeeds},
@@ -59,7 +59,7 @@ TEST_F(ListEditorTest, ASaveAsAnotherUserSaysWhatItCouldNotKeep) {
         Keys({Down});
         Edit("Another Sysop");
         Keys({Esc, Enter});  // Yes to "Save changes?"
-        EditNodelinks(con);
+        EditNodelinks(con, configDir);
         struct stat st;
         if (::stat(path.c_str(), &st) != 0) return std::string("[gone]");
         std::string text = platform::RowBytes(con.Page, 1);
@@ -123,7 +123,7 @@ TEST_F(ListEditorTest, AListSaveKilledAtEveryWriteLeavesTheOldOrTheNewFile) {
         Keys({Down});
         Edit("Another Sysop");
         Keys({Esc, Enter});  // Yes to "Save changes?"
-        EditNodelinks(con);
+        EditNodelinks(con, configDir);
     };
     WriteBytes(path, old);
     ASSERT_EQ(test::RunStoppedAfter(0, save), 0);

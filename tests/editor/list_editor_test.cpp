@@ -429,7 +429,7 @@ TEST_F(EchoFeedsTest, ALongBrowseLineIsCutToTheScreen) {
 TEST_F(ListEditorTest, ADamagedListFileIsNotOpened) {
     const struct {
         const char* file;
-        void (*editor)(tui::Console&);
+        void (*editor)(tui::Console&, const std::string&);
         std::size_t unit;
     } cases[] = {
         {"ECHOFEED.DAT", EditEchoFeeds, sizeof(EchoFeed)},

@@ -83,7 +83,7 @@ protected:
         dir = pattern;
         oldCwd = std::filesystem::current_path().string();
         ASSERT_EQ(::chdir(dir.c_str()), 0);
-        store::ConfigDir = dir + "/";
+        configDir = dir + "/";
 
         terminal = std::make_unique<platform::HeadlessTerminal>(true);
         con.Terminal = terminal.get();
@@ -122,10 +122,10 @@ protected:
     }
 
     // Runs an editor; every key of the script must be used, and the screen must be as found.
-    void Run(void (*editor)(tui::Console&)) {
+    void Run(void (*editor)(tui::Console&, const std::string&)) {
         const platform::Page before = con.Page;
         const std::size_t depth = tui::ScreenDepth(con);
-        editor(con);
+        editor(con, configDir);
         EXPECT_EQ(terminal->KeysLeft(), 0u) << "keys left over in the script";
         EXPECT_EQ(tui::ScreenDepth(con), depth);
         EXPECT_TRUE(con.Page == before) << "the editor did not leave the screen as it found it";
@@ -147,6 +147,7 @@ protected:
 
     tui::Console con;
     std::string dir, oldCwd;
+    std::string configDir;  // dir + "/", as the editor is given it
     std::unique_ptr<platform::HeadlessTerminal> terminal;
     std::vector<platform::Page> screens;  // the page at every key wait, in order
     std::function<void(std::size_t)> beforeRead;

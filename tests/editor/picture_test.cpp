@@ -111,7 +111,7 @@ void WriteLists(const std::string& dir) {
 // pictures do not depend on where the test runs.
 void WriteFixedDefaults(const std::string& file) {
     store::GlobalConfig c;
-    store::ApplyDefaults(c);
+    store::ApplyDefaults(c, "./");
     c.DeletedAreasFile.Set("/srv/ruvo/RUVO.DEL");
     c.PauseFile.Set("/srv/ruvo/RUVO.PAU");
     c.QueueFile.Set("/srv/ruvo/RUVO.QUE");

@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         EditorTest::SetUp();
         tui::SetPalette(con);
-        store::ApplyDefaults(Settings);
+        store::ApplyDefaults(Settings, "./");
         feed.Rec.Address.Set("2:5020/1");
         feed.Rec.Name.Set("Areafix");
     }

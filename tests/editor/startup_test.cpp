@@ -16,7 +16,7 @@ TEST_F(EditorTest, NoFileYesCreatesTheDefaultsAndOpensTheMainMenu) {
     Keys({Enter, Esc});  // Yes; Escape in the main menu
     EXPECT_EQ(Run(), 0);
     GlobalConfig defaults;
-    store::ApplyDefaults(defaults);
+    store::ApplyDefaults(defaults, ConfigDir.Path + "/");
     EXPECT_EQ(ReadFile(ConfigFile()), Bytes(defaults));
     ASSERT_FALSE(Moments.empty());
     EXPECT_TRUE(Shows(Moments[0].Screen, CreateQuestion));
@@ -38,7 +38,7 @@ TEST_F(EditorTest, NoFileNoEndsWithoutAFile) {
 
 TEST_F(EditorTest, ALowerCaseFileIsFoundAndNotAskedFor) {
     GlobalConfig c;
-    store::ApplyDefaults(c);
+    store::ApplyDefaults(c, ConfigDir.Path + "/");
     WriteFile(ConfigDir / "ruvo.dat", Bytes(c));
     Keys({Esc});
     EXPECT_EQ(Run(), 0);
@@ -150,7 +150,7 @@ TEST_F(EditorTest, ASaveThatWritesAtTheSecondTryEnds) {
         EXPECT_EQ(Run(), 0);
     }
     GlobalConfig c;
-    ASSERT_EQ(store::LoadConfig(c), store::LoadResult::Ok);
+    ASSERT_EQ(store::LoadConfig(ConfigDir.Path + "/", c), store::LoadResult::Ok);
     EXPECT_EQ(c.CheckCrc.Value, 0);
 }
 

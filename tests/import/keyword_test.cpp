@@ -14,7 +14,7 @@ using store::GlobalConfig;
 
 store::GlobalConfig Imported(const std::vector<std::string>& lines) {
     GlobalConfig c;
-    store::ApplyDefaults(c);
+    store::ApplyDefaults(c, "./");
     for (const std::string& line : lines) ApplyConfigLine(c, line);
     return c;
 }
@@ -110,7 +110,7 @@ TEST(Keywords, EdgeCases) {
 
 TEST(Keywords, LinesNoTableNamesChangeNothing) {
     GlobalConfig defaults;
-    store::ApplyDefaults(defaults);
+    store::ApplyDefaults(defaults, "./");
     for (const char* line : {"", "   ", "; comment", ";FROBNICATE on", ";NODELINK 1:2/3", ";ECHOFEED 1:2/3 Y",
                              "EchoArea FIDONEWS c:\\msg\\fnews", ";CHECK", ";SHOW ALL", ";MSGCTL"}) {
         GlobalConfig c = defaults;

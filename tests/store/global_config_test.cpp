@@ -65,8 +65,7 @@ std::string DefaultsSavedIn(const std::string& cwd, const std::string& configDir
     GlobalConfig c;
     std::memset(&c, 0xAA, sizeof c);  // every byte must be set by the defaults
     ApplyDefaults(c, configDir);
-    ConfigDir = dir + "/";
-    EXPECT_TRUE(SaveConfig(c));
+    EXPECT_TRUE(SaveConfig(dir + "/", c));
     return ReadFile(dir + "/RUVO.DAT");
 }
 
@@ -124,7 +123,7 @@ TEST(GlobalConfig, APathDefaultTooLongForItsFieldIsTheBareName) {
 
 TEST(GlobalConfig, RoundTripKeepsReservedBytesAndLeftovers) {
     ScratchDir dir("rd");
-    ConfigDir = dir.Path + "/";
+    const std::string configDir = dir.Path + "/";
     std::string image(6428, '\0');
     for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>((i * 7 + 3) & 0xFF);
     image[354] = 5;  // a text of 5 whose later bytes hold older text
@@ -132,9 +131,9 @@ TEST(GlobalConfig, RoundTripKeepsReservedBytesAndLeftovers) {
     WriteFile(dir / "RUVO.DAT", image);
 
     GlobalConfig c;
-    ASSERT_EQ(LoadConfig(c), LoadResult::Ok);
+    ASSERT_EQ(LoadConfig(configDir, c), LoadResult::Ok);
     EXPECT_EQ(c.DeletedAreasFile.Get(), image.substr(355, 5));
-    ASSERT_TRUE(SaveConfig(c));
+    ASSERT_TRUE(SaveConfig(configDir, c));
     // Bytes beyond the record are dropped; everything else is written back as read.
     EXPECT_EQ(ReadFile(dir / "RUVO.DAT"), image.substr(0, 6428));
 }
@@ -145,26 +144,26 @@ TEST(GlobalConfig, LengthByteAboveCapacityReadsAsCapacity) {
     std::memset(c.EchoAliases.Text, 'A', 40);
     EXPECT_EQ(c.EchoAliases.Get(), std::string(40, 'A'));
     ScratchDir dir("rd");
-    ConfigDir = dir.Path + "/";
-    ASSERT_TRUE(SaveConfig(c));
+    const std::string configDir = dir.Path + "/";
+    ASSERT_TRUE(SaveConfig(configDir, c));
     GlobalConfig back;
-    ASSERT_EQ(LoadConfig(back), LoadResult::Ok);
+    ASSERT_EQ(LoadConfig(configDir, back), LoadResult::Ok);
     EXPECT_EQ(back.EchoAliases.Len, 200);  // the byte stays until the field is edited
     EXPECT_EQ(back.EchoAliases.Get().size(), 40u);
 }
 
 TEST(ConfigFile, LoadResults) {
     ScratchDir dir("rd");
-    ConfigDir = dir.Path + "/";
+    const std::string configDir = dir.Path + "/";
     GlobalConfig c{};
-    EXPECT_EQ(LoadConfig(c), LoadResult::Missing);
+    EXPECT_EQ(LoadConfig(configDir, c), LoadResult::Missing);
     WriteFile(dir / "RUVO.DAT", std::string(6427, 'x'));
-    EXPECT_EQ(LoadConfig(c), LoadResult::Short);
+    EXPECT_EQ(LoadConfig(configDir, c), LoadResult::Short);
     EXPECT_EQ(c.EchoAliases.Len, 0);  // not changed by a short file
     std::filesystem::remove(dir / "RUVO.DAT");
     std::filesystem::create_directory(dir / "RUVO.DAT");
-    EXPECT_EQ(LoadConfig(c), LoadResult::Unreadable);
-    EXPECT_FALSE(SaveConfig(c));  // a directory where RUVO.DAT should be is never replaced
+    EXPECT_EQ(LoadConfig(configDir, c), LoadResult::Unreadable);
+    EXPECT_FALSE(SaveConfig(configDir, c));  // a directory where RUVO.DAT should be is never replaced
     EXPECT_TRUE(std::filesystem::is_directory(dir / "RUVO.DAT"));
 }
 
@@ -183,23 +182,23 @@ TEST(ConfigFile, FromBytes) {
 
 TEST(ConfigFile, LetterCaseOfAnExistingFile) {
     ScratchDir dir("rd");
-    ConfigDir = dir.Path + "/";
+    const std::string configDir = dir.Path + "/";
     WriteFile(dir / "ruvo.dat", std::string(6428, '\0'));
     WriteFile(dir / "Ruvo.dat", std::string(6428, '\0'));
     // Of the names that differ only in case, the first in byte order is the file.
-    EXPECT_EQ(ConfigPath("RUVO.DAT"), dir / "Ruvo.dat");
-    EXPECT_TRUE(ConfigFileExists("RUVO.DAT"));
-    EXPECT_FALSE(ConfigFileExists("ECHOFEED.DAT"));
-    EXPECT_EQ(ConfigPath("ECHOFEED.DAT"), dir / "ECHOFEED.DAT");
+    EXPECT_EQ(ConfigPath(configDir, "RUVO.DAT"), dir / "Ruvo.dat");
+    EXPECT_TRUE(ConfigFileExists(configDir, "RUVO.DAT"));
+    EXPECT_FALSE(ConfigFileExists(configDir, "ECHOFEED.DAT"));
+    EXPECT_EQ(ConfigPath(configDir, "ECHOFEED.DAT"), dir / "ECHOFEED.DAT");
 
     GlobalConfig c{};
     c.SysopName.Set("Written");
-    ASSERT_TRUE(SaveConfig(c));
+    ASSERT_TRUE(SaveConfig(configDir, c));
     EXPECT_EQ(test::Listing(dir.Path), "Ruvo.dat ruvo.dat ");
     EXPECT_EQ(ReadFile(dir / "Ruvo.dat").substr(2213, 8), Text("Written"));
     // The exact name wins once it exists.
     WriteFile(dir / "RUVO.DAT", "");
-    EXPECT_EQ(ConfigPath("RUVO.DAT"), dir / "RUVO.DAT");
+    EXPECT_EQ(ConfigPath(configDir, "RUVO.DAT"), dir / "RUVO.DAT");
 }
 
 TEST(ConfigFile, ConfigDirFromTheEnvironment) {
@@ -212,8 +211,7 @@ TEST(ConfigFile, ConfigDirFromTheEnvironment) {
     for (Case c : {Case{nullptr, "./"}, Case{"", "./"}, Case{"/srv/fido", "/srv/fido/"}, Case{"/srv/fido/", "/srv/fido/"},
                    Case{"/srv/fido//", "/srv/fido/"}, Case{"/", "/"}, Case{"cfg", "cfg/"}}) {
         if (c.Value) setenv("RUVO", c.Value, 1); else unsetenv("RUVO");
-        InitConfigDir();
-        EXPECT_EQ(ConfigDir, c.Expected) << (c.Value ? c.Value : "(unset)");
+        EXPECT_EQ(ConfigDirFromEnvironment(), c.Expected) << (c.Value ? c.Value : "(unset)");
     }
     if (old) setenv("RUVO", saved.c_str(), 1); else unsetenv("RUVO");
 }

@@ -24,7 +24,7 @@ bool Stage(runtime::PendingFile& file, runtime::SafeWrite& how, const std::strin
 
 TEST(ReplaceSet, ARenameThatFailsMidwayPutsTheFirstFilesBack) {
     ScratchDir dir("rs");
-    ConfigDir = dir.Path + "/";
+    const std::string configDir = dir.Path + "/";
     WriteFile(dir / "RUVO.DAT", "old settings");
     WriteFile(dir / "NODELINK.DAT", "old nodelinks");
     runtime::SafeWrite how1, how2, how3;
@@ -39,7 +39,7 @@ TEST(ReplaceSet, ARenameThatFailsMidwayPutsTheFirstFilesBack) {
     ASSERT_EQ(::mkdir((dir / "PROTAREA.DAT").c_str(), 0700), 0);
     ASSERT_EQ(::mkdir((dir / "PROTAREA.DAT/x").c_str(), 0700), 0);
     runtime::PendingFile* set[] = {&first, &second, &fourth, &third};
-    EXPECT_FALSE(ReplaceTogether(set));
+    EXPECT_FALSE(ReplaceTogether(configDir, set));
     EXPECT_EQ(ReadFile(dir / "NODELINK.DAT"), "old nodelinks");
     EXPECT_EQ(ReadFile(dir / "RUVO.DAT"), "old settings");
     EXPECT_FALSE(test::Exists(dir / "ECHOFEED.DAT"));
@@ -50,7 +50,7 @@ TEST(ReplaceSet, ARenameThatFailsMidwayPutsTheFirstFilesBack) {
 
 TEST(ReplaceSet, AJournalNamesOnlyConfigurationFilesOfItsDirectory) {
     ScratchDir dir("rs"), elsewhere("rse");
-    ConfigDir = dir.Path + "/";
+    const std::string configDir = dir.Path + "/";
     WriteFile(dir / "NODELINK.DAT", "new nodelinks");
     WriteFile(dir / ".NODELINK.DAT.kept", "old nodelinks");
     WriteFile(elsewhere / "precious", "not ours");
@@ -66,17 +66,17 @@ TEST(ReplaceSet, AJournalNamesOnlyConfigurationFilesOfItsDirectory) {
     for (const std::string& foreign : {elsewhere / "precious" + '\0' + '\0',
                                        real + "/RUVO.DAT" + '\0' + elsewhere / "precious" + '\0'}) {
         WriteFile(dir / std::string(JournalFileName), header + ours + foreign);
-        EXPECT_TRUE(RollBackUnfinishedSet());
+        EXPECT_TRUE(RollBackUnfinishedSet(configDir));
         EXPECT_EQ(ReadFile(elsewhere / "precious"), "not ours");
         EXPECT_EQ(ReadFile(dir / "NODELINK.DAT"), "new nodelinks");
         EXPECT_FALSE(test::Exists(dir / std::string(JournalFileName)));
     }
     WriteFile(dir / std::string(JournalFileName), header + ours + real + "/RUVO.DAT" + '\0' + '\0');
     WriteFile(dir / "RUVO.DAT", "new settings, no old ones");
-    EXPECT_TRUE(RollBackUnfinishedSet());
+    EXPECT_TRUE(RollBackUnfinishedSet(configDir));
     EXPECT_EQ(ReadFile(dir / "NODELINK.DAT"), "old nodelinks");
     EXPECT_EQ(test::Listing(dir.Path), "NODELINK.DAT ");  // the new RUVO.DAT went: it was not there before
-    EXPECT_FALSE(RollBackUnfinishedSet());  // nothing left to undo
+    EXPECT_FALSE(RollBackUnfinishedSet(configDir));  // nothing left to undo
 }
 
 }  // namespace

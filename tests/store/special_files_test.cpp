@@ -21,7 +21,7 @@ using test::ScratchDir;
 TEST(SpecialFiles, AreRefusedWithoutWaiting) {
     test::Deadline deadline(30);
     ScratchDir dir("sf");
-    ConfigDir = dir.Path + "/";
+    const std::string configDir = dir.Path + "/";
     const std::string config = dir / "RUVO.DAT", list = dir / "NODELINK.DAT";
     const struct {
         const char* What;
@@ -36,7 +36,7 @@ TEST(SpecialFiles, AreRefusedWithoutWaiting) {
         ASSERT_EQ(kind.Make(config), 0);
         ASSERT_EQ(kind.Make(list), 0);
         GlobalConfig c;
-        EXPECT_EQ(LoadConfig(c), LoadResult::Unreadable);
+        EXPECT_EQ(LoadConfig(configDir, c), LoadResult::Unreadable);
         RecordList<Nodelink> links;
         EXPECT_EQ(ReadListFile(list, links), ReadStatus::Unreadable);
         EXPECT_EQ(links.First, nullptr);

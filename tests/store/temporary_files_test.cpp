@@ -55,7 +55,7 @@ TEST(TemporaryFiles, OneNamePattern) {
 
 TEST(TemporaryFiles, TheSweepRemovesOnlyStaleOnesOfTheConfigurationFiles) {
     ScratchDir dir("tf");
-    ConfigDir = dir.Path + "/";
+    const std::string configDir = dir.Path + "/";
     for (const char* stale : {".RUVO.DAT.Ab12Cd", ".ECHOFEED.DAT.x1y2z3", ".filefeed.dat.QWERTY", ".NODELINK.DAT.000000",
                               ".PROTAREA.DAT.zzzzzz"})
         test::WriteFile(dir / stale, "a half-written copy");
@@ -64,7 +64,7 @@ TEST(TemporaryFiles, TheSweepRemovesOnlyStaleOnesOfTheConfigurationFiles) {
     ASSERT_EQ(::mkdir((dir / ".ECHOFEED.DAT.dirdir").c_str(), 0700), 0);  // not a file of ours
     ASSERT_EQ(::symlink((dir / "notes").c_str(), (dir / ".NODELINK.DAT.link00").c_str()), 0);
 
-    EXPECT_EQ(RemoveStaleTemporaryFiles(), 5);
+    EXPECT_EQ(RemoveStaleTemporaryFiles(configDir), 5);
     EXPECT_EQ(test::Listing(dir.Path),
               ".ECHOFEED.DAT.dirdir .NODELINK.DAT.link00 .RUVO.DAT.Ab12C .RUVOCFG.TXT.Ab12Cd .SQUISH.CFG.Ab12Cd RUVO.DAT "
               "notes ");
