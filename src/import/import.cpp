@@ -449,30 +449,49 @@ store::ProtectedArea ImportProtectedArea(std::string rest) {
     return r;
 }
 
-int ImportLegacyConfig(const std::string& configDir, std::string_view fileName, std::FILE* out, std::FILE* err) {
-    store::GlobalConfig settings;
-    store::ApplyDefaults(settings, configDir);  // RUVO.DAT as it was is never read
-    setInPlace = 0;
+namespace {
 
-    const std::string name(fileName);
-    std::string text;
-    switch (ReadInput(name, text)) {
-    case InputResult::Ok:
-        break;
-    case InputResult::NotOpened:
-        std::fprintf(err, "\nFatal error opening `%s'!\n", name.c_str());
-        return 1;
-    case InputResult::NotRead:
-        std::fprintf(err, "Error reading `%s': %s\n", name.c_str(), std::strerror(errno));
-        return 100;
+// The four lists that the record lines add to, in the order their files are written.
+struct ImportedLists {
+    ListImport EchoFeeds = MakeList<store::EchoFeed>();
+    ListImport FileFeeds = MakeList<store::FileFeed>();
+    ListImport Nodelinks = MakeList<store::Nodelink>();
+    ListImport ProtectedAreas = MakeList<store::ProtectedArea>();
+};
+
+// One record line into its list, with its progress line.
+void ImportRecordLine(const std::string& keyword, const std::string& rest, ImportedLists& lists, std::FILE* out,
+                      std::FILE* err) {
+    if (keyword == ";PROTECTAREA") {
+        store::ProtectedArea r = ImportProtectedArea(rest);
+        std::fprintf(out, "Protected area: %s\n", r.Tag.Get().c_str());
+        lists.ProtectedAreas.Add(&r, sizeof r);
+    } else if (keyword == ";NODELINK") {
+        // The record and its aka block go in as one unit, so the file keeps its pairs.
+        struct {
+            store::Nodelink Rec;
+            store::NodelinkAkas Akas;
+        } unit{ImportNodelink(rest), {}};
+        static_assert(sizeof unit == 4460);
+        std::fprintf(out, "Nodelink: %s\n", unit.Rec.Address.Get().c_str());
+        lists.Nodelinks.Add(&unit, sizeof unit);
+    } else if (keyword == ";ECHOFEED") {
+        store::EchoFeed r = ImportEchoFeed(rest);
+        std::fprintf(out, "Echomail feed: %s\n", r.Address.Get().c_str());
+        if (!r.CanCreateAreas.Get()) NoteUnreadWords(keyword, rest, out, err);
+        lists.EchoFeeds.Add(&r, sizeof r);
+    } else if (keyword == ";FILEFEED") {
+        store::FileFeed r = ImportFileFeed(rest);
+        std::fprintf(out, "File feed: %s\n", r.Address.Get().c_str());
+        if (!r.CanCreateAreas.Get()) NoteUnreadWords(keyword, rest, out, err);
+        lists.FileFeeds.Add(&r, sizeof r);
     }
-    settings.SquishConfigFile.Set(runtime::UpperCaseUnlessHostPath(fileName));
+}
 
-    ListImport echoFeeds = MakeList<store::EchoFeed>();
-    ListImport fileFeeds = MakeList<store::FileFeed>();
-    ListImport nodelinks = MakeList<store::Nodelink>();
-    ListImport protectedAreas = MakeList<store::ProtectedArea>();
-
+// Every line of the input: the settings keywords into settings, the record lines into lists.
+// Lines end at LF (a CR before it goes with it) and count for their first 255 characters.
+void ImportLines(std::string_view text, store::GlobalConfig& settings, ImportedLists& lists, std::FILE* out,
+                 std::FILE* err) {
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t end = text.find('\n', at);
@@ -486,41 +505,21 @@ int ImportLegacyConfig(const std::string& configDir, std::string_view fileName, 
         std::string rest(line);
         const std::string keyword = UpperCase(FirstWord(rest));
         DropFirstWord(rest);
-        if (keyword == ";PROTECTAREA") {
-            store::ProtectedArea r = ImportProtectedArea(rest);
-            std::fprintf(out, "Protected area: %s\n", r.Tag.Get().c_str());
-            protectedAreas.Add(&r, sizeof r);
-        } else if (keyword == ";NODELINK") {
-            // The record and its aka block go in as one unit, so the file keeps its pairs.
-            struct {
-                store::Nodelink Rec;
-                store::NodelinkAkas Akas;
-            } unit{ImportNodelink(rest), {}};
-            static_assert(sizeof unit == 4460);
-            std::fprintf(out, "Nodelink: %s\n", unit.Rec.Address.Get().c_str());
-            nodelinks.Add(&unit, sizeof unit);
-        } else if (keyword == ";ECHOFEED") {
-            store::EchoFeed r = ImportEchoFeed(rest);
-            std::fprintf(out, "Echomail feed: %s\n", r.Address.Get().c_str());
-            if (!r.CanCreateAreas.Get()) NoteUnreadWords(keyword, rest, out, err);
-            echoFeeds.Add(&r, sizeof r);
-        } else if (keyword == ";FILEFEED") {
-            store::FileFeed r = ImportFileFeed(rest);
-            std::fprintf(out, "File feed: %s\n", r.Address.Get().c_str());
-            if (!r.CanCreateAreas.Get()) NoteUnreadWords(keyword, rest, out, err);
-            fileFeeds.Add(&r, sizeof r);
-        }
+        ImportRecordLine(keyword, rest, lists, out, err);
     }
     std::fflush(out);
+}
 
-    // All or nothing: every file of the set is built whole and synced beside the old one first;
-    // any fault (each said once) leaves every old file as it was, so that the same import can
-    // simply be run again once the cause is mended.
+// All or nothing: every file of the set is built whole and synced beside the old one first;
+// any fault (each said once) leaves every old file as it was, so that the same import can
+// simply be run again once the cause is mended. Returns the exit code.
+int StoreTogether(const std::string& configDir, const store::GlobalConfig& settings, const ImportedLists& lists,
+                  std::FILE* out, std::FILE* err) {
     StagedFile staged[5];
     std::vector<runtime::PendingFile*> set;
     bool failed = false;
     std::size_t next = 0;
-    for (const ListImport* list : {&echoFeeds, &fileFeeds, &nodelinks, &protectedAreas}) {
+    for (const ListImport* list : {&lists.EchoFeeds, &lists.FileFeeds, &lists.Nodelinks, &lists.ProtectedAreas}) {
         if (list->Units.empty()) continue;
         StagedFile& file = staged[next++];
         if (StageList(configDir, *list, file, out, err)) set.push_back(&file.File); else failed = true;
@@ -548,6 +547,31 @@ int ImportLegacyConfig(const std::string& configDir, std::string_view fileName, 
         if (!note.empty()) std::fprintf(err, "%s\n", note.c_str());
     }
     return 0;
+}
+
+}  // namespace
+
+int ImportLegacyConfig(const std::string& configDir, std::string_view fileName, std::FILE* out, std::FILE* err) {
+    store::GlobalConfig settings;
+    store::ApplyDefaults(settings, configDir);  // RUVO.DAT as it was is never read
+    setInPlace = 0;
+
+    const std::string name(fileName);
+    std::string text;
+    switch (ReadInput(name, text)) {
+    case InputResult::Ok:
+        break;
+    case InputResult::NotOpened:
+        std::fprintf(err, "\nFatal error opening `%s'!\n", name.c_str());
+        return 1;
+    case InputResult::NotRead:
+        std::fprintf(err, "Error reading `%s': %s\n", name.c_str(), std::strerror(errno));
+        return 100;
+    }
+    settings.SquishConfigFile.Set(runtime::UpperCaseUnlessHostPath(fileName));
+    ImportedLists lists;
+    ImportLines(text, settings, lists, out, err);
+    return StoreTogether(configDir, settings, lists, out, err);
 }
 
 int RunImport(std::string_view fileName) {
