@@ -95,6 +95,16 @@ run_target() {
     scratch=$(mktemp -d "$([ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/ruvo-fuzz-$name.XXXXXX")
     RUVO_FUZZ_TMP=$scratch "$binary" "${mode[@]}" "${options[@]}" -max_total_time="$seconds" -timeout=10 \
         -print_final_stats=1 -artifact_prefix="$crashes" "$corpus" "$build/fuzz/seeds/$name" >"$log" 2>&1 || status=$?
+    # REDUCE keeps the smaller input beside the old one: keep only what adds coverage.
+    if [ $status = 0 ]; then
+        rm -rf "$corpus.merged" && mkdir "$corpus.merged"
+        if RUVO_FUZZ_TMP=$scratch "$binary" "${options[@]}" -merge=1 "$corpus.merged" "$corpus" >>"$log.merge" 2>&1; then
+            rm -rf "$corpus" && mv "$corpus.merged" "$corpus"
+        else
+            rm -rf "$corpus.merged"
+        fi
+        rm -f "$log.merge"
+    fi
     rm -rf "$scratch"
     return $status
 }
