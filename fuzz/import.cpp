@@ -1,8 +1,10 @@
-// ruvocfg /C over any SQUISH.CFG text, into an empty configuration directory each time (a
-// private one per process, in RUVO_FUZZ_TMP or else on /dev/shm where there is one, since every
-// run syncs its files). The input is a readable file and the directory is writable, so the run
-// ends with 0; then RUVO.DAT is exactly one record, each list file is a whole number of records,
-// one for every line of its keyword, and nothing else is left in the directory.
+// ruvocfg /C over any SQUISH.CFG text, twice, into a configuration directory that is empty at
+// first (a private one per process, in RUVO_FUZZ_TMP or else on /dev/shm where there is one,
+// since every run syncs its files). The input is a readable file and the directory is writable,
+// so each run ends with 0. After the first, RUVO.DAT is exactly one record and each list file a
+// whole number of records, one for every line of its keyword; after the second, RUVO.DAT has the
+// same bytes and each list file its old records and the same ones again. Nothing else is ever
+// left in the directory.
 
 #include <cerrno>
 #include <cstddef>
@@ -10,6 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -26,7 +31,8 @@ using namespace ruvo;
 
 namespace {
 
-std::string Scratch;  // the process's own directory: SQUISH.CFG and cfg/
+std::string Scratch;    // the process's own directory: SQUISH.CFG and cfg/
+std::string ConfigDir;  // Scratch + "/cfg/"
 std::FILE* Null = nullptr;
 
 void RemoveScratch() {
@@ -72,6 +78,52 @@ Expected Count(std::string_view text) {
     return e;
 }
 
+// The bytes of each file in the configuration directory, by name. Only RUVO.DAT and the four list
+// files may be there, regular files and whole records each: nothing else is left behind.
+using Files = std::map<std::string, std::string>;
+
+std::size_t UnitOf(std::string_view name) {
+    if (name == store::ConfigFileName) return store::GlobalConfigSize;
+    if (name == store::ListFileTraits<store::EchoFeed>::FileName) return store::ListFileTraits<store::EchoFeed>::UnitSize;
+    if (name == store::ListFileTraits<store::FileFeed>::FileName) return store::ListFileTraits<store::FileFeed>::UnitSize;
+    if (name == store::ListFileTraits<store::Nodelink>::FileName) return store::ListFileTraits<store::Nodelink>::UnitSize;
+    if (name == store::ListFileTraits<store::ProtectedArea>::FileName)
+        return store::ListFileTraits<store::ProtectedArea>::UnitSize;
+    return 0;
+}
+
+Files Snapshot() {
+    Files files;
+    DIR* dir = opendir(ConfigDir.c_str());
+    FUZZ_CHECK(dir != nullptr);
+    while (dirent* e = readdir(dir)) {
+        const std::string name(e->d_name);
+        if (name == "." || name == "..") continue;
+        const std::size_t unit = UnitOf(name);
+        if (unit == 0) std::fprintf(stderr, "left in the directory: %s\n", name.c_str());
+        FUZZ_CHECK(unit != 0);
+        struct stat st;
+        FUZZ_CHECK(::lstat((ConfigDir + name).c_str(), &st) == 0 && S_ISREG(st.st_mode));
+        std::ifstream in(ConfigDir + name, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        FUZZ_CHECK(bytes.size() == static_cast<std::size_t>(st.st_size));
+        FUZZ_CHECK(bytes.size() % unit == 0);
+        if (name == store::ConfigFileName) FUZZ_CHECK(bytes.size() == unit);
+        files.emplace(name, std::move(bytes));
+    }
+    closedir(dir);
+    return files;
+}
+
+void ClearConfigDir() {
+    if (DIR* dir = opendir(ConfigDir.c_str())) {
+        while (dirent* e = readdir(dir))
+            if (std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..")
+                ::unlink((ConfigDir + e->d_name).c_str());
+        closedir(dir);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -92,47 +144,37 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::string input = Scratch + "/SQUISH.CFG";
-    const std::string cfg = Scratch + "/cfg/";
     FUZZ_CHECK(store::WriteFileAtomic(input, text));
+    ConfigDir = Scratch + "/cfg/";
 
-    FUZZ_CHECK(import::ImportLegacyConfig(cfg, input, Null, Null) == 0);
-
+    // Into the empty directory: one record for every line of its kind.
+    FUZZ_CHECK(import::ImportLegacyConfig(ConfigDir, input, Null, Null) == 0);
+    const Files first = Snapshot();
     const Expected expected = Count(text);
-    struct File {
-        std::string_view Name;
-        std::size_t Unit;
-        std::size_t Records;
-        bool Found = false;
-    } files[] = {
-        {store::ConfigFileName, store::GlobalConfigSize, 1},
-        {store::ListFileTraits<store::EchoFeed>::FileName, store::ListFileTraits<store::EchoFeed>::UnitSize, expected.EchoFeeds},
-        {store::ListFileTraits<store::FileFeed>::FileName, store::ListFileTraits<store::FileFeed>::UnitSize, expected.FileFeeds},
-        {store::ListFileTraits<store::Nodelink>::FileName, store::ListFileTraits<store::Nodelink>::UnitSize, expected.Nodelinks},
-        {store::ListFileTraits<store::ProtectedArea>::FileName, store::ListFileTraits<store::ProtectedArea>::UnitSize,
-         expected.ProtectedAreas},
-    };
-    DIR* dir = opendir(cfg.c_str());
-    FUZZ_CHECK(dir != nullptr);
-    while (dirent* e = readdir(dir)) {
-        const std::string_view name(e->d_name);
-        if (name == "." || name == "..") continue;
-        File* file = nullptr;
-        for (File& f : files)
-            if (f.Name == name) file = &f;
-        if (!file) std::fprintf(stderr, "left in the directory: %s\n", e->d_name);
-        FUZZ_CHECK(file != nullptr);
-        struct stat st;
-        FUZZ_CHECK(::lstat((cfg + e->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode));
-        const auto bytes = static_cast<std::size_t>(st.st_size);
-        FUZZ_CHECK(bytes % file->Unit == 0);
-        if (bytes / file->Unit != file->Records)
-            std::fprintf(stderr, "%s: %zu records, %zu lines\n", e->d_name, bytes / file->Unit, file->Records);
-        FUZZ_CHECK(bytes / file->Unit == file->Records);
-        file->Found = true;
-        ::unlink((cfg + e->d_name).c_str());
+    for (const auto& [name, records] : {std::pair{store::ListFileTraits<store::EchoFeed>::FileName, expected.EchoFeeds},
+                                        std::pair{store::ListFileTraits<store::FileFeed>::FileName, expected.FileFeeds},
+                                        std::pair{store::ListFileTraits<store::Nodelink>::FileName, expected.Nodelinks},
+                                        std::pair{store::ListFileTraits<store::ProtectedArea>::FileName,
+                                                  expected.ProtectedAreas}}) {
+        const auto found = first.find(std::string(name));
+        const std::size_t bytes = found == first.end() ? 0 : found->second.size();
+        if (bytes != records * UnitOf(name))
+            std::fprintf(stderr, "%.*s: %zu bytes, %zu lines\n", static_cast<int>(name.size()), name.data(), bytes, records);
+        FUZZ_CHECK(bytes == records * UnitOf(name));
     }
-    closedir(dir);
-    // A list without records may be made empty or not at all; RUVO.DAT is always written.
-    for (const File& f : files) FUZZ_CHECK(f.Found || f.Records == 0);
+    FUZZ_CHECK(first.count(std::string(store::ConfigFileName)) == 1);
+
+    // The same again: RUVO.DAT made afresh to the same bytes, every list's old records kept as
+    // they were and the same records once more behind them.
+    FUZZ_CHECK(import::ImportLegacyConfig(ConfigDir, input, Null, Null) == 0);
+    const Files second = Snapshot();
+    FUZZ_CHECK(second.size() == first.size());
+    for (const auto& [name, bytes] : first) {
+        const auto again = second.find(name);
+        FUZZ_CHECK(again != second.end());
+        FUZZ_CHECK(again->second == (name == store::ConfigFileName ? bytes : bytes + bytes));
+    }
+
+    ClearConfigDir();
     return 0;
 }
