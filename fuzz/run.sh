@@ -56,7 +56,7 @@ make_store_seeds() {
     work=$(mktemp -d)
     mkdir -p "$config_seeds" "$list_seeds"
     local n=0 cfg
-    for cfg in examples/SQUISH.CFG tests/import/data/SQUISH.CFG; do
+    for cfg in examples/SQUISH.CFG examples/linux/squish.cfg tests/import/data/SQUISH.CFG; do
         n=$((n + 1))
         mkdir "$work/$n"
         RUVO="$work/$n" "$build/ruvocfg" /C "$cfg" >/dev/null 2>&1
