@@ -59,8 +59,9 @@ make_store_seeds() {
     for cfg in examples/SQUISH.CFG examples/linux/squish.cfg tests/import/data/SQUISH.CFG; do
         n=$((n + 1))
         mkdir "$work/$n"
-        RUVO="$work/$n" "$build/ruvocfg" /C "$cfg" >/dev/null 2>&1
-        cp "$work/$n/RUVO.DAT" "$config_seeds/ruvo-$n.dat"
+        # Seeds only: an import that fails here leaves the targets with fewer of them.
+        RUVO="$work/$n" "$build/ruvocfg" /C "$cfg" >/dev/null 2>&1 || true
+        cp "$work/$n/RUVO.DAT" "$config_seeds/ruvo-$n.dat" 2>/dev/null || true
         local kind=0 file unit
         for file in ECHOFEED:4488 FILEFEED:4450 NODELINK:4460 PROTAREA:4195; do
             unit=${file#*:}
