@@ -17,12 +17,6 @@ namespace {
 
 const std::string Program = RUVOCFG_BIN;
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 // The process whose parent is parent (the program under the pane's shell); 0 when there is none.
 pid_t ChildOf(pid_t parent) {
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {

@@ -9,13 +9,6 @@ namespace {
 
 const std::string Program = RUVOCFG_BIN;
 
-// Quoted for sh.
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 TEST(EditorEndToEnd, CreateEditExportAndSave) {
     Tmux tmux;
     ScratchDir work;
@@ -26,18 +19,7 @@ TEST(EditorEndToEnd, CreateEditExportAndSave) {
     ASSERT_TRUE(tmux.WaitFor("F10=Export"));
     EXPECT_TRUE(FileExists(work / "RUVO.DAT"));
 
-    tmux.Keys({"Enter"});  // Global
-    ASSERT_TRUE(tmux.WaitFor("General operational parameters")) << tmux.LastScreen();
-    tmux.Keys({"Enter"});  // General
-    ASSERT_TRUE(tmux.WaitFor("Your name")) << tmux.LastScreen();
-    tmux.Keys({"Enter"});
-    tmux.Type("Jo Sysop");
-    tmux.Keys({"Enter"});
-    ASSERT_TRUE(tmux.WaitFor("Jo Sysop"));
-    tmux.Keys({"Escape"});
-    ASSERT_TRUE(tmux.WaitGone("Your name")) << tmux.LastScreen();
-    tmux.Keys({"Escape"});
-    ASSERT_TRUE(tmux.WaitFor("F10=Export")) << tmux.LastScreen();
+    ASSERT_TRUE(SetSysopName(tmux, "Jo Sysop")) << tmux.LastScreen();
     tmux.Keys({"F10"});
     ASSERT_TRUE(tmux.WaitUntil([&](const std::string&) { return FileExists(work / "RUVOCFG.TXT"); }));
     tmux.Keys({"Escape"});

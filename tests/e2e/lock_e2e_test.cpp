@@ -15,12 +15,6 @@ namespace {
 const std::string Program = RUVOCFG_BIN;
 const std::string Fixture = RUVO_SOURCE_DIR "/tests/import/data/SQUISH.CFG";
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 std::string InUseLine(const std::string& dir) {
     char* real = ::realpath(dir.c_str(), nullptr);
     std::string shown = real ? real : dir;
@@ -52,18 +46,7 @@ TEST(ConfigLock, ASecondEditorAndAnImportAreRefusedAndTheFirstGoesOn) {
     }
 
     // The first editor is unaffected: it edits and saves.
-    tmux.Keys({"Enter"});  // Global
-    ASSERT_TRUE(tmux.WaitFor("General operational parameters")) << tmux.LastScreen();
-    tmux.Keys({"Enter"});  // General
-    ASSERT_TRUE(tmux.WaitFor("Your name")) << tmux.LastScreen();
-    tmux.Keys({"Enter"});
-    tmux.Type("Jo Sysop");
-    tmux.Keys({"Enter"});
-    ASSERT_TRUE(tmux.WaitFor("Jo Sysop"));
-    tmux.Keys({"Escape"});
-    ASSERT_TRUE(tmux.WaitGone("Your name")) << tmux.LastScreen();
-    tmux.Keys({"Escape"});
-    ASSERT_TRUE(tmux.WaitFor("F10=Export")) << tmux.LastScreen();
+    ASSERT_TRUE(SetSysopName(tmux, "Jo Sysop")) << tmux.LastScreen();
     tmux.Keys({"Escape"});
     ASSERT_TRUE(tmux.WaitFor("Save changes?")) << tmux.LastScreen();
     tmux.Keys({"Enter"});

@@ -217,4 +217,29 @@ private:
     bool started_ = false;
 };
 
+// s quoted for sh.
+inline std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// The walk a user makes to change a setting, from the main menu and back to it: Global,
+// General, "Your name", the name typed, Enter, and Esc twice. False when a screen on the way
+// did not come.
+inline bool SetSysopName(Tmux& tmux, const std::string& name) {
+    tmux.Keys({"Enter"});  // Global
+    if (!tmux.WaitFor("General operational parameters")) return false;
+    tmux.Keys({"Enter"});  // General
+    if (!tmux.WaitFor("Your name")) return false;
+    tmux.Keys({"Enter"});
+    tmux.Type(name);
+    tmux.Keys({"Enter"});
+    if (!tmux.WaitFor(name)) return false;
+    tmux.Keys({"Escape"});
+    if (!tmux.WaitGone("Your name")) return false;
+    tmux.Keys({"Escape"});
+    return tmux.WaitFor("F10=Export");
+}
+
 }  // namespace ruvo::e2e
