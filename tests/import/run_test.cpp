@@ -13,6 +13,7 @@
 #include "store/global_config.h"
 #include "store/records.h"
 #include "support/files.h"
+#include "support/run.h"
 
 namespace ruvo::import {
 namespace {
@@ -24,10 +25,7 @@ using test::WriteFile;
 
 const std::string Fixture = RUVO_SOURCE_DIR "/tests/import/data/SQUISH.CFG";
 
-struct Result {
-    int Exit = -1;
-    std::string Out, Err;
-};
+using Result = test::RunResult;
 
 struct RunOptions {
     std::string Cwd;
@@ -37,14 +35,7 @@ struct RunOptions {
 };
 
 Result RunRuvocfg(const std::vector<std::string>& args, const RunOptions& options) {
-    ScratchDir io("rio");
-    const std::string out = io / "out", err = io / "err";
-    pid_t pid = fork();
-    if (pid == 0) {
-        int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(o, 1);
-        dup2(e, 2);
+    return test::RunProgram(RUVOCFG_BIN, args, options.Cwd, options.ConfigDir, 30, [&options] {
         if (options.StdoutReaderGone) {
             int p[2];
             if (pipe(p) != 0) _exit(122);
@@ -52,28 +43,12 @@ Result RunRuvocfg(const std::vector<std::string>& args, const RunOptions& option
             dup2(p[1], 1);
             std::signal(SIGPIPE, SIG_DFL);  // as a shell starts a command
         }
-        int null = open("/dev/null", O_RDONLY);
-        dup2(null, 0);
-        if (chdir(options.Cwd.c_str()) != 0) _exit(120);
-        if (options.ConfigDir) setenv("RUVO", options.ConfigDir->c_str(), 1); else unsetenv("RUVO");
         if (options.FileSizeLimit >= 0) {
             std::signal(SIGXFSZ, SIG_IGN);
             rlimit limit{static_cast<rlim_t>(options.FileSizeLimit), static_cast<rlim_t>(options.FileSizeLimit)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
-        std::vector<char*> argv{const_cast<char*>(RUVOCFG_BIN)};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(RUVOCFG_BIN, argv.data());
-        _exit(121);
-    }
-    Result r;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.Out = ReadFile(out);
-    r.Err = ReadFile(err);
-    return r;
+    });
 }
 
 template <class T>

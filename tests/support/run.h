@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,8 +22,11 @@ struct RunResult {
     std::string Out, Err;
 };
 
+// beforeExec, when given, runs in the child just before the program starts (a limit to set, an
+// output to change).
 inline RunResult RunProgram(const char* program, const std::vector<std::string>& args, const std::string& cwd,
-                            const std::optional<std::string>& ruvo, unsigned deadlineSeconds = 30) {
+                            const std::optional<std::string>& ruvo, unsigned deadlineSeconds = 30,
+                            const std::function<void()>& beforeExec = {}) {
     ScratchDir io("run");
     const std::string out = io / "out", err = io / "err";
     pid_t pid = fork();
@@ -36,6 +40,7 @@ inline RunResult RunProgram(const char* program, const std::vector<std::string>&
         dup2(null, 0);
         if (chdir(cwd.c_str()) != 0) _exit(120);
         if (ruvo) setenv("RUVO", ruvo->c_str(), 1); else unsetenv("RUVO");
+        if (beforeExec) beforeExec();
         alarm(deadlineSeconds);  // kept across exec
         std::vector<char*> argv{const_cast<char*>(program)};
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
