@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
         case editor::RunMode::Import: return import::RunImport(commandLine.ImportFile);
         case editor::RunMode::Help: std::fputs(editor::UsageText().c_str(), stdout); return 0;
         case editor::RunMode::Version: std::fputs(editor::VersionText().c_str(), stdout); return 0;
+        case editor::RunMode::Usage: std::fputs(editor::UsageText().c_str(), stderr); return 2;
         case editor::RunMode::Editor: break;
         }
         // Before the terminal is taken: a second editor on one configuration says so in one line

@@ -17,26 +17,37 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     CommandLine result;
     if (argc < 2) return result;
     const std::string first = argv[1];
-    const std::string upper = runtime::UpperCase(first);
-    if (argc == 3 && upper == "/C") {
-        result.Mode = RunMode::Import;
-        result.ImportFile = argv[2];
-    } else if (first == "--help" || first == "-h") {
-        result.Mode = RunMode::Help;
-    } else if (first == "--version") {
-        result.Mode = RunMode::Version;
-    } else if (upper == "/NODV") {
-        result.DetectDesqview = false;
+    if (runtime::UpperCase(first) == "/C") {
+        result.Mode = argc == 3 ? RunMode::Import : RunMode::Usage;
+        if (argc == 3) result.ImportFile = argv[2];
+        return result;
+    }
+    if (first == "--help" || first == "-h" || first == "--version") {
+        result.Mode = argc != 2 ? RunMode::Usage : first == "--version" ? RunMode::Version : RunMode::Help;
+        return result;
+    }
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (runtime::UpperCase(word) == "/NODV") {
+            result.DetectDesqview = false;
+        } else if (word == "--no-mouse") {
+            result.Mouse = false;
+        } else {
+            result.Mode = RunMode::Usage;
+        }
     }
     return result;
 }
 
 std::string UsageText() {
-    return "Usage: ruvocfg [/NODV]      edit the settings and lists of Ruvo\n"
-           "       ruvocfg /C file      import the Ruvo keyword lines of a Squish configuration file\n"
-           "       ruvocfg --version    show the version\n"
-           "The files live in the directory named by the environment variable RUVO (default: the\n"
-           "current directory); reports are written to the current directory.\n";
+    return "Usage: ruvocfg [/NODV] [--no-mouse]   edit the settings and lists of Ruvo\n"
+           "       ruvocfg /C file                import the Ruvo keyword lines of a Squish configuration file\n"
+           "       ruvocfg --help | -h            show this text\n"
+           "       ruvocfg --version              show the version\n"
+           "/NODV is taken for the command lines of old: it kept the program from asking for the\n"
+           "DESQview multitasker, which this system does not have. --no-mouse leaves the mouse to\n"
+           "the terminal. The files live in the directory named by the environment variable RUVO\n"
+           "(default: the current directory); reports are written to the current directory.\n";
 }
 
 std::string VersionText() { return "ruvocfg " + std::string(Version) + "\n"; }

@@ -10,16 +10,19 @@ namespace ruvo::editor {
 
 constexpr std::string_view Version = "0.30";
 
-enum class RunMode { Editor, Import, Help, Version };
+enum class RunMode { Editor, Import, Help, Version, Usage };
 
 struct CommandLine {
     RunMode Mode = RunMode::Editor;
     std::string ImportFile;      // RunMode::Import: the file as typed
-    bool DetectDesqview = true;  // false when the first argument is /NODV (any case)
+    bool DetectDesqview = true;  // false with /NODV (any case)
+    bool Mouse = true;           // false with --no-mouse: the mouse is left to the terminal
 };
 
-// Exactly two arguments with the first "/C" (any case) import the second; a first argument
-// --help or -h asks for the usage, --version for the version; anything else starts the editor.
+// The accepted forms: none or any of /NODV (any case) and --no-mouse, in any order, for the
+// editor; exactly "/C" (any case) and a file for the import; --help or -h alone; --version alone.
+// Anything else is RunMode::Usage: the usage on standard error and exit code 2, so that a typo
+// never opens the editor.
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 std::string UsageText();

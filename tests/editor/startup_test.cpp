@@ -166,14 +166,20 @@ TEST(CommandLine, ModesAndSwitches) {
         {{}, RunMode::Editor, true, ""},
         {{"/C", "SQUISH.CFG"}, RunMode::Import, true, "SQUISH.CFG"},
         {{"/c", "squish.cfg"}, RunMode::Import, true, "squish.cfg"},
-        {{"/C"}, RunMode::Editor, true, ""},
-        {{"/C", "a", "b"}, RunMode::Editor, true, ""},
+        {{"/C"}, RunMode::Usage, true, ""},
+        {{"/C", "a", "b"}, RunMode::Usage, true, ""},
         {{"/nodv"}, RunMode::Editor, false, ""},
-        {{"/NoDv", "x"}, RunMode::Editor, false, ""},
-        {{"x", "/NODV"}, RunMode::Editor, true, ""},
+        {{"/NoDv", "x"}, RunMode::Usage, false, ""},
+        {{"x", "/NODV"}, RunMode::Usage, false, ""},
+        {{"--no-mouse", "/nodv"}, RunMode::Editor, false, ""},
+        {{"/NODV", "--no-mouse"}, RunMode::Editor, false, ""},
+        {{"--no-mouse"}, RunMode::Editor, true, ""},
+        {{"-x"}, RunMode::Usage, true, ""},
         {{"--help"}, RunMode::Help, true, ""},
         {{"-h"}, RunMode::Help, true, ""},
+        {{"--help", "x"}, RunMode::Usage, true, ""},
         {{"--version"}, RunMode::Version, true, ""},
+        {{"--version", "/nodv"}, RunMode::Usage, true, ""},
     };
     for (const CommandLineCase& c : cases) {
         std::vector<const char*> argv = {"ruvocfg"};
@@ -184,6 +190,9 @@ TEST(CommandLine, ModesAndSwitches) {
         EXPECT_EQ(got.DetectDesqview, c.Detect) << where;
         EXPECT_EQ(got.ImportFile, c.File) << where;
     }
+    const char* noMouse[] = {"ruvocfg", "/nodv", "--no-mouse"};
+    EXPECT_FALSE(ParseCommandLine(3, noMouse).Mouse);
+    EXPECT_TRUE(ParseCommandLine(2, noMouse).Mouse);
 }
 
 // What the program prints for a flag, and its exit code.
@@ -206,6 +215,12 @@ TEST(CommandLine, HelpAndVersionNeedNoTerminal) {
     EXPECT_NE(out.find("/C file"), std::string::npos);
     out.clear();
     EXPECT_EQ(RunBinary("-h", out), 0);
+    // Anything else: the usage on standard error and 2, never the editor.
+    for (const char* wrong : {"/C", "/C a b", "--nomouse", "x /NODV", "--help x"}) {
+        out.clear();
+        EXPECT_EQ(RunBinary(wrong, out), 2) << wrong;
+        EXPECT_EQ(out, UsageText()) << wrong;
+    }
 }
 
 TEST(CommandLine, WithoutATerminalTheEditorSaysSoAndEndsWithOne) {
