@@ -97,25 +97,15 @@ std::size_t TextEnd(std::string_view text) {
 }
 
 bool ReadIncludeFile(const std::string& path, std::string& text, std::string& reason) {
-    // O_NONBLOCK: a FIFO under the name must not hold the run; only a regular file is read.
-    runtime::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat st{};
-    if (!fd.Open() || fstat(fd.Value, &st) != 0) {
+    // Regular files only: a FIFO or a device under the name must not hold the run.
+    runtime::UniqueFd fd(runtime::OpenRegularForReading(path.c_str()));
+    if (!fd.Open()) {
+        reason = errno == EINVAL ? "not a regular file" : std::strerror(errno);
+        return false;
+    }
+    if (!runtime::ReadToEnd(fd.Value, text)) {
         reason = std::strerror(errno);
         return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        reason = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
-        return false;
-    }
-    // Read to its end, whatever size it claims (a file that grows, or one of /proc).
-    char buffer[1 << 16];
-    for (ssize_t n; (n = runtime::ReadFull(fd.Value, buffer, sizeof buffer)) != 0;) {
-        if (n < 0) {
-            reason = std::strerror(errno);
-            return false;
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
     }
     return true;
 }

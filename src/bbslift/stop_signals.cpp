@@ -15,7 +15,7 @@ char temporaryName[PATH_MAX + 1];
 char createdName[PATH_MAX + 1];
 volatile sig_atomic_t complete = 0;
 
-constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+using runtime::StopSignals;
 
 void OnStop(int signal) {
     if (complete) return;
@@ -25,12 +25,6 @@ void OnStop(int signal) {
     _exit(128 + signal);
 }
 
-sigset_t StopSet() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int s : StopSignals) sigaddset(&set, s);
-    return set;
-}
 
 void CopyName(char (&into)[PATH_MAX + 1], const char* name) {
     into[0] = 0;
@@ -58,12 +52,6 @@ void SetStopCleanup(const char* temporaryFile, const char* createdFile) {
     CopyName(createdName, createdFile);
 }
 
-StopSignalsHeld::StopSignalsHeld() {
-    sigset_t set = StopSet();
-    sigprocmask(SIG_BLOCK, &set, &before_);
-}
-
-StopSignalsHeld::~StopSignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
 
 void RunComplete() {
     StopSignalsHeld held;

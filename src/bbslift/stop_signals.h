@@ -2,7 +2,7 @@
 // and the Squish file stays exactly as it was.
 #pragma once
 
-#include <signal.h>
+#include "runtime/stop_signals.h"
 
 namespace ruvo::bbslift {
 
@@ -15,16 +15,7 @@ void InstallStopSignals();
 void SetStopCleanup(const char* temporaryFile, const char* createdFile);
 
 // The three signals wait while this lives (around the rename that puts the new file in place).
-class StopSignalsHeld {
-public:
-    StopSignalsHeld();
-    ~StopSignalsHeld();
-    StopSignalsHeld(const StopSignalsHeld&) = delete;
-    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
-
-private:
-    sigset_t before_;  // the mask to go back to, so that holds may nest
-};
+using runtime::StopSignalsHeld;
 
 // The new file is in place: a signal from now on has nothing left to stop and is let go.
 void RunComplete();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/file_io.h"
+#include "runtime/stop_signals.h"
 #include "runtime/strings.h"
 #include "store/config_file.h"
 #include "store/config_lock.h"
@@ -198,7 +199,7 @@ ListImport MakeList() {
 // SIGINT, SIGTERM and SIGHUP stop the run with nothing changed: until the set goes in place the
 // old files are untouched, so the handler has only the temporary files made so far to remove.
 // Their paths are kept here, where the handler can reach them without allocating.
-constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+using runtime::StopSignals;
 constexpr int MaxTemporaryFiles = 8;
 char temporaryPaths[MaxTemporaryFiles][PATH_MAX];
 volatile std::sig_atomic_t temporaryUsed[MaxTemporaryFiles];
@@ -214,25 +215,9 @@ extern "C" void StopImport(int signal) {
     ::_exit(128 + signal);
 }
 
-sigset_t StopSet() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signal : StopSignals) sigaddset(&set, signal);
-    return set;
-}
-
 // The stop signals held back for the life of the object: a temporary file is made and noted, or
 // removed and forgotten, as one step.
-struct HoldStops {
-    sigset_t Old;
-    HoldStops() {
-        const sigset_t set = StopSet();
-        sigprocmask(SIG_BLOCK, &set, &Old);
-    }
-    ~HoldStops() { sigprocmask(SIG_SETMASK, &Old, nullptr); }
-    HoldStops(const HoldStops&) = delete;
-    HoldStops& operator=(const HoldStops&) = delete;
-};
+using HoldStops = runtime::StopSignalsHeld;
 
 // One file of the set: its new version written and synced beside it, not yet in place.
 struct StagedFile {

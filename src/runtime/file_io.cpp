@@ -117,6 +117,16 @@ bool ChangedSince(const std::string& path, const FileIdentity& read) {
            !same(now.Modified, read.Modified) || !same(now.Changed, read.Changed);
 }
 
+bool ReadToEnd(int fd, std::string& text) {
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ReadFull(fd, buffer, sizeof buffer);
+        if (n < 0) return false;
+        if (n == 0) return true;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
 ssize_t ReadFull(int fd, char* into, std::size_t size) {
     std::size_t got = 0;
     while (got < size) {

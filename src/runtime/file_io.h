@@ -58,6 +58,10 @@ FileIdentity CurrentIdentity(const std::string& path);
 // True when the file at path is no longer the one read (made, removed, replaced or written since).
 bool ChangedSince(const std::string& path, const FileIdentity& read);
 
+// Appends everything from fd to its end to text, whatever size the file claims (one that grows,
+// one of /proc). False with errno set on a read error; text then holds what was read.
+bool ReadToEnd(int fd, std::string& text);
+
 // Reads size bytes, fewer only at the end of the file. The count read, or -1 with errno set.
 ssize_t ReadFull(int fd, char* into, std::size_t size);
 

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace ruvo::runtime {
 
@@ -221,17 +222,7 @@ void PendingFile::KeepBackup() {
         how_->BackupError = errno;
         return;
     }
-    UniqueFd old(OpenRegularForReading(target_.c_str()));
-    std::string bytes;
-    char buffer[1 << 16];
-    for (ssize_t n; old.Open() && (n = ReadFull(old.Value, buffer, sizeof buffer)) != 0;) {
-        if (n < 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    SafeWrite copy;
-    copy.NewFileMode = oldMode_;
-    std::string_view piece = bytes;
-    if (!old.Open() || !WriteFileAtomic(backup, std::span<const std::string_view>(&piece, 1), copy)) {
+    if (!CopyFileSafely(target_, backup)) {
         how_->BackupError = errno;
         return;
     }
@@ -318,6 +309,24 @@ int RemoveUnlockedTemporaryFiles(const std::string& target) {
     }
     closedir(dir);
     return removed;
+}
+
+bool CopyFileSafely(const std::string& from, const std::string& to) {
+    UniqueFd in(OpenRegularForReading(from.c_str()));
+    struct stat st;
+    if (!in.Open() || fstat(in.Value, &st) != 0) return false;
+    SafeWrite how;
+    how.NewFileMode = st.st_mode & 07777;
+    PendingFile copy;
+    if (!copy.Begin(to, how)) return false;
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t n = ReadFull(in.Value, buffer.data(), buffer.size());
+        if (n < 0) return false;
+        if (n == 0) break;
+        if (!copy.Write(std::string_view(buffer.data(), static_cast<std::size_t>(n)))) return false;
+    }
+    return copy.Finish() && copy.Commit();
 }
 
 bool WriteFileAtomic(const std::string& path, std::span<const std::string_view> pieces, SafeWrite& how) {

@@ -112,6 +112,10 @@ std::string FollowLink(const std::string& path);
 // Returns how many were removed.
 int RemoveUnlockedTemporaryFiles(const std::string& target);
 
+// A copy of from as to, through a PendingFile: the same bytes and mode, synced. It stands in for a
+// hard link where the file system has none. False with errno set; to is then as it was.
+bool CopyFileSafely(const std::string& from, const std::string& to);
+
 // Syncs a directory, so that a rename in it is on the disk; a directory that cannot be synced
 // changes nothing of a rename already done.
 void SyncDirectory(const std::string& dir);

@@ -75,24 +75,6 @@ bool ParseJournal(std::string_view bytes, std::vector<Entry>& entries) {
     return true;
 }
 
-// A copy in place of the hard link, where the file system has none. Synced, with the old mode.
-bool CopyFile(const std::string& from, const std::string& to) {
-    runtime::UniqueFd in(runtime::OpenRegularForReading(from.c_str()));
-    struct stat st;
-    if (!in.Open() || fstat(in.Value, &st) != 0) return false;
-    runtime::SafeWrite how;
-    how.NewFileMode = st.st_mode & 07777;
-    runtime::PendingFile copy;
-    if (!copy.Begin(to, how)) return false;
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        ssize_t n = runtime::ReadFull(in.Value, buffer.data(), buffer.size());
-        if (n < 0) return false;
-        if (n == 0) break;
-        if (!copy.Write(std::string_view(buffer.data(), static_cast<std::size_t>(n)))) return false;
-    }
-    return copy.Finish() && copy.Commit();
-}
 
 bool Keep(const Entry& e) {
     if (::unlink(e.Kept.c_str()) != 0 && errno != ENOENT) return false;  // a stale one of an earlier run
@@ -101,7 +83,7 @@ bool Keep(const Entry& e) {
         return true;
     }
     if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) return false;
-    return CopyFile(e.Target, e.Kept);
+    return runtime::CopyFileSafely(e.Target, e.Kept);
 }
 
 void RemoveKept(const std::vector<Entry>& entries) {
@@ -203,15 +185,7 @@ bool RollBackUnfinishedSet(const std::string& configDir) {
     runtime::UniqueFd fd(runtime::OpenRegularForReading(path.c_str()));
     if (!fd.Open()) return false;
     std::string bytes;
-    char buffer[4096];
-    for (;;) {
-        ssize_t n = runtime::ReadFull(fd.Value, buffer, sizeof buffer);
-        if (n <= 0) {
-            if (n < 0) return false;  // unreadable: left for a run that can read it
-            break;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
+    if (!runtime::ReadToEnd(fd.Value, bytes)) return false;  // unreadable: left for a run that can read it
     fd = runtime::UniqueFd();
     std::vector<Entry> entries;
     // The journal is written whole by one rename, so a foreign or damaged one names no set of ours.
