@@ -101,11 +101,8 @@ bool PendingFile::Begin(const std::string& path, SafeWrite& how) {
             // The rename puts the file in the link's place; whatever it pointed at stays.
         } else {
             if (S_ISLNK(st.st_mode)) {
-                char* resolved = realpath(path.c_str(), nullptr);
-                if (!resolved) return false;  // a dangling link: nothing sound to replace
-                target_ = resolved;
-                std::free(resolved);
-                if (stat(target_.c_str(), &st) != 0) return false;
+                target_ = FollowLink(path);
+                if (stat(target_.c_str(), &st) != 0) return false;  // a dangling link: nothing sound to replace
             }
             if (S_ISDIR(st.st_mode)) {
                 errno = EISDIR;
