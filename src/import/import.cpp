@@ -233,6 +233,7 @@ struct StagedFile {
 
     bool Begin(const std::string& path) {
         HoldStops hold;
+        How.KeepBackup = true;
         if (!File.Begin(path, How)) return false;
         const std::string& temp = File.TemporaryPath();
         for (int i = 0; i < MaxTemporaryFiles && Slot < 0; ++i) {

@@ -105,6 +105,7 @@ LoadResult ConfigFromBytes(std::string_view bytes, GlobalConfig& config) {
 }
 
 bool SaveConfig(const std::string& configDir, const GlobalConfig& config, SafeWrite& how) {
+    how.KeepBackup = true;
     std::string_view pieces[] = {std::string_view(reinterpret_cast<const char*>(&config), sizeof config)};
     return WriteFileAtomic(ConfigPath(configDir, ConfigFileName), pieces, how);
 }

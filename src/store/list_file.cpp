@@ -107,6 +107,7 @@ bool WriteListFile(const std::string& path, const RecordNode<Record>* first, Saf
         }
     }
     how.NewFileMode = NewListFileMode<Record>();
+    how.KeepBackup = true;
     return WriteFileAtomic(path, std::span<const std::string_view>(pieces), how);
 }
 

@@ -74,6 +74,7 @@ TEST_F(EditorTest, ARuvoDatChangedUnderTheEditorIsOverwrittenOnlyOnYes) {
     constexpr std::string_view Question = "`RUVO.DAT' was changed by another program. Overwrite?";
     for (bool yes : {true, false}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
+        ::unlink((ConfigDir / "RUVO.BAK").c_str());
         const store::GlobalConfig mine = WriteDefaults();
         store::GlobalConfig theirs;
         store::ApplyDefaults(theirs, ConfigDir.Path + "/");
@@ -107,7 +108,11 @@ TEST_F(EditorTest, ARuvoDatChangedUnderTheEditorIsOverwrittenOnlyOnYes) {
         int asked = 0;
         for (const Moment& m : Moments) asked += Shows(m.Screen, "Save changes?") && !Shows(m.Screen, "Overwrite");
         EXPECT_EQ(asked, yes ? 1 : 3);  // a wait per key: Enter; Enter, then Down and Enter
-        EXPECT_EQ(test::Listing(ConfigDir.Path), "RUVO.DAT ");
+        // What the other program wrote is the backup of an overwrite.
+        EXPECT_EQ(test::Listing(ConfigDir.Path), yes ? "RUVO.BAK RUVO.DAT " : "RUVO.DAT ");
+        if (yes) {
+            EXPECT_EQ(test::ReadFile(ConfigDir / "RUVO.BAK"), context.Bytes);
+        }
     }
 }
 
@@ -135,7 +140,7 @@ TEST_F(EditorTest, WithoutTheLockTheMainMenuSaysSo) {
 }
 
 // The save at the end killed after each of its writes and its rename: RUVO.DAT is the old or the
-// new one, whole, and the next run leaves no temporary file.
+// new one, whole, a backup there is the old one whole, and the next run leaves no temporary file.
 TEST_F(EditorTest, TheSaveAtTheEndKilledAtEveryWriteLeavesTheOldOrTheNewFile) {
     const auto save = [&] {
         Keys({Down, Down, Down, Enter, Enter, Esc, Esc, Enter});  // Check CRC toggled; Yes to "Save changes?"
@@ -148,6 +153,7 @@ TEST_F(EditorTest, TheSaveAtTheEndKilledAtEveryWriteLeavesTheOldOrTheNewFile) {
     bool finished = false;
     for (long n = 1; n < 20 && !finished; ++n) {
         SCOPED_TRACE("killed after file change " + std::to_string(n));
+        ::unlink((ConfigDir / "RUVO.BAK").c_str());  // it may be a second name of RUVO.DAT
         test::WriteFile(ConfigFile(), old);
         const int exit = test::RunStoppedAfter(n, save);
         finished = exit == 0;
@@ -157,7 +163,14 @@ TEST_F(EditorTest, TheSaveAtTheEndKilledAtEveryWriteLeavesTheOldOrTheNewFile) {
         EXPECT_EQ(test::NextRuvocfgRun(ConfigDir.Path), 1);
         const std::string now = test::ReadFile(ConfigFile());
         EXPECT_TRUE(now == old || now == saved);
-        EXPECT_EQ(test::Listing(ConfigDir.Path), "RUVO.DAT ");
+        const bool backedUp = test::Exists(ConfigDir / "RUVO.BAK");
+        EXPECT_EQ(test::Listing(ConfigDir.Path), backedUp ? "RUVO.BAK RUVO.DAT " : "RUVO.DAT ");
+        if (backedUp) {
+            EXPECT_EQ(test::ReadFile(ConfigDir / "RUVO.BAK"), old);
+        }
+        if (now == saved) {
+            EXPECT_TRUE(backedUp);
+        }
     }
     EXPECT_TRUE(finished);
 }

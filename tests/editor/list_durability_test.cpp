@@ -70,6 +70,35 @@ TEST_F(ListEditorTest, ASaveAsAnotherUserSaysWhatItCouldNotKeep) {
     EXPECT_EQ(Records<store::Nodelink>(ReadBytes(path)).at(0).Name.Get(), "Another Sysop");
 }
 
+// A save keeps the old list as its backup, with its mode; where no backup can be made (here a
+// directory has the name) the list is saved all the same and the status line says so.
+TEST_F(ListEditorTest, ASaveKeepsABackupOrSaysWhyNot) {
+    const std::string path = Path("NODELINK.DAT"), backup = Path("NODELINK.BAK");
+    const std::string old = Bytes(Feed<store::Nodelink>("2:5020/1", "Sysop"), store::NodelinkAkas{});
+    for (bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked ? "no backup possible" : "backup");
+        std::filesystem::remove_all(backup);
+        WriteBytes(path, old);
+        ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+        if (blocked) std::filesystem::create_directories(backup + "/taken");
+        Keys({Down});
+        Edit("Another Sysop");
+        Keys({Esc, Enter});  // Yes to "Save changes?"
+        EditNodelinks(con, configDir);  // the status line stays: not Run, which wants the screen as found
+        EXPECT_EQ(Records<store::Nodelink>(ReadBytes(path)).at(0).Name.Get(), "Another Sysop");
+        std::string status = platform::RowBytes(con.Page, 1);
+        status.erase(0, status.find_first_not_of(' '));
+        if (blocked) {
+            EXPECT_EQ(status.substr(0, 52), "`NODELINK.DAT' saved, but no backup NODELINK.BAK: Is");
+            EXPECT_TRUE(std::filesystem::is_directory(backup + "/taken"));
+        } else {
+            EXPECT_EQ(ReadBytes(backup), old);
+            EXPECT_EQ(test::ModeOf(backup), 0600u);  // a password file's backup stays the owner's
+            EXPECT_EQ(status.find("backup"), std::string::npos);
+        }
+    }
+}
+
 // Another program replaces the list while the editor has it open (by a file of the same size):
 // the save asks first. Yes writes the editor's list; No keeps the editor open with it, and
 // the other program's file stays.
@@ -108,12 +137,18 @@ TEST_F(ListEditorTest, AFileChangedUnderTheEditorIsOverwrittenOnlyOnYes) {
             EXPECT_EQ(Text(screens[after]).find("Save changes?"), std::string::npos);
             EXPECT_EQ(WaitsShowing("Save changes?"), 3);
         }
-        EXPECT_EQ(test::Listing(dir), "ECHOFEED.DAT ");
+        // What the other program wrote is the backup of an overwrite.
+        EXPECT_EQ(test::Listing(dir), yes ? "ECHOFEED.BAK ECHOFEED.DAT " : "ECHOFEED.DAT ");
+        if (yes) {
+            EXPECT_EQ(ReadBytes(Path("ECHOFEED.BAK")), theirs);
+        }
+        ::unlink(Path("ECHOFEED.BAK").c_str());
     }
 }
 
 // A list save killed after each of its writes (a list of many nodelinks takes several) and its
-// rename: the file is the old or the new one, whole, and the next run leaves no temporary file.
+// rename: the file is the old or the new one, whole, a backup there is the old one whole, and the
+// next run leaves no temporary file.
 TEST_F(ListEditorTest, AListSaveKilledAtEveryWriteLeavesTheOldOrTheNewFile) {
     const std::string path = Path("NODELINK.DAT");
     std::string old;
@@ -132,6 +167,7 @@ TEST_F(ListEditorTest, AListSaveKilledAtEveryWriteLeavesTheOldOrTheNewFile) {
     long n = 1;
     for (bool finished = false; n < 100 && !finished; ++n) {
         SCOPED_TRACE("killed after file change " + std::to_string(n));
+        ::unlink(Path("NODELINK.BAK").c_str());  // it may be a second name of NODELINK.DAT
         WriteBytes(path, old);
         const int exit = test::RunStoppedAfter(n, save);
         finished = exit == 0;
@@ -141,7 +177,14 @@ TEST_F(ListEditorTest, AListSaveKilledAtEveryWriteLeavesTheOldOrTheNewFile) {
         EXPECT_EQ(test::NextRuvocfgRun(dir), 1);
         const std::string now = ReadBytes(path);
         EXPECT_TRUE(now == old || now == saved);
-        EXPECT_EQ(test::Listing(dir), "NODELINK.DAT ");
+        const bool backedUp = test::Exists(Path("NODELINK.BAK"));
+        EXPECT_EQ(test::Listing(dir), backedUp ? "NODELINK.BAK NODELINK.DAT " : "NODELINK.DAT ");
+        if (backedUp) {
+            EXPECT_EQ(ReadBytes(Path("NODELINK.BAK")), old);
+        }
+        if (now == saved) {
+            EXPECT_TRUE(backedUp);
+        }
     }
     EXPECT_GT(n, 4);  // several writes, each a point
 }

@@ -492,7 +492,9 @@ TEST_F(EchoFeedsTest, ASaveThatCannotWriteKeepsTheEditorOpen) {
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].Address.Get(), "CHANGED");
     EXPECT_EQ(records[1].Name.Get(), "Second");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator{}), 1);
+    // No temporary file is left, and the backup is the file from before both saves.
+    EXPECT_EQ(test::Listing(dir), "ECHOFEED.BAK ECHOFEED.DAT ");
+    EXPECT_EQ(ReadBytes(Path("ECHOFEED.BAK")), EchoFile(2));
 }
 
 TEST_F(ListEditorTest, NodelinkAkasComeThroughLoadEditAndSave) {

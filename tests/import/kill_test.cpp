@@ -1,7 +1,8 @@
 // ruvocfg /C cut at every point where it changes a file: killed with SIGKILL after the n-th
 // write or rename (kills between two renames of the set included), or sent SIGINT, SIGTERM or
 // SIGHUP there. Whatever the point, once the next run has started every file is the old one or
-// the new one, whole, all of the set alike, and no temporary file, kept link or journal is left.
+// the new one, whole, all of the set alike, a backup is the old file whole, and no temporary
+// file, kept link or journal is left.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@ using Files = std::map<std::string, std::string>;  // name -> bytes; absent file
 
 const char* const SetNames[] = {"RUVO.DAT", "ECHOFEED.DAT", "FILEFEED.DAT", "NODELINK.DAT", "PROTAREA.DAT"};
 
+std::string BackupOf(std::string name) { return name.replace(name.size() - 3, 3, "BAK"); }
+
 // Three list files with records already, one new (FILEFEED.DAT), one untouched (PROTAREA.DAT).
 const Files OldFiles = {
     {"RUVO.DAT", std::string(6428, 'o')},
@@ -36,8 +39,37 @@ const char* const Input =
     ";Nodelink 1:2/3 10 A pw One\n;Nodelink 1:2/4\n;EchoFeed 1:2/5 N\n;FileFeed 1:2/6 Y list R 5\n;Backup\n";
 
 void PutBack(const ScratchDir& dir, const Files& files) {
-    for (const char* name : SetNames) ::unlink((dir / name).c_str());
+    for (const char* name : SetNames) {
+        ::unlink((dir / name).c_str());
+        ::unlink((dir / BackupOf(name)).c_str());
+    }
     for (const auto& [name, bytes] : files) WriteFile(dir / name, bytes);
+}
+
+// The backups there are, by the name of the file each keeps: every one must be that file as it
+// was before the run, whole.
+Files Backups(const ScratchDir& dir) {
+    Files backups;
+    for (const char* name : SetNames)
+        if (test::Exists(dir / BackupOf(name))) backups[name] = ReadFile(dir / BackupOf(name));
+    return backups;
+}
+
+// The names a listing shows: the set as it is, the backups made, the input.
+std::string Names(const Files& files, const Files& backups) {
+    std::set<std::string> names{"IN.CFG"};
+    for (const auto& [name, bytes] : files) names.insert(name);
+    for (const auto& [name, bytes] : backups) names.insert(BackupOf(name));
+    std::string s;
+    for (const std::string& name : names) s += name + " ";
+    return s;
+}
+
+void ExpectBackupsOfTheOldFiles(const Files& backups) {
+    for (const auto& [name, bytes] : backups) {
+        ASSERT_TRUE(OldFiles.count(name)) << "a backup of the new " << name;
+        EXPECT_TRUE(bytes == OldFiles.at(name)) << "the backup of " << name << " is not the old file";
+    }
 }
 
 Files Now(const ScratchDir& dir) {
@@ -45,14 +77,6 @@ Files Now(const ScratchDir& dir) {
     for (const char* name : SetNames)
         if (test::Exists(dir / name)) files[name] = ReadFile(dir / name);
     return files;
-}
-
-std::string Names(const Files& files) {
-    std::set<std::string> names{"IN.CFG"};
-    for (const auto& [name, bytes] : files) names.insert(name);
-    std::string s;
-    for (const std::string& name : names) s += name + " ";
-    return s;
 }
 
 // The import with a stop at the n-th file change (signal: what is sent there).
@@ -106,9 +130,13 @@ TEST(ImportKilled, AtEveryWriteAndRenameTheSetIsOldOrNewWhole) {
             if (cut != OldFiles && cut != expected.New) cutBetweenRenames = true;
             NextRun(dir);
         }
-        const Files after = Now(dir);
+        const Files after = Now(dir), backups = Backups(dir);
         EXPECT_TRUE(after == OldFiles || after == expected.New) << Listing(dir.Path);
-        EXPECT_EQ(Listing(dir.Path), Names(after));  // no temporary file, kept link or journal
+        EXPECT_EQ(Listing(dir.Path), Names(after, backups));  // no temporary file, kept link or journal
+        ExpectBackupsOfTheOldFiles(backups);
+        if (after == expected.New) {
+            EXPECT_EQ(backups.size(), 3u);  // each old file that changed
+        }
     }
     EXPECT_TRUE(finished);
     EXPECT_GT(n, 8);  // the writes of four files, the journal and the renames were each a point
@@ -141,11 +169,13 @@ TEST(ImportKilled, StopSignalsStoreNothingOrWaitForTheRenames) {
             SCOPED_TRACE("signal " + std::to_string(signal) + " after file change " + std::to_string(n));
             PutBack(dir, OldFiles);
             test::RunResult r = ImportStoppedAt(dir, n, signal);
-            const Files after = Now(dir);
-            EXPECT_EQ(Listing(dir.Path), Names(after));  // a stop signal leaves nothing behind itself
+            const Files after = Now(dir), backups = Backups(dir);
+            EXPECT_EQ(Listing(dir.Path), Names(after, backups));  // a stop signal leaves nothing behind itself
+            ExpectBackupsOfTheOldFiles(backups);
             if (r.Exit == 128 + signal) {
                 stopped = true;
                 EXPECT_EQ(after, OldFiles);
+                EXPECT_TRUE(backups.empty());
                 EXPECT_EQ(r.Err, "ruvocfg: stopped by a signal; nothing was stored\n");
             } else {
                 // Sent while the set went in place: it waited, and the run finished.

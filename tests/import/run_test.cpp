@@ -259,11 +259,28 @@ TEST(ImportRun, ExistingFilesKeepModeAndLetterCase) {
     WriteFile(dir / "IN.CFG", ";EchoFeed 1:2/3 N\n;SysOp Name Case\n");
     Result r = RunRuvocfg({"/C", "IN.CFG"}, {dir.Path, dir.Path});
     EXPECT_EQ(r.Exit, 0) << r.Err;
-    EXPECT_EQ(Listing(dir.Path), "EchoFeed.dat IN.CFG ruvo.dat ");
+    // Each replaced file keeps its old self as a backup in its own letter case and mode.
+    EXPECT_EQ(Listing(dir.Path), "EchoFeed.bak EchoFeed.dat IN.CFG ruvo.bak ruvo.dat ");
     EXPECT_EQ(test::ModeOf(dir / "ruvo.dat"), 0640u);
     EXPECT_EQ(test::ModeOf(dir / "EchoFeed.dat"), 0644u);
+    EXPECT_EQ(test::ModeOf(dir / "ruvo.bak"), 0640u);
+    EXPECT_EQ(ReadFile(dir / "ruvo.bak"), std::string(6428, '\0'));
+    EXPECT_EQ(ReadFile(dir / "EchoFeed.bak"), "");
     EXPECT_EQ(ConfigIn(dir / "ruvo.dat").SysopName.Get(), "Case");
     EXPECT_EQ(ReadFile(dir / "EchoFeed.dat").size(), 4488u);
+}
+
+// A backup that cannot be made (a directory has its name) stops no import: it is said, and the
+// run succeeds.
+TEST(ImportRun, ABackupThatCannotBeMadeIsSaid) {
+    ScratchDir dir("ibk");
+    WriteFile(dir / "RUVO.DAT", std::string(6428, '\0'));
+    std::filesystem::create_directories(dir / "RUVO.BAK/taken");
+    WriteFile(dir / "IN.CFG", ";SysOp Name Case\n");
+    Result r = RunRuvocfg({"/C", "IN.CFG"}, {dir.Path, dir.Path});
+    EXPECT_EQ(r.Exit, 0) << r.Err;
+    EXPECT_NE(r.Err.find("`RUVO.DAT' saved, but no backup RUVO.BAK: Is a directory\n"), std::string::npos) << r.Err;
+    EXPECT_EQ(ConfigIn(dir / "RUVO.DAT").SysopName.Get(), "Case");
 }
 
 TEST(ImportRun, AClosedPipeOnStandardOutputDoesNotStopTheImport) {

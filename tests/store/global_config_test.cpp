@@ -194,7 +194,8 @@ TEST(ConfigFile, LetterCaseOfAnExistingFile) {
     GlobalConfig c{};
     c.SysopName.Set("Written");
     ASSERT_TRUE(SaveConfig(configDir, c));
-    EXPECT_EQ(test::Listing(dir.Path), "Ruvo.dat ruvo.dat ");
+    EXPECT_EQ(test::Listing(dir.Path), "Ruvo.bak Ruvo.dat ruvo.dat ");  // the backup in the file's own case
+    EXPECT_EQ(ReadFile(dir / "Ruvo.bak"), std::string(6428, '\0'));
     EXPECT_EQ(ReadFile(dir / "Ruvo.dat").substr(2213, 8), Text("Written"));
     // The exact name wins once it exists.
     WriteFile(dir / "RUVO.DAT", "");
