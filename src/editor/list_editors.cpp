@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 
@@ -13,7 +14,6 @@
 #include "store/flags.h"
 #include "store/list_file.h"
 #include "tui/form.h"
-#include <variant>
 #include "tui/screen.h"
 
 namespace ruvo::editor {
@@ -102,19 +102,14 @@ bool EditList(tui::Console& con, const ListEditorKind<Record>& kind, store::Reco
     bool changed = false;
     for (;;) {
         if (!current) tui::ErrorBox(con, kind.EmptyMessage);
-        // With no current node the form shows an empty record, and what is typed there is dropped;
-        // its actions only show the message again, on an empty record once more.
+        // With no current node the form shows an empty record that takes nothing: Enter on a row
+        // shows the message again, so that nothing is typed only to be dropped.
         Node blank;
         tui::Rows rows = kind.Form(con, current ? *current : blank);
-        if (!current)
-            for (tui::Row& row : rows)
-                if (auto* action = std::get_if<tui::Action>(&row.Value))
-                    action->Run = [&] {
-                        blank.Rec = Record{};
-                        tui::ErrorBox(con, kind.EmptyMessage);
-                        return false;
-                    };
-        const tui::FormResult result = tui::RunForm(con, 0, 0, kind.Title, rows, 1, firstShowing, EditorKeys);
+        std::function<void()> refuse;
+        if (!current) refuse = [&] { tui::ErrorBox(con, kind.EmptyMessage); };
+        const tui::FormResult result =
+            tui::RunForm(con, 0, 0, kind.Title, rows, 1, firstShowing, EditorKeys, refuse);
         firstShowing = false;
         changed = changed || result.Changed;
 

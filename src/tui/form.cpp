@@ -256,7 +256,7 @@ bool EditValue(Console& con, const Binding& value) {
 }  // namespace
 
 FormResult RunForm(Console& con, int x, int y, std::string_view title, const Rows& rows, int selection, bool framed,
-                   const platform::KeySet& exitKeys) {
+                   const platform::KeySet& exitKeys, const std::function<void()>& refuse) {
     FormResult result;
     if (rows.empty()) return result;
     int captionWidth = 0, valueWidth = 0;
@@ -292,6 +292,10 @@ FormResult RunForm(Console& con, int x, int y, std::string_view title, const Row
             if (std::holds_alternative<Line>(chosen.Value)) {
                 result.Chosen = selection;
                 return result;
+            }
+            if (refuse) {
+                refuse();
+                continue;
             }
             if (const auto* action = std::get_if<Action>(&chosen.Value)) {
                 if (action->Run && action->Run()) result.Changed = true;

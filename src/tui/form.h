@@ -131,9 +131,10 @@ struct FormResult {
 // The rows with their values, centred when x or y is 0, framed (and what is under it dimmed) when
 // framed. Enter edits a value in place, runs an action (the form then shows itself again, frame
 // aside, on the same row) or chooses a line, which ends the form; Escape and the exit keys end
-// it. It saves and restores no screen.
+// it. It saves and restores no screen. With refuse set, the values are shown but none is edited:
+// Enter on a row other than a line calls refuse instead (a form over no record at all).
 FormResult RunForm(Console& con, int x, int y, std::string_view title, const Rows& rows, int selection, bool framed,
-                   const platform::KeySet& exitKeys = {});
+                   const platform::KeySet& exitKeys = {}, const std::function<void()>& refuse = {});
 
 // The field editors work at the cursor. EditLine edits a text (masked for a password) in a field
 // of its capacity; Enter stores the trimmed text, Escape keeps the old one. True when stored.

@@ -60,7 +60,8 @@ TEST_F(EchoFeedsTest, NoFileShowsTheEmptyMessageAndLeavingAtOnceAsksNothing) {
               std::string::npos);
 }
 
-// With an empty list these keys do nothing but bring the empty-list message back.
+// With an empty list these keys do nothing but bring the empty-list message back; Enter on a
+// row edits nothing, since what was typed there would belong to no record.
 TEST_F(EchoFeedsTest, EmptyListKeysOnlyShowTheMessageAgain) {
     const struct {
         const char* name;
@@ -69,6 +70,8 @@ TEST_F(EchoFeedsTest, EmptyListKeysOnlyShowTheMessageAgain) {
         {"Del", {Del}},           {"PgUp", {PgUp}},         {"PgDn", {PgDn}},         {"F4", {F4}},
         {"F10", {F10}},           {"attributes", {Down, Down, Down, Enter}},
         {"forward list", {Down, Down, Down, Down, Down, Enter}},
+        {"a text", {Enter}},      {"a yes/no", {Down, Down, Down, Down, Enter}},
+        {"a number", {Down, Down, Down, Down, Down, Down, Enter}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,6 +86,7 @@ TEST_F(EchoFeedsTest, EmptyListKeysOnlyShowTheMessageAgain) {
         EXPECT_EQ(WaitsShowing(" Browse "), 0);
         EXPECT_FALSE(Exists(File()));
         EXPECT_FALSE(Exists(Path("ECHOFEED.TXT")));
+        EXPECT_EQ(Text(screens.back()).find("Yes"), std::string::npos);  // "Can create areas" still No
     }
 }
 
@@ -293,14 +297,17 @@ TEST_F(EchoFeedsTest, RecordsWithoutAnAddressAreLeftOutOfTheFile) {
     EXPECT_EQ(ReadBytes(File()), Bytes(Feed<EchoFeed>("A1", "One")));
 }
 
-TEST_F(EchoFeedsTest, TypingIntoTheEmptyFormAsksToSaveAndWritesAnEmptyFile) {
+// The form of an empty list takes no typing: Enter brings the message back each time, the text
+// typed goes into no field, and there is nothing to save.
+TEST_F(EchoFeedsTest, TypingIntoTheEmptyFormStoresNothingAndAsksNothing) {
     Keys({Esc});
-    Edit("1:2/3");
-    Keys({Esc, Enter});
+    Edit("1:2/3");  // Enter: the message; its first character closes it, the rest is no key of the form
+    Keys({Esc, Esc});
     Run(EditEchoFeeds);
-    EXPECT_EQ(WaitsShowing("Save changes?"), 1);
-    EXPECT_TRUE(Exists(File()));
-    EXPECT_EQ(ReadBytes(File()), "");
+    EXPECT_EQ(WaitsShowing(EchoEmpty), 3);
+    EXPECT_EQ(WaitsShowing("1:2/3"), 0);
+    EXPECT_EQ(WaitsShowing("Save changes?"), 0);
+    EXPECT_FALSE(Exists(File()));
 }
 
 // Yes saves the change; No keeps the file as it was.
