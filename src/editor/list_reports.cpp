@@ -56,6 +56,13 @@ std::string ListReport(std::string_view title, const store::RecordNode<Record>* 
     return std::move(report.Bytes);
 }
 
+template <class Record>
+int Count(const store::RecordNode<Record>* first) {
+    int n = 0;
+    for (; first; first = first->Next) ++n;
+    return n;
+}
+
 }  // namespace
 
 std::string LevelText(const store::Int16LE& level) {
@@ -112,16 +119,16 @@ std::string ProtectedAreaReport(const store::RecordNode<store::ProtectedArea>* f
 }
 
 void WriteEchoFeedReport(tui::Console& con, const store::RecordNode<store::EchoFeed>* first) {
-    WriteReport(con, "ECHOFEED.TXT", EchoFeedReport(first));
+    WriteReport(con, "ECHOFEED.TXT", EchoFeedReport(first), Count(first));
 }
 void WriteFileFeedReport(tui::Console& con, const store::RecordNode<store::FileFeed>* first) {
-    WriteReport(con, "FILEFEED.TXT", FileFeedReport(first));
+    WriteReport(con, "FILEFEED.TXT", FileFeedReport(first), Count(first));
 }
 void WriteNodelinkReport(tui::Console& con, const store::RecordNode<store::Nodelink>* first) {
-    WriteReport(con, "NODELINK.TXT", NodelinkReport(first));
+    WriteReport(con, "NODELINK.TXT", NodelinkReport(first), Count(first));
 }
 void WriteProtectedAreaReport(tui::Console& con, const store::RecordNode<store::ProtectedArea>* first) {
-    WriteReport(con, "PROTAREA.TXT", ProtectedAreaReport(first));
+    WriteReport(con, "PROTAREA.TXT", ProtectedAreaReport(first), Count(first));
 }
 
 }  // namespace ruvo::editor

@@ -1,6 +1,8 @@
 #include "editor/report_file.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "runtime/strings.h"
 #include "store/config_file.h"
@@ -20,7 +22,20 @@ std::string TitleLine(std::string_view title) {
     return line;
 }
 
-void WriteReport(tui::Console& con, std::string_view fileName, const std::string& content) {
+namespace {
+
+// Where a bare name in the current directory is, as the sysop would look for it.
+std::string InCurrentDirectory(const std::string& name) {
+    std::error_code error;
+    std::string dir = std::filesystem::current_path(error).string();
+    if (error) return name;
+    if (dir.empty() || dir.back() != '/') dir.push_back('/');
+    return dir + name;
+}
+
+}  // namespace
+
+void WriteReport(tui::Console& con, std::string_view fileName, const std::string& content, std::optional<int> records) {
     const std::string name(fileName);
     // Under its own name in the current directory: a link planted there is replaced, never
     // followed, and a write that fails leaves the old report whole.
@@ -31,8 +46,12 @@ void WriteReport(tui::Console& con, std::string_view fileName, const std::string
     tui::MessageBox(con, "Exporting to " + name + " ...");
     const bool written = store::WriteFileAtomic(name, pieces, how);
     tui::PopScreen(con);
-    // A report that cannot be made under its name at all is skipped.
-    if (!written && how.Made) tui::ErrorBox(con, "Unable to write `" + name + "';");
+    if (!written) {
+        tui::ErrorBox(con, (how.Made ? "Unable to write `" : "Unable to create `") + name + "';");
+        return;
+    }
+    con.HelpNote = "Wrote " + InCurrentDirectory(name);
+    if (records) con.HelpNote += ", " + std::to_string(*records) + (*records == 1 ? " record" : " records");
 }
 
 }  // namespace ruvo::editor

@@ -3,6 +3,7 @@
 // written to its bare name in the current directory.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include "tui/console.h"
@@ -22,9 +23,12 @@ std::string TitleLine(std::string_view title);
 // Writes content to fileName (upper case, e.g. "RUVOCFG.TXT") in the current directory, replacing
 // a file of that name, with "Exporting to NAME ..." showing meanwhile (the screen is saved and
 // restored), through the safe writer: a symbolic link under the name is replaced by the report,
-// never followed. A file that cannot be made under the name is skipped without a word. One that
-// cannot be written whole (disk full, a file-size limit) leaves the old report as it was and
-// "Unable to write `NAME';" is shown; the editor goes on either way.
-void WriteReport(tui::Console& con, std::string_view fileName, const std::string& content);
+// never followed. A file that cannot be made under the name (no temporary file can be made, or a
+// directory or other non-file has the name) shows "Unable to create `NAME';"; one that cannot be
+// written whole (disk full, a file-size limit) leaves the old report as it was and shows "Unable
+// to write `NAME';"; the editor goes on either way. A report written says where on the help line
+// until the next key ("Wrote /home/fido/ECHOFEED.TXT, 12 records" when records is given).
+void WriteReport(tui::Console& con, std::string_view fileName, const std::string& content,
+                 std::optional<int> records = std::nullopt);
 
 }  // namespace ruvo::editor

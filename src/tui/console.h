@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +51,9 @@ struct Console {
     int SavedColumn = 1, SavedRow = 1;
     std::uint8_t SavedAttr = 0x07;
     std::optional<platform::Key> PassedOn;
+    // Said on the help line in place of the row's help by the next list shown, until a key is
+    // pressed there: what a report wrote.
+    std::string HelpNote;
 };
 
 

@@ -222,8 +222,15 @@ int PickList(Console& con, int x, int y, const Rows& list, int selection, const 
         key = passed;
         return 0;
     }
-    for (;;) {
+    const bool noted = !con.HelpNote.empty();
+    if (noted) {
+        const std::uint8_t help = Colours(con.Palette.HelpText, con.Palette.DesktopBack);
+        PutText(con.Page, 1, 25, runtime::PadRight(con.HelpNote.substr(0, platform::PageColumns), platform::PageColumns), help);
+        con.HelpNote.clear();
+    }
+    for (bool first = true;; first = false) {
         key = WaitKey(con);
+        if (first && noted) picker.DamageHelp();
         switch (picker.OnEvent(platform::Event::OfKey(key), exitKeys)) {
         case Picker::Outcome::Chosen: return picker.Selection();
         case Picker::Outcome::Closed: return 0;

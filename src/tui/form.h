@@ -70,6 +70,10 @@ public:
     };
     std::optional<Drawn> Draw(platform::Page& page);
     int Selection() const { return current_; }
+    // The help line is drawn again by the next Draw (something else was written over it).
+    void DamageHelp() {
+        if (damage_ == Damage::None) damage_ = Damage::Bar;
+    }
 
 private:
     TextEnd DrawRow(platform::Page& page, int n, std::uint8_t attr) const;
@@ -116,8 +120,9 @@ private:
 // the bar on the selection (1 when out of range) and the row's help on row 25. Up and Down move
 // the bar (wrapping only when every row is visible); Enter, Escape and the keys of exitKeys end
 // it, and key receives the one that did (Key{} for an empty list). A key passed on from an error
-// box (console.h) ends it only when it is one of exitKeys, and is dropped otherwise. The result is
-// the row chosen with Enter, else 0.
+// box (console.h) ends it only when it is one of exitKeys, and is dropped otherwise. The console's
+// help note, if any, takes the help line until the first key. The result is the row chosen with
+// Enter, else 0.
 int PickList(Console& con, int x, int y, const Rows& list, int selection, const platform::KeySet& exitKeys,
              platform::Key& key, int rows);
 

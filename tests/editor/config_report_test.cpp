@@ -1,7 +1,11 @@
 // RUVOCFG.TXT: its layout against a golden file, F10 and a typed capital D in the main menu, and
 // the report that cannot be created or written whole.
 
+#include <sys/stat.h>
+
 #include "editor/config_report.h"
+#include "editor/report_file.h"
+#include "runtime/strings.h"
 #include "editor/menu_tree.h"
 #include "editor/record_forms.h"
 #include "editor/menu_rows.h"
@@ -125,11 +129,43 @@ TEST_F(ConfigReportTest, WrittenToTheCurrentDirectory) {
     EXPECT_EQ(tui::ScreenDepth(con), 0u);
 }
 
-TEST_F(ConfigReportTest, OneThatCannotBeCreatedIsSkippedSilently) {
-    std::filesystem::create_directory(ReportFile());
-    WriteConfigReport(con, Settings);  // no box: the script holds no key for one
-    EXPECT_TRUE(std::filesystem::is_directory(ReportFile()));
-    EXPECT_TRUE(Moments.empty());
+// A directory, a FIFO or a dangling link under the report's name: nothing is made, and the box
+// says so rather than letting the sysop look for a report that is not there.
+TEST_F(ConfigReportTest, OneThatCannotBeCreatedIsSaid) {
+    for (const char* what : {"a directory", "a FIFO", "a missing directory"}) {
+        SCOPED_TRACE(what);
+        Moments.clear();
+        std::filesystem::remove_all(ReportFile());
+        const std::string name = what == std::string("a missing directory") ? ReportFile() + "/x/RUVOCFG.TXT" : ReportFile();
+        if (what == std::string("a directory")) std::filesystem::create_directory(ReportFile());
+        if (what == std::string("a FIFO")) {
+            ASSERT_EQ(::mkfifo(ReportFile().c_str(), 0600), 0);
+        }
+        Keys({Esc});
+        if (name == ReportFile()) {
+            WriteConfigReport(con, Settings);
+        } else {
+            WriteReport(con, name, ConfigReport(Settings));
+        }
+        ASSERT_EQ(Moments.size(), 1u);
+        const std::string shown = name == ReportFile() ? "RUVOCFG.TXT" : name;  // the name as the writer has it
+        EXPECT_TRUE(Shows(Moments[0].Screen, "Unable to create `" + shown + "'"));
+        EXPECT_TRUE(con.HelpNote.empty());
+        EXPECT_EQ(tui::ScreenDepth(con), 0u);
+        EXPECT_EQ(std::filesystem::exists(ReportFile()), what != std::string("a missing directory"));
+    }
+}
+
+// Once written, the help line of the next list says where, until a key is pressed there.
+TEST_F(EditorTest, TheHelpLineSaysWhereTheReportWent) {
+    WriteDefaults();
+    Keys({F10, Down, Esc});
+    ASSERT_EQ(Run(), 0);
+    const std::string said = "Wrote " + WorkDir.Path + "/RUVOCFG.TXT";
+    ASSERT_GE(Moments.size(), 3u);
+    EXPECT_EQ(platform::RowBytes(Moments[0].Screen, 25).find("Wrote"), std::string::npos);
+    EXPECT_EQ(platform::RowBytes(Moments[1].Screen, 25), runtime::PadRight(said, 80));
+    EXPECT_EQ(platform::RowBytes(Moments[2].Screen, 25).find("Wrote"), std::string::npos);
 }
 
 TEST_F(ConfigReportTest, OneThatCannotBeWrittenWholeIsRemoved) {

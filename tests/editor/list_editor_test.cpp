@@ -376,12 +376,31 @@ TEST_F(EchoFeedsTest, F4WritesTheReportAndTheEditorGoesOn) {
     EXPECT_EQ(WaitsShowing("Save changes?"), 0);
 }
 
-TEST_F(EchoFeedsTest, AReportThatCannotBeCreatedIsSkipped) {
+TEST_F(EchoFeedsTest, AReportThatCannotBeCreatedIsSaid) {
     WriteBytes(File(), EchoFile(1));
     std::filesystem::create_directory(Path("ECHOFEED.TXT"));
-    Keys({F4, Esc});
+    Keys({F4, Esc, Esc});  // the box; leave
     Run(EditEchoFeeds);
+    EXPECT_EQ(WaitsShowing("Unable to create `ECHOFEED.TXT'"), 1);
+    EXPECT_EQ(WaitsShowing("Wrote"), 0);
     EXPECT_TRUE(std::filesystem::is_directory(Path("ECHOFEED.TXT")));
+}
+
+// After F4 the help line says where the report went and how many records it holds, until the
+// next key; then the row's help is back.
+TEST_F(EchoFeedsTest, F4SaysWhereTheReportWent) {
+    for (int records : {1, 3}) {
+        SCOPED_TRACE(records);
+        WriteBytes(File(), EchoFile(records));
+        screens.clear();
+        Keys({F4, Down, Esc});
+        Run(EditEchoFeeds);
+        ASSERT_EQ(screens.size(), 3u);
+        const std::string said = "Wrote " + dir + "/ECHOFEED.TXT, " + std::to_string(records) + (records == 1 ? " record" : " records");
+        EXPECT_EQ(platform::RowBytes(screens[1], 25).substr(0, said.size() + 1), said + " ");
+        EXPECT_EQ(WaitsShowing("Wrote"), 1);
+        EXPECT_NE(platform::RowBytes(screens[2], 25).find("Name of this echomail feed"), std::string::npos);
+    }
 }
 
 // A report that cannot be written whole is removed and said; the editor goes on.
