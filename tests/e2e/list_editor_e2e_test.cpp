@@ -1,5 +1,6 @@
 // The echo feeds editor in the real ruvocfg, in tmux: two feeds added through the Manager menu,
-// saved to ECHOFEED.DAT, and printed to ECHOFEED.TXT with F4.
+// saved to ECHOFEED.DAT, printed to ECHOFEED.TXT with F4, and one removed again, the file before
+// that save kept as ECHOFEED.BAK.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -65,23 +66,38 @@ TEST(ListEditorEndToEnd, AddTwoEchoFeedsSaveAndExport) {
     tmux.Keys({"Enter"});
     ASSERT_TRUE(tmux.WaitFor("Second uplink")) << tmux.LastScreen();
     tmux.Keys({"F4"});
-    ASSERT_TRUE(tmux.WaitUntil([&](const std::string&) { return FileExists(config / "ECHOFEED.TXT"); }));
-    tmux.Keys({"Escape"});  // nothing changed: no question
+    // The help line says where the report went, until the next key.
+    ASSERT_TRUE(tmux.WaitFor("Wrote " + (config / "ECHOFEED.TXT") + ", 2 records")) << tmux.LastScreen();
+    ASSERT_TRUE(FileExists(config / "ECHOFEED.TXT"));
+    const std::string dat = ReadFile(config / "ECHOFEED.DAT");
+
+    // The one shown (the first) removed and the list saved: the file before is the backup.
+    tmux.Keys({"DC"});
+    ASSERT_TRUE(tmux.WaitFor("Delete this Echo Feed?")) << tmux.LastScreen();
+    ASSERT_TRUE(tmux.WaitGone("Wrote ")) << tmux.LastScreen();
+    tmux.Keys({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("First uplink")) << tmux.LastScreen();
+    tmux.Keys({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor("Save changes?")) << tmux.LastScreen();
+    tmux.Keys({"Enter"});
     ASSERT_TRUE(tmux.WaitGone("Echo Feeds")) << tmux.LastScreen();
     tmux.Keys({"Escape"});
     ASSERT_TRUE(tmux.WaitGone("Nodelinks")) << tmux.LastScreen();
     tmux.Keys({"Escape"});  // the list edits are not changes of RUVO.DAT: no question
     EXPECT_EQ(tmux.WaitExit(), 0) << tmux.LastScreen();
+    EXPECT_EQ(ReadFile(config / "ECHOFEED.BAK"), dat);
+    EXPECT_EQ(ReadFile(config / "ECHOFEED.DAT"), dat.substr(EchoFeedSize));
+    for (const char* name : {"ECHOFEED.DAT", "ECHOFEED.BAK"})  // a file with passwords, and its backup
+        EXPECT_EQ(std::filesystem::status(config / name).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+            << name;
 
-    const std::string dat = ReadFile(config / "ECHOFEED.DAT");
     ASSERT_EQ(dat.size(), 2 * EchoFeedSize);
     const std::vector<std::string> records = {dat.substr(0, EchoFeedSize), dat.substr(EchoFeedSize)};
     EXPECT_EQ(Field(records[0], 36, 20), "2:5020/2");
     EXPECT_EQ(Field(records[0], 0, 35), "Second uplink");
     EXPECT_EQ(Field(records[1], 36, 20), "2:5020/1");
     EXPECT_EQ(Field(records[1], 0, 35), "First uplink");
-    EXPECT_EQ(std::filesystem::status(config / "ECHOFEED.DAT").permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
     const std::string report = ReadFile(config / "ECHOFEED.TXT");
     EXPECT_EQ(report.rfind("ECHO FEEDS " + std::string(68, '-') + "\r\n\r\n", 0), 0u) << report;
