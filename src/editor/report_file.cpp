@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "runtime/safe_file.h"
 #include "runtime/strings.h"
 #include "store/config_file.h"
 #include "tui/screen.h"
@@ -41,6 +42,10 @@ void WriteReport(tui::Console& con, std::string_view fileName, const std::string
     // followed, and a write that fails leaves the old report whole.
     store::SafeWrite how;
     how.ReplaceLink = true;
+    // Held under its lock while it exists, so that what a killed run left of a report here can be
+    // told from the temporary file of a report that another ruvocfg is writing right now.
+    how.LockTemporary = true;
+    runtime::RemoveUnlockedTemporaryFiles(name);
     std::string_view pieces[] = {content};
     tui::PushScreen(con);
     tui::MessageBox(con, "Exporting to " + name + " ...");

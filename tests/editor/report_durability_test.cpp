@@ -2,6 +2,8 @@
 // symbolic link planted under the name is replaced by the report and its target left alone, and a
 // write that fails keeps the old report whole.
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include "editor/config_report.h"
@@ -9,6 +11,7 @@
 #include "editor/menu_tree.h"
 #include "editor/record_forms.h"
 #include "editor_support.h"
+#include "runtime/file_io.h"
 #include "store/list_file.h"
 
 namespace ruvo::editor::testing {
@@ -76,6 +79,24 @@ TEST_F(ReportDurabilityTest, AFailedWriteKeepsTheOldReportWhole) {
         EXPECT_TRUE(Shows(Moments[0].Screen, "Unable to write `" + std::string(report.Name) + "'"));
         EXPECT_EQ(test::Listing(WorkDir.Path), std::string(report.Name) + " ");  // no temporary file
         std::filesystem::remove(name);
+    }
+}
+
+// What a killed run left of a report (its temporary file, no writer holding it) goes with the next
+// report of that name; the temporary file of a report being written right now stays.
+TEST_F(ReportDurabilityTest, TheNextReportSweepsWhatAKilledOneLeft) {
+    for (const Report& report : Reports) {
+        SCOPED_TRACE(report.Name);
+        const std::string dead = WorkDir / ("." + std::string(report.Name) + ".k1ll3d");
+        const std::string live = WorkDir / ("." + std::string(report.Name) + ".w0rk1n");
+        WriteFile(dead, "half a report");
+        WriteFile(live, "a report on its way");
+        runtime::UniqueFd held(::open(live.c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(::flock(held.Value, LOCK_EX), 0);
+        report.Write(con, Settings, &feed);
+        EXPECT_EQ(test::Listing(WorkDir.Path), "." + std::string(report.Name) + ".w0rk1n " + report.Name + " ");
+        std::filesystem::remove(live);
+        std::filesystem::remove(WorkDir / report.Name);
     }
 }
 
