@@ -29,6 +29,36 @@ namespace key = platform::key;
 // keep F10 for themselves. Other typed letters are letters.
 const platform::KeySet EditorKeys{key::Ins, key::Del, key::PgUp, key::PgDn, key::F4, key::F10, platform::Typed('D')};
 
+// F1 in a record's form and in the browse list.
+const tui::KeysHelp RecordListKeys{"List editor keys",
+                                   {
+                                       {"Up, Down", "move the bar"},
+                                       {"Enter", "edit the text or number under the bar, switch a Yes/No"},
+                                       {"", "value, or open the dialog under the bar"},
+                                       {"Space", "switch a Yes/No value"},
+                                       {"Ins, Del", "add a record, remove the record shown"},
+                                       {"PgUp, PgDn", "the previous, the next record"},
+                                       {"F4", "write the list's report"},
+                                       {"F10, D", "browse the list and pick a record"},
+                                       {"Esc", "done: leave the list (asks to save it when changed)"},
+                                       {"Mouse", "click a row: the bar goes there; click it again: as Enter"},
+                                       {"", "click outside the form: as Esc; wheel: move the bar"},
+                                   }};
+
+const tui::KeysHelp BrowseKeys{"Browse keys",
+                               {
+                                   {"Up, Down", "move the bar"},
+                                   {"Home, End", "the first, the last record"},
+                                   {"PgUp, PgDn", "a page up, a page down"},
+                                   {"Typing", "search: the bar goes to the next line that holds the"},
+                                   {"", "text typed, in any letter case; the text is shown on"},
+                                   {"", "the bottom line, and Backspace shortens it"},
+                                   {"Enter", "show the record under the bar"},
+                                   {"Esc", "clear the search text; without one, close the list"},
+                                   {"Mouse", "click a line: the bar goes there; click it again: show it"},
+                                   {"", "click outside the list: close it; wheel: move the bar"},
+                               }};
+
 // A browse list wider than this would put its box (caption, frame, shadow) past the screen's
 // edge; only a long forward-list file name can make a line that wide.
 constexpr std::size_t BrowseLineWidth = 75;
@@ -84,7 +114,7 @@ void Browse(tui::Console& con, const ListEditorKind<Record>& kind, store::Record
     }
     tui::PushScreen(con);
     tui::StatusLine(con, "");
-    const int chosen = tui::RunForm(con, 0, 0, "Browse", lines, start, true).Chosen;
+    const int chosen = tui::RunForm(con, 0, 0, "Browse", lines, start, true, {}, {}, {&BrowseKeys, true}).Chosen;
     tui::PopScreen(con);
     if (chosen >= 1) {
         Node* node = FirstNode(current);
@@ -109,7 +139,7 @@ bool EditList(tui::Console& con, const ListEditorKind<Record>& kind, store::Reco
         std::function<void()> refuse;
         if (!current) refuse = [&] { tui::ErrorBox(con, kind.EmptyMessage); };
         const tui::FormResult result =
-            tui::RunForm(con, 0, 0, kind.Title, rows, 1, firstShowing, EditorKeys, refuse);
+            tui::RunForm(con, 0, 0, kind.Title, rows, 1, firstShowing, EditorKeys, refuse, {&RecordListKeys});
         firstShowing = false;
         changed = changed || result.Changed;
 

@@ -8,6 +8,23 @@
 
 namespace ruvo::editor {
 
+namespace {
+
+const tui::KeysHelp MainMenuKeys{"Main menu keys",
+                                 {
+                                     {"Up, Down", "move the bar"},
+                                     {"Enter", "open the menu under the bar"},
+                                     {"F10, D", "write the settings report RUVOCFG.TXT"},
+                                     {"Esc", "end the program (asks to save changed settings)"},
+                                     {"Ctrl-L", "redraw the screen"},
+                                     {"Ctrl-Z", "suspend the program"},
+                                     {"Ctrl-C", "end at once, saving nothing"},
+                                     {"Mouse", "click a row: the bar goes there; click it again: open it"},
+                                     {"", "wheel: move the bar"},
+                                 }};
+
+}  // namespace
+
 bool MainMenu(tui::Console& con, store::GlobalConfig& c, const std::string& configDir) {
     // F10 writes the report; a typed capital D stands in for it on terminals that keep F10 for
     // themselves.
@@ -20,7 +37,7 @@ bool MainMenu(tui::Console& con, store::GlobalConfig& c, const std::string& conf
     const std::string& lockNote = store::ConfigLockNote();
     tui::StatusLine(con, lockNote.empty() ? std::string("F10=Export") : "F10=Export   " + lockNote);
     for (;;) {
-        const tui::FormResult result = tui::RunForm(con, 3, 4, "Main", rows, selection, framed, exportKeys);
+        const tui::FormResult result = tui::RunForm(con, 3, 4, "Main", rows, selection, framed, exportKeys, {}, {&MainMenuKeys});
         changed = changed || result.Changed;
         if (!exportKeys.Contains(result.Key)) return changed;  // Escape
         WriteConfigReport(con, c);

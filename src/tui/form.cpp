@@ -8,6 +8,7 @@
 #include "platform/terminal.h"
 #include "runtime/strings.h"
 #include "tui/console.h"
+#include "tui/keys_help.h"
 #include "tui/screen.h"
 
 namespace ruvo::tui {
@@ -49,9 +50,37 @@ std::string Masked(std::string_view text, bool masked) {
     return masked ? std::string(text.size(), '*') : std::string(text);
 }
 
+// A whole number from -32768 to 65535, what a 16-bit field holds read signed or unsigned:
+// decimal, or hexadecimal after "$", with a sign before either; nothing for any other text.
+std::optional<std::int32_t> WholeNumber(std::string_view text) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    const bool hex = i < text.size() && text[i] == '$';
+    if (hex) ++i;
+    if (i >= text.size()) return std::nullopt;
+    std::int32_t value = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        int digit = -1;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (digit < 0) return std::nullopt;
+        value = value * (hex ? 16 : 10) + digit;
+        if (value > 65535) return std::nullopt;  // before it can grow further
+    }
+    if (negative) value = -value;
+    if (value < -32768) return std::nullopt;
+    return value;
+}
+
+constexpr std::string_view NumberRefused = "Please enter a number from -32768 to 65535";
+
 // The line editor on a text variable of the given capacity, in a field of width cells at the
-// cursor. True when Enter stored the text.
-bool EditField(Console& con, void* text, int capacity, int width, bool masked) {
+// cursor. True when Enter stored the text. A number field takes only whole numbers: Enter on
+// anything else shows why and goes on editing the text typed.
+bool EditField(Console& con, void* text, int capacity, int width, bool masked, bool number = false) {
     const int x0 = WhereX(con), y0 = WhereY(con);
     LineEditor editor(x0, y0, ReadText(text, capacity), width, masked, Colours(con.Palette.EditText, con.Palette.EditBack),
                       Colours(con.Palette.ValueText, con.Palette.WindowBack));
@@ -63,7 +92,17 @@ bool EditField(Console& con, void* text, int capacity, int width, bool masked) {
         ShowCursor(con);
         platform::Key k = WaitKey(con);
         HideCursor(con);
+        if (k == platform::key::F1) {
+            ShowKeys(con, number ? NumberEditorKeys : LineEditorKeys);
+            continue;
+        }
         outcome = editor.OnEvent(platform::Event::OfKey(k));
+        const std::string trimmed = runtime::TrimRight(runtime::TrimLeft(editor.Text()));
+        if (number && outcome == LineEditor::Outcome::Stored && !WholeNumber(trimmed)) {
+            ErrorBox(con, NumberRefused);
+            TakePassedOn(con);  // the key that closed the box edits nothing
+            outcome = LineEditor::Outcome::Handled;
+        }
     }
     const bool stored = outcome == LineEditor::Outcome::Stored;
     if (stored) WriteTextValue(text, runtime::TrimRight(runtime::TrimLeft(editor.Text())));
@@ -83,8 +122,8 @@ int ValueWidth(const Binding& value) {
     return 0;
 }
 
-Picker::Picker(int x, int y, const Rows& list, int selection, int rows, Attrs attrs)
-    : x_(x), y_(y), list_(&list), attrs_(attrs) {
+Picker::Picker(int x, int y, const Rows& list, int selection, int rows, Attrs attrs, bool search)
+    : x_(x), y_(y), list_(&list), attrs_(attrs), searching_(search) {
     for (const Row& row : list) width_ = std::max(width_, Length(row.Caption));
     const int count = static_cast<int>(list.size());
     if (selection < 1 || selection > count) selection = 1;
@@ -94,26 +133,84 @@ Picker::Picker(int x, int y, const Rows& list, int selection, int rows, Attrs at
     top_ = std::max(1, current_ - rows_ + 1);
 }
 
+// The bar on row n, the window scrolled as little as keeps it in view.
+void Picker::MoveTo(int n) {
+    current_ = n;
+    if (current_ > top_ + rows_ - 1) top_ = current_ - rows_ + 1;
+    if (current_ < top_) top_ = current_;
+}
+
+namespace {
+
+char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool Holds(std::string_view caption, std::string_view text) {
+    return std::search(caption.begin(), caption.end(), text.begin(), text.end(),
+                       [](char a, char b) { return Folded(a) == Folded(b); }) != caption.end();
+}
+
+}  // namespace
+
+void Picker::Find() {
+    const int count = static_cast<int>(list_->size());
+    found_ = true;
+    if (search_.empty()) return;
+    for (int i = 0; i < count; ++i) {
+        const int n = (current_ - 1 + i) % count + 1;
+        if (Holds(Nth(n).Caption, search_)) {
+            MoveTo(n);
+            return;
+        }
+    }
+    found_ = false;
+}
+
 Picker::Outcome Picker::OnEvent(const platform::Event& event, const platform::KeySet& exitKeys) {
     if (event.Type != platform::Event::Kind::Key) return Outcome::Handled;
     const platform::Key k = event.Key;
     const int count = static_cast<int>(list_->size());
     const bool allFit = count <= rows_;
+    const int oldTop = top_;
+    const std::string oldSearch = search_;
+    const bool wasFound = found_;
     // Wrapping only when every item is visible.
     if (k == platform::key::Up) {
         if (--current_ < 1) current_ = allFit ? count : 1;
     } else if (k == platform::key::Down) {
         if (++current_ > count) current_ = allFit ? 1 : count;
     }
-    const int oldTop = top_;
     if (current_ > top_ + rows_ - 1) ++top_;
     if (current_ < top_) --top_;
     if (k == platform::key::Enter) return Outcome::Chosen;
-    if (k == platform::key::Escape || exitKeys.Contains(k)) return Outcome::Closed;
+    if (k == platform::key::Escape && !search_.empty()) {
+        search_.clear();
+        found_ = true;
+    } else if (k == platform::key::Escape || exitKeys.Contains(k)) {
+        return Outcome::Closed;
+    } else if (k == platform::Typed(' ') && std::holds_alternative<YesNoField>(Nth(current_).Value)) {
+        return Outcome::Chosen;  // a switch is switched by Space as by Enter
+    } else if (!allFit && k == platform::key::Home) {
+        MoveTo(1);
+    } else if (!allFit && k == platform::key::End) {
+        MoveTo(count);
+    } else if (!allFit && k == platform::key::PgUp) {
+        top_ = std::max(1, top_ - rows_);
+        MoveTo(std::max(1, current_ - rows_));
+    } else if (!allFit && k == platform::key::PgDn) {
+        top_ = std::min(count - rows_ + 1, top_ + rows_);
+        MoveTo(std::min(count, current_ + rows_));
+    } else if (searching_ && k.IsCharacter()) {
+        search_ += static_cast<char>(k.Char());
+        Find();
+    } else if (searching_ && k == platform::key::Backspace && !search_.empty()) {
+        search_.pop_back();
+        Find();
+    }
     if (top_ != oldTop)
-        damage_ = Damage::Window;
-    else if (current_ != drawnBar_ && damage_ == Damage::None)
-        damage_ = Damage::Bar;
+        window_ = true;
+    else if (current_ != drawnBar_)
+        bar_ = true;
+    if (search_ != oldSearch || found_ != wasFound) help_ = true;
     return Outcome::Handled;
 }
 
@@ -124,22 +221,28 @@ TextEnd Picker::DrawRow(platform::Page& page, int n, std::uint8_t attr) const {
 TextEnd Picker::DrawHelp(platform::Page& page) const {
     const std::uint8_t attr = attrs_.Help;
     for (int column = 1; column <= platform::PageColumns; ++column) page.At(column, 25) = {' ', attr};
-    return PutText(page, 1, 25, Nth(current_).Help, attr);
+    if (search_.empty()) return PutText(page, 1, 25, Nth(current_).Help, attr);
+    // Cut to the row, so that a long search text never wraps off the page.
+    std::string line = "Search: " + search_ + (found_ ? "" : "  (no line holds it)");
+    if (Length(line) > platform::PageColumns) line.erase(0, line.size() - platform::PageColumns);
+    return PutText(page, 1, 25, line, attr);
 }
 
 std::optional<Picker::Drawn> Picker::Draw(platform::Page& page) {
     std::optional<Drawn> drawn;
-    if (damage_ == Damage::Window) {
+    if (window_) {
         for (int i = top_; i < top_ + rows_; ++i) DrawRow(page, i, i == current_ ? attrs_.Bar : attrs_.Normal);
         drawn = Drawn{DrawHelp(page), attrs_.Help};
-    } else if (damage_ == Damage::Bar) {
+    } else if (bar_) {
         // Only the two rows the bar leaves and reaches, so that a long list costs the same
         // anywhere.
         DrawRow(page, drawnBar_, attrs_.Normal);
         DrawHelp(page);
         drawn = Drawn{DrawRow(page, current_, attrs_.Bar), attrs_.Bar};
+    } else if (help_) {
+        drawn = Drawn{DrawHelp(page), attrs_.Help};
     }
-    damage_ = Damage::None;
+    window_ = bar_ = help_ = false;
     drawnBar_ = current_;
     return drawn;
 }
@@ -202,13 +305,14 @@ void LineEditor::Draw(platform::Page& page) {
 }
 
 int PickList(Console& con, int x, int y, const Rows& list, int selection, const platform::KeySet& exitKeys,
-             platform::Key& key, int rows) {
+             platform::Key& key, int rows, const ListOptions& options) {
     if (list.empty()) {
         key = {};
         return 0;
     }
     const std::uint8_t bar = static_cast<std::uint8_t>(con.Palette.BarText + 16 * con.Palette.BarBack);
-    Picker picker(x, y, list, selection, rows, {TextAttr(con), bar, Colours(con.Palette.HelpText, con.Palette.DesktopBack)});
+    Picker picker(x, y, list, selection, rows, {TextAttr(con), bar, Colours(con.Palette.HelpText, con.Palette.DesktopBack)},
+                  options.Search);
     // The console's cursor and colours end where the last text drawn ended, as if written there.
     auto draw = [&] {
         if (auto drawn = picker.Draw(con.Page)) {
@@ -231,8 +335,14 @@ int PickList(Console& con, int x, int y, const Rows& list, int selection, const 
     for (bool first = true;; first = false) {
         key = WaitKey(con);
         if (first && noted) picker.DamageHelp();
+        if (key == platform::key::F1 && !exitKeys.Contains(key)) {
+            ShowKeys(con, options.Keys ? *options.Keys : ListKeys);
+            continue;
+        }
         switch (picker.OnEvent(platform::Event::OfKey(key), exitKeys)) {
-        case Picker::Outcome::Chosen: return picker.Selection();
+        case Picker::Outcome::Chosen:
+            key = platform::key::Enter;  // Space on a switch
+            return picker.Selection();
         case Picker::Outcome::Closed: return 0;
         case Picker::Outcome::Handled: break;
         }
@@ -263,7 +373,8 @@ bool EditValue(Console& con, const Binding& value) {
 }  // namespace
 
 FormResult RunForm(Console& con, int x, int y, std::string_view title, const Rows& rows, int selection, bool framed,
-                   const platform::KeySet& exitKeys, const std::function<void()>& refuse) {
+                   const platform::KeySet& exitKeys, const std::function<void()>& refuse,
+                   const ListOptions& options) {
     FormResult result;
     if (rows.empty()) return result;
     int captionWidth = 0, valueWidth = 0;
@@ -271,6 +382,9 @@ FormResult RunForm(Console& con, int x, int y, std::string_view title, const Row
         captionWidth = std::max(captionWidth, Length(row.Caption));
         valueWidth = std::max(valueWidth, ValueWidth(row.Value));
     }
+    // A window of values is a form; one of entries only is a menu.
+    ListOptions list = options;
+    if (!list.Keys) list.Keys = valueWidth > 0 ? &FormKeys : &MenuKeys;
     const int innerWidth = std::max(Length(title), captionWidth + 1 + valueWidth);
     const int shown = std::min(static_cast<int>(rows.size()), 18);
     if (x == 0 || y == 0) {
@@ -278,6 +392,14 @@ FormResult RunForm(Console& con, int x, int y, std::string_view title, const Row
         y = 12 - shown / 2;
     }
     const int valueColumn = x + captionWidth + 3;
+    // A value is shown over every cell its row holds, up to the blank column inside the frame,
+    // so that no digit of a longer value stays behind a shorter one.
+    const int valueEnd = x + innerWidth + 1;
+    const auto blankValue = [&](int row) {
+        SetColours(con, con.Palette.ValueText, con.Palette.WindowBack);
+        ClearBox(con, valueColumn, row, valueEnd, row);
+        GotoXY(con, valueColumn, row);
+    };
     for (;;) {
         if (framed) {
             DimDesktop(con);
@@ -293,7 +415,7 @@ FormResult RunForm(Console& con, int x, int y, std::string_view title, const Row
         }
         for (;;) {
             SetTextColor(con, con.Palette.WindowText);
-            selection = PickList(con, x + 2, y + 1, rows, selection, exitKeys, result.Key, shown);
+            selection = PickList(con, x + 2, y + 1, rows, selection, exitKeys, result.Key, shown, list);
             if (selection == 0) return result;
             const Row& chosen = rows[static_cast<std::size_t>(selection - 1)];
             if (std::holds_alternative<Line>(chosen.Value)) {
@@ -308,8 +430,10 @@ FormResult RunForm(Console& con, int x, int y, std::string_view title, const Row
                 if (action->Run && action->Run()) result.Changed = true;
                 break;  // shown again, on the same row
             }
+            if (ValueWidth(chosen.Value) > 0) blankValue(y + selection);
             GotoXY(con, valueColumn, y + selection);
             if (EditValue(con, chosen.Value)) result.Changed = true;
+            if (ValueWidth(chosen.Value) > 0) blankValue(y + selection);
             SetColours(con, con.Palette.ValueText, con.Palette.WindowBack);
             GotoXY(con, valueColumn, y + selection);
             ShowValue(con, chosen.Value);
@@ -330,9 +454,9 @@ bool EditNumber(Console& con, const NumberField& field) {
     std::string shown = std::to_string(ReadWord(number));
     std::uint8_t text[1 + runtime::MaxTextLength] = {};
     WriteTextValue(text, shown);
-    const bool stored = EditField(con, text, static_cast<int>(runtime::MaxTextLength), width, false);
+    const bool stored = EditField(con, text, static_cast<int>(runtime::MaxTextLength), width, false, true);
     std::string edited = ReadText(text, static_cast<int>(runtime::MaxTextLength));
-    WriteWord(number, static_cast<std::uint16_t>(static_cast<std::uint32_t>(runtime::TextToLong(edited)) & 0xFFFF));
+    if (stored) WriteWord(number, static_cast<std::uint16_t>(WholeNumber(edited).value_or(0) & 0xFFFF));
     // Blanks over the whole field, and over a longer text the editor showed.
     GotoXY(con, x0, y0);
     std::string value = runtime::LongToText(static_cast<std::int16_t>(ReadWord(number)));

@@ -14,6 +14,7 @@
 #include "platform/page.h"
 #include "platform/terminal.h"
 #include "tui/console.h"
+#include "tui/keys_help.h"
 
 namespace ruvo::tui {
 
@@ -48,6 +49,14 @@ using Rows = std::vector<Row>;
 // The cells a row's value takes: a text's capacity, a number's width, three for Yes/No.
 int ValueWidth(const Binding& value);
 
+// What a list offers beyond its rows. Keys: what F1 shows (none: the keys of a menu or of a
+// form, as the rows make it, or of a plain list for PickList). Search: typed characters build a
+// text that moves the bar to the next line holding it.
+struct ListOptions {
+    const KeysHelp* Keys = nullptr;
+    bool Search = false;
+};
+
 // The bar over a list of captions, as state and events: the selection and the top row shown,
 // Up and Down moving the bar, and what has to be drawn again since the last Draw.
 class Picker {
@@ -59,7 +68,8 @@ public:
         std::uint8_t Normal, Bar, Help;
     };
     // rows: how many are shown (0 or more than there are: all). The list must not be empty.
-    Picker(int x, int y, const Rows& list, int selection, int rows, Attrs attrs);
+    // search: typed characters search the captions (see Search).
+    Picker(int x, int y, const Rows& list, int selection, int rows, Attrs attrs, bool search = false);
 
     Outcome OnEvent(const platform::Event& event, const platform::KeySet& exitKeys);
     // Draws what changed (the first time: every shown row and the help line); returns where the
@@ -71,11 +81,15 @@ public:
     std::optional<Drawn> Draw(platform::Page& page);
     int Selection() const { return current_; }
     // The help line is drawn again by the next Draw (something else was written over it).
-    void DamageHelp() {
-        if (damage_ == Damage::None) damage_ = Damage::Bar;
-    }
+    void DamageHelp() { help_ = true; }
+    // The text typed so far, shown on the help line in place of the row's help while it is not
+    // empty: the bar goes to the first line from the bar on, and round from the top, that holds
+    // it in any letter case. Backspace shortens it; Escape empties it before it closes the list.
+    const std::string& Search() const { return search_; }
 
 private:
+    void MoveTo(int n);
+    void Find();
     TextEnd DrawRow(platform::Page& page, int n, std::uint8_t attr) const;
     TextEnd DrawHelp(platform::Page& page) const;
     const Row& Nth(int n) const { return (*list_)[static_cast<std::size_t>(n - 1)]; }
@@ -85,7 +99,11 @@ private:
     int width_ = 0, rows_ = 0;
     int current_ = 1, top_ = 1;
     Attrs attrs_;
-    enum class Damage { None, Bar, Window } damage_ = Damage::Window;
+    bool searching_;
+    std::string search_;
+    bool found_ = true;  // whether a line holds the search text
+    // What Draw has to do: the whole window, or the rows the bar left and reached, and the help line.
+    bool window_ = true, bar_ = false, help_ = false;
     int drawnBar_ = 1;  // the row the bar was last drawn on
 };
 
@@ -118,13 +136,15 @@ private:
 
 // A list of the captions at (x, y), rows high (0: all), in the colours current at the call, with
 // the bar on the selection (1 when out of range) and the row's help on row 25. Up and Down move
-// the bar (wrapping only when every row is visible); Enter, Escape and the keys of exitKeys end
-// it, and key receives the one that did (Key{} for an empty list). A key passed on from an error
-// box (console.h) ends it only when it is one of exitKeys, and is dropped otherwise. The console's
+// the bar (wrapping only when every row is visible); in a list longer than its window Home, End,
+// PgUp and PgDn move it by ends and pages. Enter, Escape and the keys of exitKeys end it, and key
+// receives the one that did (Key{} for an empty list); Space on a yes/no row is reported as Enter.
+// F1 shows the keys of the place (options.Keys) until any key. A key passed on from an error box
+// (console.h) ends it only when it is one of exitKeys, and is dropped otherwise. The console's
 // help note, if any, takes the help line until the first key. The result is the row chosen with
 // Enter, else 0.
 int PickList(Console& con, int x, int y, const Rows& list, int selection, const platform::KeySet& exitKeys,
-             platform::Key& key, int rows);
+             platform::Key& key, int rows, const ListOptions& options = {});
 
 // How a form ended.
 struct FormResult {
@@ -139,13 +159,15 @@ struct FormResult {
 // it. It saves and restores no screen. With refuse set, the values are shown but none is edited:
 // Enter on a row other than a line calls refuse instead (a form over no record at all).
 FormResult RunForm(Console& con, int x, int y, std::string_view title, const Rows& rows, int selection, bool framed,
-                   const platform::KeySet& exitKeys = {}, const std::function<void()>& refuse = {});
+                   const platform::KeySet& exitKeys = {}, const std::function<void()>& refuse = {},
+                   const ListOptions& options = {});
 
 // The field editors work at the cursor. EditLine edits a text (masked for a password) in a field
 // of its capacity; Enter stores the trimmed text, Escape keeps the old one. True when stored.
 bool EditLine(Console& con, const TextField& field);
-// Edits the number as unsigned text in a field of its width; Enter stores the low 16 bits of the
-// text's value (0 for a text that is not a number). True when stored.
+// Edits the number as unsigned text in a field of its width; Enter stores the low 16 bits of a
+// whole number from -32768 to 65535 (decimal, or hexadecimal after "$"), and refuses any other
+// text with a box that names the range, the editing going on with the text typed. True when stored.
 bool EditNumber(Console& con, const NumberField& field);
 // 0 becomes 1, anything else 0. True when toggled (a bound byte).
 bool ToggleFlag(const YesNoField& field);

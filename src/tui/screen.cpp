@@ -8,6 +8,7 @@
 #include "platform/terminal.h"
 #include "runtime/strings.h"
 #include "tui/console.h"
+#include "tui/keys_help.h"
 
 namespace ruvo::tui {
 
@@ -179,7 +180,7 @@ bool AskYesNo(Console& con, std::string_view question) {
     platform::Key key;
     do {
         SetColours(con, con.Palette.WindowText, con.Palette.AlertBack);
-        selection = PickList(con, 40 - w / 2 + Length(question), 12, answers, selection, {}, key, 2);
+        selection = PickList(con, 40 - w / 2 + Length(question), 12, answers, selection, {}, key, 2, {&QuestionKeys});
     } while (selection == 0);
     PopScreen(con);
     return selection == 1;

@@ -1,5 +1,7 @@
 #include "tui_support.h"
 
+#include <cstring>
+
 #include "runtime/strings.h"
 
 namespace ruvo::tui::testing {
@@ -153,7 +155,6 @@ TEST_F(EditorTest, NumberEditor) {
     struct Case { std::uint16_t before; Keys keys; std::int16_t stored; const char* shown; };
     const Case cases[] = {
         {0, Script({"12", EnterKey}), 12, "12 "},
-        {0, Script({"abc", EnterKey}), 0, "0  "},
         {0, Script({"-5", EnterKey}), -5, "-5 "},
         {7, Script({"9", EscapeKey}), 7, "7  "},
         {7, Script({EnterKey}), 7, "7  "},
@@ -178,15 +179,40 @@ TEST_F(EditorTest, NumberEditor) {
     }
 }
 
-TEST_F(EditorTest, NumbersWrapToSixteenBits) {
+TEST_F(EditorTest, NumbersTakeSixteenBitsReadSignedOrUnsigned) {
     struct Case { const char* typed; std::uint16_t stored; };
-    const Case cases[] = {{"65535", 0xFFFF}, {"70000", 4464}, {"-1", 0xFFFF}, {"32768", 0x8000}};
+    const Case cases[] = {{"65535", 0xFFFF}, {"-1", 0xFFFF}, {"32768", 0x8000}, {"-32768", 0x8000}, {"+7", 7}, {"$FFFF", 0xFFFF}};
     for (const Case& c : cases) {
         std::uint8_t number[2] = {0, 0};
         Run(Script({c.typed, EnterKey}));
-        EditNumber(con, NumberField{number, 5});
+        EXPECT_TRUE(EditNumber(con, NumberField{number, 6}));
         EXPECT_EQ(number[0] | (number[1] << 8), c.stored) << c.typed;
     }
+}
+
+// Enter on a text that no 16-bit field holds shows the range; the key that closes the box edits
+// nothing, and the editing goes on with the text typed.
+TEST_F(EditorTest, TextThatIsNoNumberInRangeIsRefused) {
+    const char* const refused[] = {"abc", "70000", "65536", "-32769", "99999", "12a", "1 2", "-", "$", "$10000", " "};
+    for (const char* typed : refused) {
+        snapshots.clear();
+        std::uint8_t number[2] = {0x39, 0x30};  // 12345
+        Run(Script({typed, EnterKey, Left, EscapeKey}));
+        GotoXY(con, 20, 8);
+        EXPECT_FALSE(EditNumber(con, NumberField{number, 6})) << typed;
+        EXPECT_EQ(number[0] | (number[1] << 8), 12345) << typed;
+        ASSERT_EQ(snapshots.size(), std::strlen(typed) + 3) << typed;
+        const Page& box = snapshots[std::strlen(typed) + 1].Screen;
+        EXPECT_TRUE(Row(box, 12).find("Please enter a number from -32768 to 65535") != std::string::npos) << Row(box, 12);
+        EXPECT_EQ(Text(snapshots.back().Screen, 8, 20, 19 + static_cast<int>(std::strlen(typed))), typed) << typed;
+        EXPECT_EQ(snapshots.back().CursorColumn, 19 + std::min<int>(static_cast<int>(std::strlen(typed)) + 1, 6)) << typed;
+        EXPECT_EQ(terminal->KeysLeft(), 0u);
+    }
+    // Corrected after the box, the number is stored.
+    std::uint8_t number[2] = {0, 0};
+    Run(Script({"70000", EnterKey, EnterKey, BackspaceKey, EnterKey}));
+    EXPECT_TRUE(EditNumber(con, NumberField{number, 5}));
+    EXPECT_EQ(number[0] | (number[1] << 8), 7000);
 }
 
 // -5 is edited as 65531, five characters in a field of three cells; shortening that text must not
