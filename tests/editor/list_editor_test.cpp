@@ -618,3 +618,50 @@ TEST_F(ListEditorTest, ProtectedAreasOpenNoDialogAndDropAnUntaggedArea) {
 
 }  // namespace
 }  // namespace ruvo::editor::testing
+
+namespace ruvo::editor::testing {
+namespace {
+
+// A browse list of 1,000 feeds: typing finds a record, Home, End, PgUp and PgDn page, and Esc
+// clears a search before it closes the list.
+TEST_F(EchoFeedsTest, SearchAndPagingInAThousandRecordBrowseList) {
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;  // in the browse list
+        const char* text;       // typed after the keys
+        std::vector<Key> after;
+        int current;            // the record then current, from 1
+    };
+    const Key Home = key::Home, End = key::End, Backspace = key::Backspace;
+    const Case cases[] = {
+        {"typing finds the record", {}, "fEEd 777", {Enter}, 777},
+        {"the address, from the bar on", {PgDn, PgDn}, "a9", {Enter}, 90},
+        {"backspace shortens", {}, "feed 7778", {Backspace, Enter}, 777},
+        {"no line holds it: the bar stays", {PgDn}, "zz", {Enter}, 19},
+        {"esc clears the search, then closes", {}, "feed 500", {Esc, Esc}, 1},
+        {"end, then a page up", {End, PgUp}, "", {Enter}, 982},
+        {"a page down, then home", {PgDn, Home}, "", {Enter}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(File(), EchoFile(1000));
+        screens.clear();
+        Keys({F10});
+        for (Key k : c.keys) terminal->Press(k);
+        Type(c.text);
+        for (Key k : c.after) terminal->Press(k);
+        MarkCurrentAndSave();
+        Run(EditEchoFeeds);
+        const std::vector<EchoFeed> records = Records<EchoFeed>(ReadBytes(File()));
+        ASSERT_EQ(records.size(), 1000u);
+        EXPECT_EQ(records[static_cast<std::size_t>(c.current - 1)].Name.Get(), "CUR");
+        if (*c.text) {
+            // The wait after the last character typed: the text on the help line.
+            const platform::Page& typed = screens.at(1 + c.keys.size() + std::strlen(c.text));
+            EXPECT_EQ(platform::RowBytes(typed, 25).substr(0, 8 + std::strlen(c.text)), std::string("Search: ") + c.text);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ruvo::editor::testing

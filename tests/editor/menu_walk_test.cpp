@@ -253,3 +253,58 @@ TEST_F(EditorTest, ChangesInsideAListEditorAreNoChangesOfRuvoDat) {
 
 }  // namespace
 }  // namespace ruvo::editor::testing
+
+namespace ruvo::editor::testing {
+namespace {
+
+// F1 wherever the editor waits: the box names the place's keys; the key that closes it does
+// nothing else, and the screen comes back exactly as it was.
+TEST_F(EditorTest, F1ShowsTheKeysOfEachPlaceAndPutsTheScreenBack) {
+    const Key F1 = key::F1;
+    struct Case {
+        const char* place;
+        std::vector<Key> to, back;  // the keys that reach the place, and those that end the run
+        const char* title;
+        const char* line;
+    };
+    const std::vector<Key> toEchoFeeds{Down, Down, Down, Down, Down, Down, Enter, Enter};
+    auto then = [](std::vector<Key> a, std::initializer_list<Key> b) {
+        a.insert(a.end(), b);
+        return a;
+    };
+    const Case cases[] = {
+        {"main menu", {}, {Esc}, " Main menu keys ", "write the settings report RUVOCFG.TXT"},
+        {"menu", {Enter}, {Esc, Esc}, " Menu keys ", "open the entry under the bar"},
+        {"form", {Enter, Enter}, {Esc, Esc, Esc}, " Form keys ", "switch a Yes/No value"},
+        {"line editor", {Enter, Enter, Enter}, {Esc, Esc, Esc, Esc}, " Editing keys ", "store the text"},
+        {"list editor", toEchoFeeds, {Esc, Esc, Esc}, " List editor keys ", "browse the list and pick a record"},
+        {"browse list", then(toEchoFeeds, {F10}), {Esc, Esc, Esc, Esc}, " Browse keys ",
+         "search: the bar goes to the next line that holds the"},
+        {"question", {Enter, Enter, Down, Down, Down, Enter, Esc, Esc, Esc}, {Down, Enter}, " Question keys ",
+         "click Yes or No: answer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        Moments.clear();
+        WriteDefaults();
+        store::EchoFeed feed{};
+        feed.Address.Set("2:5020/1");
+        WriteFile(ConfigDir / "ECHOFEED.DAT", std::string(reinterpret_cast<const char*>(&feed), sizeof feed));
+        for (Key k : c.to) Keys({k});
+        Keys({F1, Enter});
+        for (Key k : c.back) Keys({k});
+        ASSERT_EQ(Run(), 0);
+        EXPECT_EQ(Term.KeysLeft(), 0u);
+        const Moment* box = FirstShowing(c.title);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(Shows(box->Screen, c.line));
+        const std::size_t i = static_cast<std::size_t>(box - Moments.data());
+        ASSERT_GT(i, 0u);
+        ASSERT_LT(i + 1, Moments.size());
+        EXPECT_TRUE(Moments[i - 1].Screen == Moments[i + 1].Screen);
+        EXPECT_EQ(ReadFile(ConfigDir / "ECHOFEED.DAT").size(), sizeof feed);
+    }
+}
+
+}  // namespace
+}  // namespace ruvo::editor::testing

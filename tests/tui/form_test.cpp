@@ -340,3 +340,101 @@ TEST(FormObjects, PickerAndLineEditorAnswerEvents) {
 
 }  // namespace
 }  // namespace ruvo::tui::testing
+
+namespace ruvo::tui::testing {
+namespace {
+
+TEST_F(FormTest, HomeEndPgUpPgDnMoveByEndsAndPagesInALongList) {
+    struct Case { int selection; Keys keys; int result; };
+    const Case cases[] = {
+        {30, {Home, EnterKey}, 1},
+        {1, {End, EnterKey}, 40},
+        {1, {key::PgDn, EnterKey}, 19},
+        {1, {key::PgDn, key::PgDn, EnterKey}, 37},
+        {1, {key::PgDn, key::PgDn, key::PgDn, EnterKey}, 40},
+        {40, {PgUp, EnterKey}, 22},
+        {5, {PgUp, EnterKey}, 1},
+        {20, {PgUp, PgUp, Down, EnterKey}, 2},
+    };
+    for (const Case& c : cases) {
+        list.clear();
+        Actions(40);
+        Press(*terminal, c.keys);
+        platform::Key key;
+        EXPECT_EQ(PickList(con, 3, 3, list, c.selection, {}, key, 18), c.result) << "from " << c.selection;
+        EXPECT_EQ(terminal->KeysLeft(), 0u);
+        // The bar is on screen, on the row of its line.
+        const std::string shown = "Item " + std::to_string(c.result);
+        bool onScreen = false;
+        for (int row = 3; row <= 20; ++row)
+            if (Text(con.Page, row, 3, 9) == runtime::PadRight(shown, 7)) onScreen = con.Page.At(3, row).Attr == 0x70;
+        EXPECT_TRUE(onScreen) << shown;
+    }
+    // An exit key stays one: PgDn ends a long list that has it among its exit keys.
+    list.clear();
+    Actions(40);
+    terminal->Press(key::PgDn);
+    platform::Key key;
+    EXPECT_EQ(PickList(con, 3, 3, list, 1, {key::PgDn}, key, 18), 0);
+    EXPECT_EQ(key, key::PgDn);
+}
+
+// A searching list of 1,000 lines: the typed text, in any letter case, takes the bar to the next
+// line that holds it; the help line shows the text; a match inside the window redraws two rows.
+TEST(FormObjects, TypingSearchesTheLines) {
+    Rows rows;
+    for (int i = 1; i <= 1000; ++i) rows.push_back({"2:5020/" + std::to_string(i) + " Sysop " + (i % 100 == 7 ? "Smith" : "Jones"), Line{}, ""});
+    Picker picker(3, 3, rows, 1, 18, {0x17, 0x70, 0x02}, true);
+    Page page;
+    picker.Draw(page);
+    using O = Picker::Outcome;
+    struct Step { platform::Key key; O outcome; int selection; const char* search; const char* help; };
+    const Step steps[] = {
+        {Typed('s'), O::Handled, 1, "s", "Search: s"},
+        {Typed('M'), O::Handled, 7, "sM", "Search: sM"},
+        {Typed('i'), O::Handled, 7, "sMi", "Search: sMi"},
+        {Typed('x'), O::Handled, 7, "sMix", "Search: sMix  (no line holds it)"},
+        {key::Backspace, O::Handled, 7, "sMi", "Search: sMi"},
+        {key::Down, O::Handled, 8, "sMi", "Search: sMi"},
+        {Typed('t'), O::Handled, 107, "sMit", "Search: sMit"},
+        {key::End, O::Handled, 1000, "sMit", "Search: sMit"},
+        {Typed('h'), O::Handled, 7, "sMith", "Search: sMith"},  // round from the top
+        {key::Escape, O::Handled, 7, "", ""},
+        {Typed('/'), O::Handled, 7, "/", "Search: /"},
+        {Typed('9'), O::Handled, 9, "/9", "Search: /9"},
+        {key::Enter, O::Chosen, 9, "/9", "Search: /9"},
+        {key::Escape, O::Handled, 9, "", ""},
+        {key::Escape, O::Closed, 9, "", ""},
+    };
+    for (const Step& s : steps) {
+        const Page before = page;
+        EXPECT_EQ(picker.OnEvent(platform::Event::OfKey(s.key), {}), s.outcome) << s.search;
+        EXPECT_EQ(picker.Selection(), s.selection) << s.search;
+        EXPECT_EQ(picker.Search(), s.search);
+        picker.Draw(page);
+        EXPECT_EQ(Row(page, 25), runtime::PadRight(s.help, 80)) << s.search;
+        if ((s.key == Typed('i') || s.key == Typed('x'))) {
+            for (int row = 3; row <= 20; ++row) EXPECT_EQ(Row(page, row), Row(before, row));  // the help line only
+        }
+    }
+}
+
+TEST(FormObjects, AMatchInsideTheWindowRedrawsOnlyTheBarsRows) {
+    Rows rows;
+    for (int i = 1; i <= 1000; ++i) rows.push_back({"Line " + std::to_string(i), Line{}, ""});
+    Picker picker(3, 3, rows, 1, 18, {0x17, 0x70, 0x02}, true);
+    Page page;
+    picker.Draw(page);
+    for (int row = 3; row <= 20; ++row) page.At(3, row).Char = '#';
+    picker.OnEvent(platform::Event::OfKey(Typed('9')), {});  // "Line 9", the ninth row
+    picker.Draw(page);
+    for (int row = 3; row <= 20; ++row)
+        EXPECT_EQ(page.At(3, row).Char, row == 3 || row == 11 ? 'L' : '#') << "row " << row;
+    picker.OnEvent(platform::Event::OfKey(Typed('9')), {});  // "Line 99": the window scrolls
+    picker.Draw(page);
+    EXPECT_EQ(Text(page, 20, 3, 10), "Line 99 ");
+    EXPECT_EQ(page.At(3, 3).Char, 'L');
+}
+
+}  // namespace
+}  // namespace ruvo::tui::testing

@@ -1,0 +1,141 @@
+// The keys a sysop relies on, in the real ruvocfg in tmux: a number field refusing what no
+// 16-bit field holds and leaving no stale digit; search and paging in a browse list of 1,000
+// echo feeds; F1 in a form, a browse list and a question.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tmux.h"
+
+namespace ruvo::e2e {
+namespace {
+
+const std::string Program = RUVOCFG_BIN;
+
+constexpr std::size_t EchoFeedSize = 4488;
+
+// An echo feed record: the name (35 characters) at 0, the address (20) at 36, zeros elsewhere.
+std::string EchoFeed(const std::string& address, const std::string& name) {
+    std::string record(EchoFeedSize, '\0');
+    record[0] = static_cast<char>(name.size());
+    record.replace(1, name.size(), name);
+    record[36] = static_cast<char>(address.size());
+    record.replace(37, address.size(), address);
+    return record;
+}
+
+TEST(KeysEndToEnd, ANumberFieldRefusesTextAndShowsNoStaleDigit) {
+    Tmux tmux;
+    ScratchDir work;
+    const std::string settings(6428, '\0');
+    const std::string Pointnet = "Pointnet" + std::string(14, ' ');  // the value column
+    WriteFile(work / "RUVO.DAT", settings);
+    ASSERT_TRUE(tmux.Start(Quote(Program), work.Path.string()));
+    ASSERT_TRUE(tmux.WaitFor("F10=Export")) << tmux.LastScreen();
+    tmux.Keys({"Enter"});  // Global
+    ASSERT_TRUE(tmux.WaitFor("General operational parameters")) << tmux.LastScreen();
+    tmux.Keys({"Enter"});  // General
+    ASSERT_TRUE(tmux.WaitFor("Your name")) << tmux.LastScreen();
+    tmux.Keys({"Down", "Down", "Enter"});  // Pointnet
+    tmux.Type("70000");
+    tmux.Keys({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Please enter a number from -32768 to 65535")) << tmux.LastScreen();
+    tmux.Keys({"Escape"});
+    ASSERT_TRUE(tmux.WaitGone("Please enter a number")) << tmux.LastScreen();
+    EXPECT_TRUE(tmux.WaitFor(Pointnet + "70000")) << tmux.LastScreen();  // still editing it
+
+    // 40000 shows as -25536, one cell past the field; 24480 after it must show alone.
+    tmux.Keys({"BSpace", "BSpace", "BSpace", "BSpace", "BSpace"});
+    tmux.Type("40000");
+    tmux.Keys({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor(Pointnet + "-25536")) << tmux.LastScreen();
+    tmux.Keys({"Enter"});
+    tmux.Type("24480");
+    tmux.Keys({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor(Pointnet + "24480 ")) << tmux.LastScreen();
+    tmux.Keys({"C-l"});
+    ASSERT_TRUE(tmux.WaitFor(Pointnet + "24480 ")) << tmux.LastScreen();
+    EXPECT_EQ(tmux.LastScreen().find("244806"), std::string::npos) << tmux.LastScreen();
+
+    // F1 in the form and in the question; any key closes the box onto the same screen.
+    const std::string form = tmux.Screen();
+    tmux.Keys({"F1"});
+    ASSERT_TRUE(tmux.WaitFor(" Form keys ")) << tmux.LastScreen();
+    EXPECT_TRUE(tmux.WaitFor("Space     switch a Yes/No value")) << tmux.LastScreen();
+    tmux.Keys({"x"});
+    ASSERT_TRUE(tmux.WaitGone(" Form keys ")) << tmux.LastScreen();
+    EXPECT_EQ(tmux.Screen(), form);
+    tmux.Keys({"Escape"});
+    ASSERT_TRUE(tmux.WaitGone("Pointnet")) << tmux.LastScreen();
+    tmux.Keys({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor("F10=Export")) << tmux.LastScreen();
+    tmux.Keys({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor("Save changes?")) << tmux.LastScreen();
+    tmux.Keys({"F1"});
+    ASSERT_TRUE(tmux.WaitFor(" Question keys ")) << tmux.LastScreen();
+    tmux.Keys({"Enter"});
+    ASSERT_TRUE(tmux.WaitGone(" Question keys ")) << tmux.LastScreen();
+    ASSERT_TRUE(tmux.WaitFor("Save changes?")) << tmux.LastScreen();
+    tmux.Keys({"Down", "Enter"});  // No
+    EXPECT_EQ(tmux.WaitExit(), 0) << tmux.LastScreen();
+    EXPECT_EQ(ReadFile(work / "RUVO.DAT"), settings);
+}
+
+TEST(KeysEndToEnd, SearchAndPagingInABrowseListOfAThousandFeeds) {
+    Tmux tmux;
+    ScratchDir work;
+    WriteFile(work / "RUVO.DAT", std::string(6428, '\0'));
+    std::string feeds;
+    for (int i = 1; i <= 1000; ++i) feeds += EchoFeed("2:5020/" + std::to_string(i), "Uplink " + std::to_string(i));
+    WriteFile(work / "ECHOFEED.DAT", feeds);
+    ASSERT_TRUE(tmux.Start("RUVO=. " + Quote(Program), work.Path.string()));
+    ASSERT_TRUE(tmux.WaitFor("F10=Export")) << tmux.LastScreen();
+    for (int i = 0; i < 6; ++i) tmux.Keys({"Down"});
+    tmux.Keys({"Enter"});  // Manager
+    ASSERT_TRUE(tmux.WaitFor("Nodelinks")) << tmux.LastScreen();
+    tmux.Keys({"Enter"});  // Echo feeds
+    ASSERT_TRUE(tmux.WaitFor("Uplink 1 ")) << tmux.LastScreen();
+
+    tmux.Keys({"F10"});
+    ASSERT_TRUE(tmux.WaitFor(" Browse ")) << tmux.LastScreen();
+    tmux.Type("uPLINK 77");
+    ASSERT_TRUE(tmux.WaitFor("Search: uPLINK 77")) << tmux.LastScreen();
+    tmux.Type("7");
+    ASSERT_TRUE(tmux.WaitFor("Search: uPLINK 777")) << tmux.LastScreen();
+    tmux.Keys({"Enter"});  // the record found is shown
+    ASSERT_TRUE(tmux.WaitGone(" Browse ")) << tmux.LastScreen();
+    ASSERT_TRUE(tmux.WaitFor("Uplink 777")) << tmux.LastScreen();
+    EXPECT_TRUE(tmux.WaitFor("2:5020/777")) << tmux.LastScreen();
+
+    tmux.Keys({"F10"});
+    ASSERT_TRUE(tmux.WaitFor(" Browse ")) << tmux.LastScreen();
+    tmux.Keys({"End"});
+    ASSERT_TRUE(tmux.WaitFor("Uplink 1000")) << tmux.LastScreen();
+    tmux.Keys({"PPage"});
+    ASSERT_TRUE(tmux.WaitGone("Uplink 1000")) << tmux.LastScreen();
+    EXPECT_TRUE(tmux.WaitFor("Uplink 982")) << tmux.LastScreen();
+    tmux.Type("zz");
+    ASSERT_TRUE(tmux.WaitFor("Search: zz")) << tmux.LastScreen();
+    tmux.Keys({"Escape"});  // clears the search; the list stays
+    ASSERT_TRUE(tmux.WaitGone("Search: zz")) << tmux.LastScreen();
+    EXPECT_TRUE(tmux.WaitFor(" Browse ")) << tmux.LastScreen();
+    const std::string browse = tmux.Screen();
+    tmux.Keys({"F1"});
+    ASSERT_TRUE(tmux.WaitFor(" Browse keys ")) << tmux.LastScreen();
+    tmux.Keys({"Down"});
+    ASSERT_TRUE(tmux.WaitGone(" Browse keys ")) << tmux.LastScreen();
+    EXPECT_EQ(tmux.Screen(), browse);
+    tmux.Keys({"Home", "Enter"});
+    ASSERT_TRUE(tmux.WaitGone(" Browse ")) << tmux.LastScreen();
+    ASSERT_TRUE(tmux.WaitFor("Uplink 1 ")) << tmux.LastScreen();
+    tmux.Keys({"Escape"});  // nothing changed: no question
+    ASSERT_TRUE(tmux.WaitGone("Echo Feeds")) << tmux.LastScreen();
+    tmux.Keys({"Escape"});
+    ASSERT_TRUE(tmux.WaitGone("Nodelinks")) << tmux.LastScreen();
+    tmux.Keys({"Escape"});
+    EXPECT_EQ(tmux.WaitExit(), 0) << tmux.LastScreen();
+    EXPECT_EQ(ReadFile(work / "ECHOFEED.DAT"), feeds);
+}
+
+}  // namespace
+}  // namespace ruvo::e2e
