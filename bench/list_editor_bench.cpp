@@ -1,5 +1,6 @@
 // The nodelinks editor on a NODELINK.DAT of 50,000 nodelinks, through the headless terminal:
-// load, open the browse list, step through the list, move the bar in the browse list, save.
+// load, open the browse list, step through the list, move the bar in the browse list, search it
+// and jump to its ends, save.
 // Each figure is the best of a few runs; the goals are under 0.3 s to load and under 0.1 s to
 // open the browse list.
 #include <chrono>
@@ -95,6 +96,7 @@ int main() {
     constexpr int Rounds = 5;
     double load = 1e9, browse = 1e9, back = 1e9, save = 1e9;
     double step = 1e9, browseAtEnd = 1e9, barMove = 1e9, enterFar = 1e9;
+    double searchKey = 1e9, pageKey = 1e9;
     for (int round = 0; round < Rounds; ++round) {
         // Load, F10, Esc, change the first address, Esc, Yes.
         terminal.Press({key::F10, key::Escape, key::Enter, Typed('X'), key::Enter, key::Escape, key::Enter});
@@ -116,6 +118,19 @@ int main() {
         browseAtEnd = std::min(browseAtEnd, Seconds(waits[atLast], waits[atLast + 1]));
         barMove = std::min(barMove, Seconds(waits[atLast + 1], waits[atLast + 1 + Ups]) / Ups);
         enterFar = std::min(enterFar, Seconds(waits[atLast + 1 + Ups], waits[atLast + 2 + Ups]));
+
+        // F10, a search typed key by key whose line is near the end (each key scans from the bar
+        // on), End and Home and PgDn; Esc clears the search, Esc closes, Esc leaves.
+        const std::string search = "number 49998";
+        terminal.Press(key::F10);
+        for (char c : search) terminal.Press(Typed(static_cast<std::uint8_t>(c)));
+        constexpr int Pages = 20;
+        for (int i = 0; i < Pages; ++i) terminal.Press(i % 2 ? key::Home : key::End);
+        terminal.Press({key::Escape, key::Escape, key::Escape});
+        RunEditor(con, terminal, configDir);
+        const std::size_t typed = 1 + search.size();  // the wait after the last key of the search
+        searchKey = std::min(searchKey, Seconds(waits[1], waits[typed]) / static_cast<double>(search.size()));
+        pageKey = std::min(pageKey, Seconds(waits[typed], waits[typed + Pages]) / Pages);
     }
 
     std::printf("NODELINK.DAT with %d nodelinks (%zu bytes), best of %d runs:\n", Nodelinks,
@@ -128,6 +143,8 @@ int main() {
     std::printf("  F10 on the last nodelink          %8.4f s\n", browseAtEnd);
     std::printf("  Up in the browse list, per key    %8.6f s\n", barMove);
     std::printf("  Enter on a line near the end      %8.4f s\n", enterFar);
+    std::printf("  a search key in the browse list   %8.6f s\n", searchKey);
+    std::printf("  End or Home in the browse list    %8.6f s\n", pageKey);
 
     platform::SetCurrentTerminal(nullptr);
     std::error_code ec;

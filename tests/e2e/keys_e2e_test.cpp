@@ -16,11 +16,12 @@ constexpr std::size_t EchoFeedSize = 4488;
 
 // An echo feed record: the name (35 characters) at 0, the address (20) at 36, zeros elsewhere.
 std::string EchoFeed(const std::string& address, const std::string& name) {
-    std::string record(EchoFeedSize, '\0');
-    record[0] = static_cast<char>(name.size());
-    record.replace(1, name.size(), name);
-    record[36] = static_cast<char>(address.size());
-    record.replace(37, address.size(), address);
+    std::string record(1, static_cast<char>(name.size()));
+    record += name;
+    record.resize(36, '\0');
+    record += static_cast<char>(address.size());
+    record += address;
+    record.resize(EchoFeedSize, '\0');
     return record;
 }
 
