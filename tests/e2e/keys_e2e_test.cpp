@@ -1,6 +1,7 @@
 // The keys a sysop relies on, in the real ruvocfg in tmux: a number field refusing what no
 // 16-bit field holds and leaving no stale digit; search and paging in a browse list of 1,000
-// echo feeds; F1 in a form, a browse list and a question.
+// echo feeds; F1 in the main menu, a form, the number editor, a question, a list editor and a
+// browse list.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,6 +26,16 @@ std::string EchoFeed(const std::string& address, const std::string& name) {
     return record;
 }
 
+// F1, the box with its title and one of its lines, then a key that would act there: the box goes,
+// and the screen is the one before it.
+bool PressF1(Tmux& tmux, const std::string& title, const std::string& line, const std::string& close = "x") {
+    const std::string before = tmux.Screen();
+    tmux.Keys({"F1"});
+    if (!tmux.WaitFor(title) || !tmux.WaitFor(line)) return false;
+    tmux.Keys({close});
+    return tmux.WaitGone(title) && tmux.WaitUntil([&](const std::string& screen) { return screen == before; });
+}
+
 TEST(KeysEndToEnd, ANumberFieldRefusesTextAndShowsNoStaleDigit) {
     Tmux tmux;
     ScratchDir work;
@@ -33,11 +44,14 @@ TEST(KeysEndToEnd, ANumberFieldRefusesTextAndShowsNoStaleDigit) {
     WriteFile(work / "RUVO.DAT", settings);
     ASSERT_TRUE(tmux.Start(Quote(Program), work.Path.string()));
     ASSERT_TRUE(tmux.WaitFor("F10=Export")) << tmux.LastScreen();
+    ASSERT_TRUE(PressF1(tmux, " Main menu keys ", "write the settings report RUVOCFG.TXT")) << tmux.LastScreen();
     tmux.Keys({"Enter"});  // Global
     ASSERT_TRUE(tmux.WaitFor("General operational parameters")) << tmux.LastScreen();
     tmux.Keys({"Enter"});  // General
     ASSERT_TRUE(tmux.WaitFor("Your name")) << tmux.LastScreen();
     tmux.Keys({"Down", "Down", "Enter"});  // Pointnet
+    ASSERT_TRUE(tmux.WaitFor(Pointnet + "0░░░░")) << tmux.LastScreen();
+    ASSERT_TRUE(PressF1(tmux, " Editing keys ", "a whole number from -32768 to 65535")) << tmux.LastScreen();
     tmux.Type("70000");
     tmux.Keys({"Enter"});
     ASSERT_TRUE(tmux.WaitFor("Please enter a number from -32768 to 65535")) << tmux.LastScreen();
@@ -58,25 +72,14 @@ TEST(KeysEndToEnd, ANumberFieldRefusesTextAndShowsNoStaleDigit) {
     ASSERT_TRUE(tmux.WaitFor(Pointnet + "24480 ")) << tmux.LastScreen();
     EXPECT_EQ(tmux.LastScreen().find("244806"), std::string::npos) << tmux.LastScreen();
 
-    // F1 in the form and in the question; any key closes the box onto the same screen.
-    const std::string form = tmux.Screen();
-    tmux.Keys({"F1"});
-    ASSERT_TRUE(tmux.WaitFor(" Form keys ")) << tmux.LastScreen();
-    EXPECT_TRUE(tmux.WaitFor("Space     switch a Yes/No value")) << tmux.LastScreen();
-    tmux.Keys({"x"});
-    ASSERT_TRUE(tmux.WaitGone(" Form keys ")) << tmux.LastScreen();
-    EXPECT_EQ(tmux.Screen(), form);
+    ASSERT_TRUE(PressF1(tmux, " Form keys ", "Space     switch a Yes/No value")) << tmux.LastScreen();
     tmux.Keys({"Escape"});
     ASSERT_TRUE(tmux.WaitGone("Pointnet")) << tmux.LastScreen();
     tmux.Keys({"Escape"});
     ASSERT_TRUE(tmux.WaitFor("F10=Export")) << tmux.LastScreen();
     tmux.Keys({"Escape"});
     ASSERT_TRUE(tmux.WaitFor("Save changes?")) << tmux.LastScreen();
-    tmux.Keys({"F1"});
-    ASSERT_TRUE(tmux.WaitFor(" Question keys ")) << tmux.LastScreen();
-    tmux.Keys({"Enter"});
-    ASSERT_TRUE(tmux.WaitGone(" Question keys ")) << tmux.LastScreen();
-    ASSERT_TRUE(tmux.WaitFor("Save changes?")) << tmux.LastScreen();
+    ASSERT_TRUE(PressF1(tmux, " Question keys ", "click Yes or No: answer", "Enter")) << tmux.LastScreen();
     tmux.Keys({"Down", "Enter"});  // No
     EXPECT_EQ(tmux.WaitExit(), 0) << tmux.LastScreen();
     EXPECT_EQ(ReadFile(work / "RUVO.DAT"), settings);
@@ -96,6 +99,7 @@ TEST(KeysEndToEnd, SearchAndPagingInABrowseListOfAThousandFeeds) {
     ASSERT_TRUE(tmux.WaitFor("Nodelinks")) << tmux.LastScreen();
     tmux.Keys({"Enter"});  // Echo feeds
     ASSERT_TRUE(tmux.WaitFor("Uplink 1 ")) << tmux.LastScreen();
+    ASSERT_TRUE(PressF1(tmux, " List editor keys ", "browse the list and pick a record", "Del")) << tmux.LastScreen();
 
     tmux.Keys({"F10"});
     ASSERT_TRUE(tmux.WaitFor(" Browse ")) << tmux.LastScreen();
@@ -120,12 +124,7 @@ TEST(KeysEndToEnd, SearchAndPagingInABrowseListOfAThousandFeeds) {
     tmux.Keys({"Escape"});  // clears the search; the list stays
     ASSERT_TRUE(tmux.WaitGone("Search: zz")) << tmux.LastScreen();
     EXPECT_TRUE(tmux.WaitFor(" Browse ")) << tmux.LastScreen();
-    const std::string browse = tmux.Screen();
-    tmux.Keys({"F1"});
-    ASSERT_TRUE(tmux.WaitFor(" Browse keys ")) << tmux.LastScreen();
-    tmux.Keys({"Down"});
-    ASSERT_TRUE(tmux.WaitGone(" Browse keys ")) << tmux.LastScreen();
-    EXPECT_EQ(tmux.Screen(), browse);
+    ASSERT_TRUE(PressF1(tmux, " Browse keys ", "search: the bar goes to the next line", "Down")) << tmux.LastScreen();
     tmux.Keys({"Home", "Enter"});
     ASSERT_TRUE(tmux.WaitGone(" Browse ")) << tmux.LastScreen();
     ASSERT_TRUE(tmux.WaitFor("Uplink 1 ")) << tmux.LastScreen();
