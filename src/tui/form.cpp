@@ -97,8 +97,8 @@ bool EditField(Console& con, void* text, int capacity, int width, bool masked, b
             continue;
         }
         outcome = editor.OnEvent(platform::Event::OfKey(k));
-        const std::string trimmed = runtime::TrimRight(runtime::TrimLeft(editor.Text()));
-        if (number && outcome == LineEditor::Outcome::Stored && !WholeNumber(trimmed)) {
+        if (number && outcome == LineEditor::Outcome::Stored &&
+            !WholeNumber(runtime::TrimRight(runtime::TrimLeft(editor.Text())))) {
             ErrorBox(con, NumberRefused);
             TakePassedOn(con);  // the key that closed the box edits nothing
             outcome = LineEditor::Outcome::Handled;
@@ -171,7 +171,7 @@ Picker::Outcome Picker::OnEvent(const platform::Event& event, const platform::Ke
     const int count = static_cast<int>(list_->size());
     const bool allFit = count <= rows_;
     const int oldTop = top_;
-    const std::string oldSearch = search_;
+    const std::size_t oldSearch = search_.size();  // a key adds, takes or clears, never more
     const bool wasFound = found_;
     // Wrapping only when every item is visible.
     if (k == platform::key::Up) {
@@ -210,7 +210,7 @@ Picker::Outcome Picker::OnEvent(const platform::Event& event, const platform::Ke
         window_ = true;
     else if (current_ != drawnBar_)
         bar_ = true;
-    if (search_ != oldSearch || found_ != wasFound) help_ = true;
+    if (search_.size() != oldSearch || found_ != wasFound) help_ = true;
     return Outcome::Handled;
 }
 
