@@ -49,6 +49,7 @@ TEST_F(EditorTest, LineEditorKeys) {
         {Script({End, Del, Del, EnterKey}), "Sysop", true},
         {Script({"a\tb", EnterKey}), "a\tb", true},
         {Script({"Jo", Home, Del, Del, Del, EnterKey}), "", true},
+        {Script({key::F1, EnterKey, "x", EnterKey}), "x", true},  // the keys box leaves the first key to come
     };
     for (const Case& c : cases) {
         TextVar<35> name("Sysop");
