@@ -37,6 +37,13 @@ namespace {
 
 constexpr int LostTerminalCode = 128 + SIGHUP;  // 129: the terminal went away under us
 
+// Mouse reports: button presses and releases (1000) in the SGR form (1006), which has no limit
+// on the cell and tells which button was let go. Terminals that lack 1006 keep to the older form
+// of 1000, which the decoder reads as well. Switched on by hand: terminfo entries name at most
+// the older form, and ncurses' own mouse handling would want the keys decoded by it.
+constexpr char MouseOn[] = "\033[?1000h\033[?1006h";
+constexpr char MouseOff[] = "\033[?1006l\033[?1000l";
+
 // The clock of the key decoder's Escape timeout.
 std::uint64_t NowMs() {
     using namespace std::chrono;
@@ -55,6 +62,7 @@ public:
     Event ReadEvent() override;
     void Pause(int ms) override;
     void Restore() override;
+    void ReportMouse(bool on) override;
 
 private:
     bool HandleSignals(bool mayEnd);
@@ -69,6 +77,7 @@ private:
     short PairFor(short foreground, short background);
     void SetCursor(int visibility);
     void KeypadTransmit(bool on);
+    void MouseReports(bool on);
     void ArmCrashRestore(const struct termios& shellModes, bool haveShellModes);
 
     SCREEN* screen_ = nullptr;
@@ -79,6 +88,7 @@ private:
     bool active_ = false;
     bool colour_ = false;
     bool utf8_ = false;
+    bool mouse_ = false;       // mouse reports wanted: on while the terminal is ours
     int colours_ = 0;
     std::optional<KeyDecoder> decoder_;
 
@@ -247,6 +257,28 @@ void CursesTerminal::KeypadTransmit(bool on) {
     [[maybe_unused]] ssize_t n = write(outFd_, bytes.data(), bytes.size());
 }
 
+// Written directly, as the keypad modes are, after everything ncurses holds.
+void CursesTerminal::MouseReports(bool on) {
+    if (!mouse_) return;
+    doupdate();
+    const char* bytes = on ? MouseOn : MouseOff;
+    [[maybe_unused]] ssize_t n = write(outFd_, bytes, std::strlen(bytes));
+}
+
+void CursesTerminal::ReportMouse(bool on) {
+    if (on == mouse_) return;
+    if (!on) {
+        if (active_) MouseReports(false);
+        signals::SetCrashPrefix("");
+        mouse_ = false;
+        return;
+    }
+    mouse_ = true;
+    // A crash hands back a terminal that sends no reports to the shell.
+    signals::SetCrashPrefix(MouseOff);
+    if (active_) MouseReports(true);
+}
+
 void CursesTerminal::ArmCrashRestore(const struct termios& shellModes, bool haveShellModes) {
     if (!haveShellModes) return;
     // What endwin would send, gathered now: a crash handler may not ask terminfo.
@@ -275,6 +307,7 @@ void CursesTerminal::Restore() {
     active_ = false;
     signals::DisarmCrashRestore();
     curs_set(1);
+    MouseReports(false);
     KeypadTransmit(false);
     endwin();
 }
@@ -391,6 +424,7 @@ void CursesTerminal::Resize() {
 
 void CursesTerminal::Suspend() {
     if (!active_) return;
+    MouseReports(false);
     KeypadTransmit(false);
     endwin();  // the shell gets the terminal as it was
     struct sigaction stopDefault {}, ours {};
@@ -407,6 +441,7 @@ void CursesTerminal::Suspend() {
     signals::Take(SIGTSTP);
     reset_prog_mode();
     KeypadTransmit(true);
+    MouseReports(true);
     Resize();  // the window may have changed meanwhile; redraws everything
 }
 
@@ -422,6 +457,7 @@ bool CursesTerminal::HandleSignals(bool mayEnd) {
     if (signals::Take(SIGCONT)) {
         // Stopped and continued from outside: the shell may have changed the modes.
         reset_prog_mode();
+        MouseReports(true);
         Redraw();
     }
     if (!signals::Take(SIGWINCH)) return false;
@@ -470,9 +506,15 @@ Event CursesTerminal::ReadEvent() {
             case InputKind::Redraw: Redraw(); continue;
             case InputKind::None: continue;
             case InputKind::Escape: continue;  // the decoder turns ESC into a key or a sequence
+            case InputKind::Mouse: break;
             case InputKind::Key: break;
         }
         if (tooSmall_) continue;  // the page is not showing: keys would act blind
+        if (input->Kind == InputKind::Mouse) {
+            Mouse at = input->Pointer;
+            at.Row = PageRowFor(at.Row - 1, LINES);
+            return Event::OfMouse(at);
+        }
         return Event::OfKey(input->Value);
     }
 }

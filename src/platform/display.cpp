@@ -60,4 +60,10 @@ int TerminalRowFor(int pageRow, int terminalRows) {
     return -1;  // too small: nothing of the page is shown
 }
 
+int PageRowFor(int terminalRow, int terminalRows) {
+    if (terminalRow < 0 || terminalRows < PageRows - 1) return 0;
+    if (terminalRows == PageRows - 1 && terminalRow == PageRows - 2) return PageRows;  // the help line
+    return terminalRow + 1;
+}
+
 }  // namespace ruvo::platform

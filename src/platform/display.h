@@ -44,5 +44,9 @@ std::string SizeNotice(int columns, int rows);
 // The terminal row (0-based) that shows page row pageRow (1-based), or -1 when it is not shown.
 // On a terminal of 24 rows the help line (row 25) takes the place of the bottom rule (row 24).
 int TerminalRowFor(int pageRow, int terminalRows);
+// The other way round, for the mouse: the page row (1-based) that terminal row terminalRow
+// (0-based) shows; below the page the count goes on past row 25, so that a click there lies
+// outside every window. 0 when the terminal is too small to show the page.
+int PageRowFor(int terminalRow, int terminalRows);
 
 }  // namespace ruvo::platform

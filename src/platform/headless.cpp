@@ -1,5 +1,7 @@
 #include "platform/headless.h"
 
+#include "platform/keys.h"
+
 namespace ruvo::platform {
 
 void HeadlessTerminal::Show(const Page& page, int cursorColumn, int cursorRow, bool cursorVisible) {
@@ -16,6 +18,15 @@ Event HeadlessTerminal::ReadEvent() {
     Event event = events_.front();
     events_.pop_front();
     return event;
+}
+
+void HeadlessTerminal::Feed(std::string_view bytes) {
+    KeyDecoder decoder({}, 0);  // all of it has arrived: nothing is waited for
+    for (char c : bytes) decoder.Put(static_cast<unsigned char>(c), nowMs_);
+    while (auto input = decoder.Next(nowMs_)) {
+        if (input->Kind == InputKind::Key) Press(input->Value);
+        if (input->Kind == InputKind::Mouse) Send(Event::OfMouse(input->Pointer));
+    }
 }
 
 void HeadlessTerminal::Type(std::string_view text) {

@@ -28,6 +28,7 @@ public:
     Event ReadEvent() override;
     void Pause(int ms) override { nowMs_ += static_cast<std::uint64_t>(ms < 0 ? 0 : ms); }
     void Restore() override { ++restores_; }
+    void ReportMouse(bool on) override { mouse_ = on; }
 
     // Script: typed characters as they are, each as its own key.
     void Type(std::string_view text);
@@ -36,6 +37,9 @@ public:
         for (Key k : keys) Press(k);
     }
     void Send(Event event) { events_.push_back(event); }
+    // What a terminal would send, decoded as the terminal backend decodes it (keys.h) with no
+    // key table: mouse reports in either form, ESC alone, typed characters.
+    void Feed(std::string_view bytes);
     std::size_t KeysLeft() const { return events_.size(); }
 
     // What was shown last (the page as of the last Show), and how often Show was called.
@@ -46,6 +50,7 @@ public:
     bool CursorVisible() const { return cursorVisible_; }
     std::uint64_t NowMs() const { return nowMs_; }
     int RestoreCount() const { return restores_; }
+    bool MouseReported() const { return mouse_; }
 
     // Called by ReadEvent before each event is taken; lets a test look at the screen at the moment
     // the program waits.
@@ -63,6 +68,7 @@ private:
     bool cursorVisible_ = false;
     std::uint64_t nowMs_ = 0;
     int restores_ = 0;
+    bool mouse_ = false;
     void (*hook_)(HeadlessTerminal&, void*) = nullptr;
     void* hookContext_ = nullptr;
 };

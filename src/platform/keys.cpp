@@ -6,6 +6,7 @@
 #undef columns
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -77,6 +78,49 @@ std::optional<std::string> Capability(const char* name) {
     return std::string(s);
 }
 
+// What the button code of a mouse report says: the low two bits the button (3 a release in the
+// older form, which does not tell which), 4, 8 and 16 Shift, Meta and Control held, 32 a
+// movement, 64 the wheel (64 up, 65 down, 66 and 67 sideways), 128 the buttons beyond the third.
+// Nothing for the reports the program has no use for; Shift and the others change nothing.
+std::optional<MouseButton> ButtonOf(std::uint32_t code, bool released) {
+    if (code & (32 | 128)) return std::nullopt;
+    const std::uint32_t button = code & 3;
+    if (code & 64) {
+        if (released) return std::nullopt;
+        if (button > 1) return std::nullopt;
+        return button == 0 ? MouseButton::WheelUp : MouseButton::WheelDown;
+    }
+    if (released || button == 3) return MouseButton::Release;
+    return static_cast<MouseButton>(static_cast<int>(MouseButton::Left) + static_cast<int>(button));
+}
+
+Input MouseInput(std::uint32_t code, bool released, int column, int row) {
+    std::optional<MouseButton> button = ButtonOf(code, released);
+    if (!button || column < 1 || row < 1) return Input{};
+    return Input{InputKind::Mouse, {}, Mouse{column, row, *button}};
+}
+
+// The SGR form's "<b;x;y" between ESC [ and the final M or m: three decimal numbers, each kept
+// below a bound so that no report can overflow one.
+std::optional<std::array<std::uint32_t, 3>> SgrNumbers(std::u32string_view text) {
+    std::array<std::uint32_t, 3> numbers{};
+    std::size_t n = 0;
+    bool digits = false;
+    for (char32_t c : text) {
+        if (c >= U'0' && c <= U'9') {
+            numbers[n] = std::min<std::uint32_t>(numbers[n] * 10 + static_cast<std::uint32_t>(c - U'0'), 100000);
+            digits = true;
+        } else if (c == U';' && digits && n < 2) {
+            ++n;
+            digits = false;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (n != 2 || !digits) return std::nullopt;
+    return numbers;
+}
+
 void AddUnlessPresent(KeyTable& table, std::u32string chars, Input meaning) {
     for (const KeySequence& entry : table)
         if (entry.Chars == chars) return;  // the first binding of a string wins
@@ -109,7 +153,7 @@ KeyTable TerminfoKeyTable() {
     for (const CapabilityKey& k : Capabilities)
         if (auto s = Capability(k.Name)) AddUnlessPresent(table, Widen(*s), Named(k.Value));
     // Every other key of the entry, standard and extended (kUP5, kDN6, ...), means nothing here
-    // but is swallowed whole. The mouse is not switched on, so its prefix is left out.
+    // but is swallowed whole. The mouse's prefix is left out: the decoder reads its reports.
     std::vector<std::string> names;
     for (int i = 0; strnames[i]; ++i) names.emplace_back(strnames[i]);
     const TERMTYPE& type = cur_term->type;
@@ -195,17 +239,39 @@ std::optional<Input> KeyDecoder::Unknown(bool timedOut) {
     }
     std::size_t end = 2;  // ESC x: an Alt+key
     if (held_[1] == U'[') {
+        if (held_.size() > 2 && held_[2] == U'M') return OlderMouse(timedOut);
         // A control sequence: parameters and intermediates up to the final byte, at most 32.
         const std::size_t limit = std::min<std::size_t>(held_.size(), 2 + 32);
         bool complete = false;
         for (end = 2; end < limit && !complete; ++end) complete = held_[end] >= 0x40 && held_[end] <= 0x7E;
         if (!complete && end < 2 + 32 && !timedOut) return std::nullopt;
+        const char32_t final = held_[end - 1];
+        if (complete && held_[2] == U'<' && (final == U'M' || final == U'm')) {
+            const auto numbers = SgrNumbers(std::u32string_view(held_).substr(3, end - 4));
+            held_.erase(0, end);
+            if (!numbers) return Input{};
+            return MouseInput((*numbers)[0], final == U'm', static_cast<int>((*numbers)[1]),
+                              static_cast<int>((*numbers)[2]));
+        }
     } else if (held_[1] == U'O') {
         if (held_.size() < 3 && !timedOut) return std::nullopt;
         end = std::min<std::size_t>(held_.size(), 3);
     }
     held_.erase(0, end);
     return Input{};
+}
+
+// ESC [ M and three characters: the button and the cell, each 32 more than its value.
+std::optional<Input> KeyDecoder::OlderMouse(bool timedOut) {
+    if (held_.size() < 6) {
+        if (!timedOut) return std::nullopt;
+        held_.clear();  // cut short: nothing can be made of it
+        return Input{};
+    }
+    const char32_t code = held_[3], column = held_[4], row = held_[5];
+    held_.erase(0, 6);
+    if (code < 32 || column < 32 || row < 32) return Input{};
+    return MouseInput(code - 32, false, static_cast<int>(column - 32), static_cast<int>(row - 32));
 }
 
 int KeyDecoder::WaitMs(std::uint64_t nowMs) const {

@@ -22,11 +22,13 @@ enum class InputKind {
     Suspend,  // Ctrl-Z
     Redraw,   // Ctrl-L
     Escape,   // ESC: the Escape key, or the start of a sequence (DecodeChar only)
+    Mouse,    // a mouse report: Pointer, at the terminal's cell (1-based)
 };
 
 struct Input {
     InputKind Kind = InputKind::None;
     Key Value{};
+    Mouse Pointer{};
     bool operator==(const Input&) const = default;
 };
 
@@ -52,7 +54,9 @@ KeyTable KeyTableFor(const std::string& type);
 // Characters in, inputs out. Characters that may begin a longer sequence of the table are held
 // until it is complete or escapeMs pass without another one; then what is held is taken as far
 // as it goes: ESC alone is the Escape key, and a sequence that is no key (ESC [ ... final, ESC O x,
-// ESC x for Alt+x) is swallowed whole.
+// ESC x for Alt+x) is swallowed whole. Mouse reports come in both forms terminals send: the SGR
+// form ESC [ < b ; x ; y M (m for a release) and the older ESC [ M b x y, three characters of
+// 32 + the value each. Reports of movement and of the other buttons and wheels mean nothing.
 class KeyDecoder {
 public:
     KeyDecoder(KeyTable table, int escapeMs);
@@ -66,6 +70,7 @@ public:
 
 private:
     std::optional<Input> Unknown(bool timedOut);
+    std::optional<Input> OlderMouse(bool timedOut);
 
     KeyTable table_;
     std::u32string firstChars_;  // the characters a sequence of the table can begin with

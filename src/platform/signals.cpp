@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -55,6 +56,8 @@ int crashFd = -1;
 struct termios crashModes {};
 char crashReset[256] = {};
 std::size_t crashResetLength = 0;
+char crashPrefix[64] = {};
+volatile std::sig_atomic_t crashPrefixLength = 0;  // 0 while the prefix is being changed
 struct sigaction beforeCrash[NSIG];
 bool crashHandled[NSIG] = {};
 
@@ -64,6 +67,9 @@ void OnCrash(int signal, siginfo_t* info, void*) {
     int saved = errno;
     if (crashArmed) {
         crashArmed = 0;
+        if (const std::size_t prefix = static_cast<std::size_t>(crashPrefixLength); prefix > 0) {
+            [[maybe_unused]] ssize_t p = write(crashFd, crashPrefix, prefix);
+        }
         [[maybe_unused]] ssize_t n = write(crashFd, crashReset, crashResetLength);
         tcsetattr(crashFd, TCSADRAIN, &crashModes);
     }
@@ -103,6 +109,15 @@ void ArmCrashRestore(int fd, const struct termios& modes, const char* reset) {
     for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) TakeOver(s, false);
 #endif
     crashArmed = 1;
+}
+
+void SetCrashPrefix(const char* text) {
+    crashPrefixLength = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    const std::size_t length = std::min(std::strlen(text), sizeof crashPrefix);
+    std::memcpy(crashPrefix, text, length);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    crashPrefixLength = static_cast<std::sig_atomic_t>(length);
 }
 
 void DisarmCrashRestore() {

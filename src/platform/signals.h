@@ -31,5 +31,8 @@ bool Ending(int& number);
 // installed for the non-crash signals are left alone. Only async-signal-safe calls are made.
 void ArmCrashRestore(int fd, const struct termios& modes, const char* reset);
 void DisarmCrashRestore();
+// What the crash restore writes before reset, for a mode switched on after it was armed (the
+// mouse reports); "" for nothing. At most 63 characters.
+void SetCrashPrefix(const char* text);
 
 }  // namespace ruvo::platform::signals

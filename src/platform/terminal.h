@@ -73,10 +73,14 @@ private:
     std::vector<Key> keys_;
 };
 
-// A mouse report; no backend sends one yet.
+// What the mouse did: a button pressed or let go, or a turn of the wheel.
+enum class MouseButton : std::uint8_t { Release, Left, Middle, Right, WheelUp, WheelDown };
+
+// A mouse report, at the page cell under the pointer (1-based; outside the page on a larger
+// terminal).
 struct Mouse {
-    int Column = 0, Row = 0;  // 1-based page cell
-    int Button = 0;           // 1 left, 2 middle, 3 right; 0 a release
+    int Column = 0, Row = 0;
+    MouseButton Button = MouseButton::Release;
     bool operator==(const Mouse&) const = default;
 };
 
@@ -89,6 +93,7 @@ struct Event {
 
     static Event OfKey(platform::Key k) { return Event{Kind::Key, k, {}}; }
     static Event Resized() { return Event{Kind::Resize, {}, {}}; }
+    static Event OfMouse(platform::Mouse m) { return Event{Kind::Mouse, {}, m}; }
     bool operator==(const Event&) const = default;
 };
 
@@ -111,6 +116,9 @@ public:
     virtual void Pause(int ms) = 0;
     // Hands the terminal back as it was found (modes, cursor, normal screen). Safe to call twice.
     virtual void Restore() = 0;
+    // Asks the terminal for mouse reports (on) or leaves the mouse to it (off, as at the start).
+    // While on, reports are switched off at every hand-back and on again on every resume.
+    virtual void ReportMouse(bool on) = 0;
 };
 
 // The terminal a run-time stop hands back (stop.h), and the crash paths with it; null until one

@@ -63,6 +63,19 @@ TEST(Display, RowsOnTerminalsOf25And24Rows) {
     EXPECT_EQ(TerminalRowFor(26, 25), -1);
 }
 
+// A click lands on the page row the terminal row shows: the way back of TerminalRowFor.
+TEST(Display, PageRowUnderAClick) {
+    for (int terminalRows : {24, 25, 60}) {
+        for (int row = 1; row <= 25; ++row) {
+            if (int shownAt = TerminalRowFor(row, terminalRows); shownAt >= 0) {
+                EXPECT_EQ(PageRowFor(shownAt, terminalRows), row) << terminalRows << " rows, page row " << row;
+            }
+        }
+    }
+    EXPECT_EQ(PageRowFor(30, 60), 31);  // below the page: outside every window
+    EXPECT_EQ(PageRowFor(5, 20), 0);    // too small: no page is shown
+}
+
 TEST(Display, TooSmall) {
     EXPECT_FALSE(TooSmall(80, 24));
     EXPECT_FALSE(TooSmall(200, 60));

@@ -24,6 +24,12 @@ struct Burst {
     std::u32string Chars;
 };
 
+// "left 12,5", "release 1,1", "wheel-up 3,4".
+std::string MouseText(const Mouse& m) {
+    static constexpr const char* Names[] = {"release", "left", "middle", "right", "wheel-up", "wheel-down"};
+    return std::string(Names[static_cast<int>(m.Button)]) + " " + std::to_string(m.Column) + "," + std::to_string(m.Row);
+}
+
 // Everything the decoder gives for the bursts, with the time running on until nothing is held:
 // keys as their text, other inputs by name.
 std::vector<std::string> Decode(const std::string& type, const std::vector<Burst>& bursts) {
@@ -38,6 +44,7 @@ std::vector<std::string> Decode(const std::string& type, const std::vector<Burst
                 case InputKind::Suspend: out.push_back("suspend"); break;
                 case InputKind::Redraw: out.push_back("redraw"); break;
                 case InputKind::Escape: out.push_back("escape?"); break;
+                case InputKind::Mouse: out.push_back(MouseText(input->Pointer)); break;
             }
         }
     };
@@ -117,6 +124,42 @@ TEST(KeyDecoder, ASequenceSplitAcrossReads) {
     EXPECT_EQ(Decode("xterm", {{0, U"\x1b"}, {30, U"[A"}}), (std::vector<std::string>{"Escape", "'['", "'A'"}));
     // An unknown sequence cut short is swallowed as far as it came.
     EXPECT_EQ(Decode("xterm", {{0, U"\x1b[12"}, {40, U"z"}}), std::vector<std::string>{"'z'"});
+}
+
+// Mouse reports in the SGR form (whatever the entry names) and in the older form of the entries
+// of tmux, screen and the Linux console; 'z' behind a report shows that all of it was taken.
+const DecodeCase MouseCases[] = {
+    {"xterm", U"\x1b[<0;12;5M\x1b[<0;12;5mz", {"left 12,5", "release 12,5", "'z'"}},
+    {"xterm", U"\x1b[<1;1;1M\x1b[<2;80;25M", {"middle 1,1", "right 80,25"}},
+    {"xterm", U"\x1b[<64;3;4M\x1b[<65;3;4Mz", {"wheel-up 3,4", "wheel-down 3,4", "'z'"}},
+    {"xterm", U"\x1b[<4;7;8M\x1b[<16;7;8M", {"left 7,8", "left 7,8"}},       // Shift, Control held
+    {"xterm", U"\x1b[<0;300;120M", {"left 300,120"}},                       // beyond 223: SGR only
+    {"xterm", U"\x1b[<32;7;8M\x1b[<35;7;8M\x1b[<66;1;1M\x1b[<128;1;1Mz", {"'z'"}},  // moves, sideways, extra
+    {"xterm", U"\x1b[<0;12M\x1b[<0;;5M\x1b[<0;1;2;3M\x1b[<0:1;1;1Mz", {"'z'"}},       // malformed: swallowed
+    {"xterm", U"\x1b[<0;99999999999;5M", {"left 100000,5"}},                  // no overflow
+    {"xterm", U"\x1b[M !!z\x1b[M#!!", {"left 1,1", "'z'", "release 1,1"}},
+    {"xterm", U"\x1b[M`+%\x1b[Ma+%", {"wheel-up 11,5", "wheel-down 11,5"}},
+    {"xterm", U"\x1b[M \u00a0!", {"left 128,1"}},                             // a column byte past 127
+    {"tmux-256color", U"\x1b[M 0%\x1b[M#0%\x1b[A", {"left 16,5", "release 16,5", "Up"}},
+    {"screen", U"\x1b[M\"0%z", {"right 16,5", "'z'"}},
+    {"linux", U"\x1b[M!0%\x1b[[A", {"middle 16,5", "F1"}},
+    {"rxvt", U"\x1b[<0;2;3M\x1b[M !!", {"left 2,3", "left 1,1"}},
+};
+
+TEST(KeyDecoder, MouseReportsOfEachTerminalType) {
+    for (const DecodeCase& c : MouseCases) {
+        if (!KnownTerminal(c.Type)) continue;
+        EXPECT_EQ(Decode(c.Type, {{0, c.Chars}}), c.Expected) << c.Type << " case " << (&c - MouseCases);
+    }
+}
+
+TEST(KeyDecoder, AMouseReportSplitAcrossReads) {
+    if (!KnownTerminal("xterm")) GTEST_SKIP() << "no terminfo entry for xterm";
+    EXPECT_EQ(Decode("xterm", {{0, U"\x1b[<0;1"}, {10, U"2;5M"}}), std::vector<std::string>{"left 12,5"});
+    EXPECT_EQ(Decode("xterm", {{0, U"\x1b[M"}, {10, U" !"}, {20, U"!"}}), std::vector<std::string>{"left 1,1"});
+    // Cut short: nothing is made of it, and what comes after the timeout is typed.
+    EXPECT_EQ(Decode("xterm", {{0, U"\x1b[M "}, {40, U"z"}}), std::vector<std::string>{"'z'"});
+    EXPECT_EQ(Decode("xterm", {{0, U"\x1b[<0;12"}, {40, U"z"}}), std::vector<std::string>{"'z'"});
 }
 
 TEST(KeyDecoder, AnUnknownTypeHasNoTableAndOnlyCharacters) {
