@@ -1,6 +1,7 @@
 #include "editor/startup.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "editor/main_menu.h"
 #include "platform/stop.h"
@@ -124,6 +125,10 @@ int RunEditor(platform::Terminal& terminal, const CommandLine& commandLine) {
     Session session;
     session.ConfigDir = store::ConfigDirFromEnvironment();
     if (commandLine.DetectDesqview) tui::DetectDesqview();
+    // With --no-mouse, or NO_MOUSE set to anything, the mouse stays the terminal's (its own
+    // selection and paste on a plain click).
+    const char* noMouse = std::getenv("NO_MOUSE");
+    terminal.ReportMouse(commandLine.Mouse && !(noMouse && *noMouse));
     tui::SetPalette(con);
     tui::OpenScreen(con);
     tui::DrawDesktop(con, Title, Notice);

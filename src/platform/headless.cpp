@@ -21,7 +21,7 @@ Event HeadlessTerminal::ReadEvent() {
 }
 
 void HeadlessTerminal::Feed(std::string_view bytes) {
-    KeyDecoder decoder({}, 0);  // all of it has arrived: nothing is waited for
+    KeyDecoder decoder(CommonKeyTable(), 0);  // all of it has arrived: nothing is waited for
     for (char c : bytes) decoder.Put(static_cast<unsigned char>(c), nowMs_);
     while (auto input = decoder.Next(nowMs_)) {
         if (input->Kind == InputKind::Key) Press(input->Value);

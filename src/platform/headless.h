@@ -37,8 +37,9 @@ public:
         for (Key k : keys) Press(k);
     }
     void Send(Event event) { events_.push_back(event); }
-    // What a terminal would send, decoded as the terminal backend decodes it (keys.h) with no
-    // key table: mouse reports in either form, ESC alone, typed characters.
+    // What a terminal would send, decoded as the terminal backend decodes it (keys.h) with the
+    // common key sequences: mouse reports in either form, keys, typed characters. The bytes
+    // count as having arrived together, so an ESC alone is Escape only at the end.
     void Feed(std::string_view bytes);
     std::size_t KeysLeft() const { return events_.size(); }
 

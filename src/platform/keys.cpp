@@ -174,6 +174,12 @@ KeyTable TerminfoKeyTable() {
     return table;
 }
 
+KeyTable CommonKeyTable() {
+    KeyTable table;
+    for (const Extra& extra : Extras) table.push_back({Widen(extra.Sequence), Named(extra.Value)});
+    return table;
+}
+
 KeyTable KeyTableFor(const std::string& type) {
     int status = 0;
     TERMINAL* before = cur_term;

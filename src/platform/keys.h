@@ -50,6 +50,8 @@ KeyTable TerminfoKeyTable();
 // The same for a terminal type, read from terminfo while no terminal is open; empty when terminfo
 // does not know the type.
 KeyTable KeyTableFor(const std::string& type);
+// The common sequences alone, as for an entry that names no key (the headless terminal's).
+KeyTable CommonKeyTable();
 
 // Characters in, inputs out. Characters that may begin a longer sequence of the table are held
 // until it is complete or escapeMs pass without another one; then what is held is taken as far

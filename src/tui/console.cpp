@@ -45,6 +45,18 @@ platform::Key WaitKey(Console& con) {
     }
 }
 
+platform::Event WaitEvent(Console& con) {
+    if (platform::Key k = TakePassedOn(con); !k.IsNone()) return platform::Event::OfKey(k);
+    GiveUpSlice();
+    for (;;) {
+        ShowPage(con);
+        platform::Event event = TerminalOf(con).ReadEvent();
+        if (event.Type == platform::Event::Kind::Key && !event.Key.IsNone()) return event;
+        if (event.Type == platform::Event::Kind::Mouse && event.Mouse.Button != platform::MouseButton::Release)
+            return event;
+    }
+}
+
 void PassOn(Console& con, platform::Key k) { con.PassedOn = k; }
 
 platform::Key TakePassedOn(Console& con) {

@@ -65,6 +65,9 @@ void GiveUpSlice();
 // Shows the page, then waits for one key; a resize (or anything else that is not a key) is not
 // one. A key passed on (PassOn) is returned first, without waiting.
 platform::Key WaitKey(Console& con);
+// The same for the mouse as well: a key, a button pressed or a turn of the wheel (a release is
+// none of them).
+platform::Event WaitEvent(Console& con);
 // Leaves k for the next wait: a named key that dismissed an error box goes on to what comes next.
 void PassOn(Console& con, platform::Key k);
 // The key passed on, taken; Key{} when there is none.

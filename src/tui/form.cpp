@@ -166,7 +166,9 @@ void Picker::Find() {
 }
 
 Picker::Outcome Picker::OnEvent(const platform::Event& event, const platform::KeySet& exitKeys) {
+    if (event.Type == platform::Event::Kind::Mouse) return OnMouse(event.Mouse);
     if (event.Type != platform::Event::Kind::Key) return Outcome::Handled;
+    clicked_ = 0;
     const platform::Key k = event.Key;
     const int count = static_cast<int>(list_->size());
     const bool allFit = count <= rows_;
@@ -212,6 +214,44 @@ Picker::Outcome Picker::OnEvent(const platform::Event& event, const platform::Ke
         bar_ = true;
     if (search_.size() != oldSearch || found_ != wasFound) help_ = true;
     return Outcome::Handled;
+}
+
+Picker::Outcome Picker::OnMouse(const platform::Mouse& mouse) {
+    using platform::MouseButton;
+    if (mouse.Button == MouseButton::WheelUp || mouse.Button == MouseButton::WheelDown) {
+        clicked_ = 0;
+        MoveBar(current_ + (mouse.Button == MouseButton::WheelUp ? -1 : 1));
+        return Outcome::Handled;
+    }
+    if (mouse.Button != MouseButton::Left) return Outcome::Handled;
+    const int n = RowAt(mouse.Column, mouse.Row);
+    if (n == 0) {
+        clicked_ = 0;
+        const Box window = mouse_.Window.Left > 0 ? mouse_.Window : Box{x_, y_, x_ + width_ - 1, y_ + rows_ - 1};
+        return mouse_.OutsideCloses && !window.Contains(mouse.Column, mouse.Row) ? Outcome::Closed : Outcome::Handled;
+    }
+    const bool again = n == clicked_;
+    MoveBar(n);
+    clicked_ = n;
+    return again || mouse_.ClickChooses ? Outcome::Chosen : Outcome::Handled;
+}
+
+// The row shown at a cell, or 0.
+int Picker::RowAt(int column, int row) const {
+    const int left = mouse_.RowLeft > 0 ? mouse_.RowLeft : x_;
+    const int right = mouse_.RowLeft > 0 ? mouse_.RowRight : x_ + width_ - 1;
+    if (column < left || column > right || row < y_ || row > y_ + rows_ - 1) return 0;
+    return top_ + row - y_;
+}
+
+// The bar onto row n, kept within the list, and what that has to draw.
+void Picker::MoveBar(int n) {
+    const int oldTop = top_;
+    MoveTo(std::clamp(n, 1, static_cast<int>(list_->size())));
+    if (top_ != oldTop)
+        window_ = true;
+    else if (current_ != drawnBar_)
+        bar_ = true;
 }
 
 TextEnd Picker::DrawRow(platform::Page& page, int n, std::uint8_t attr) const {
@@ -313,6 +353,7 @@ int PickList(Console& con, int x, int y, const Rows& list, int selection, const 
     const std::uint8_t bar = static_cast<std::uint8_t>(con.Palette.BarText + 16 * con.Palette.BarBack);
     Picker picker(x, y, list, selection, rows, {TextAttr(con), bar, Colours(con.Palette.HelpText, con.Palette.DesktopBack)},
                   options.Search);
+    picker.SetMouse(options.Mouse);
     // The console's cursor and colours end where the last text drawn ended, as if written there.
     auto draw = [&] {
         if (auto drawn = picker.Draw(con.Page)) {
@@ -333,17 +374,20 @@ int PickList(Console& con, int x, int y, const Rows& list, int selection, const 
         con.HelpNote.clear();
     }
     for (bool first = true;; first = false) {
-        key = WaitKey(con);
+        const platform::Event event = WaitEvent(con);
+        key = event.Key;  // Key{} for the mouse
         if (first && noted) picker.DamageHelp();
         if (key == platform::key::F1 && !exitKeys.Contains(key)) {
             ShowKeys(con, options.Keys ? *options.Keys : ListKeys);
             continue;
         }
-        switch (picker.OnEvent(platform::Event::OfKey(key), exitKeys)) {
+        switch (picker.OnEvent(event, exitKeys)) {
         case Picker::Outcome::Chosen:
-            key = platform::key::Enter;  // Space on a switch
+            key = platform::key::Enter;  // Space on a switch, or a click
             return picker.Selection();
-        case Picker::Outcome::Closed: return 0;
+        case Picker::Outcome::Closed:
+            if (event.Type == platform::Event::Kind::Mouse) key = platform::key::Escape;  // a click outside
+            return 0;
         case Picker::Outcome::Handled: break;
         }
         draw();
@@ -392,6 +436,10 @@ FormResult RunForm(Console& con, int x, int y, std::string_view title, const Row
         y = 12 - shown / 2;
     }
     const int valueColumn = x + captionWidth + 3;
+    // The whole line of a row inside the frame takes a click on it, its value included.
+    list.Mouse.Window = Box{x, y, x + innerWidth + 3, y + shown + 1};
+    list.Mouse.RowLeft = x + 1;
+    list.Mouse.RowRight = x + innerWidth + 2;
     // A value is shown over every cell its row holds, up to the blank column inside the frame,
     // so that no digit of a longer value stays behind a shorter one.
     const int valueEnd = x + innerWidth + 1;

@@ -49,12 +49,32 @@ using Rows = std::vector<Row>;
 // The cells a row's value takes: a text's capacity, a number's width, three for Yes/No.
 int ValueWidth(const Binding& value);
 
+// Cells of the page from (Left, Top) to (Right, Bottom), 1-based, both ends included.
+struct Box {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    bool Contains(int column, int row) const {
+        return column >= Left && column <= Right && row >= Top && row <= Bottom;
+    }
+};
+
+// Where the mouse acts on a pick list. A click on a row moves the bar there and a second click
+// on it chooses it, as Enter does; a click elsewhere in the window does nothing, and one outside
+// it ends the list as Escape does. The wheel moves the bar.
+struct MouseRules {
+    Box Window{};                   // the window of the list; empty: the rows themselves
+    int RowLeft = 0, RowRight = 0;  // the columns of a row that take a click; 0: the captions'
+    bool OutsideCloses = true;      // false: a click outside the window does nothing
+    bool ClickChooses = false;      // one click on a row chooses it (the answers of a question)
+};
+
 // What a list offers beyond its rows. Keys: what F1 shows (none: the keys of a menu or of a
 // form, as the rows make it, or of a plain list for PickList). Search: typed characters build a
-// text that moves the bar to the next line holding it.
+// text that moves the bar to the next line holding it. Mouse: how clicks act; RunForm sets the
+// window and the rows' columns itself and keeps the rest.
 struct ListOptions {
     const KeysHelp* Keys = nullptr;
     bool Search = false;
+    MouseRules Mouse{};
 };
 
 // The bar over a list of captions, as state and events: the selection and the top row shown,
@@ -72,6 +92,7 @@ public:
     Picker(int x, int y, const Rows& list, int selection, int rows, Attrs attrs, bool search = false);
 
     Outcome OnEvent(const platform::Event& event, const platform::KeySet& exitKeys);
+    void SetMouse(const MouseRules& rules) { mouse_ = rules; }
     // Draws what changed (the first time: every shown row and the help line); returns where the
     // last text drawn ends and its colours, or nothing when nothing changed.
     struct Drawn {
@@ -89,6 +110,9 @@ public:
 
 private:
     void MoveTo(int n);
+    Outcome OnMouse(const platform::Mouse& mouse);
+    int RowAt(int column, int row) const;
+    void MoveBar(int n);
     void Find();
     TextEnd DrawRow(platform::Page& page, int n, std::uint8_t attr) const;
     TextEnd DrawHelp(platform::Page& page) const;
@@ -105,6 +129,8 @@ private:
     // What Draw has to do: the whole window, or the rows the bar left and reached, and the help line.
     bool window_ = true, bar_ = false, help_ = false;
     int drawnBar_ = 1;  // the row the bar was last drawn on
+    MouseRules mouse_{};
+    int clicked_ = 0;   // the row the last click went to, until a key or the wheel
 };
 
 // The line editor as state and events: the text, the cursor in it, whether a key has been typed
@@ -141,7 +167,8 @@ private:
 // receives the one that did (Key{} for an empty list); Space on a yes/no row is reported as Enter.
 // F1 shows the keys of the place (options.Keys) until any key. A key passed on from an error box
 // (console.h) ends it only when it is one of exitKeys, and is dropped otherwise. The console's
-// help note, if any, takes the help line until the first key. The result is the row chosen with
+// help note, if any, takes the help line until the first key. The mouse acts by options.Mouse
+// (a click that chooses gives Enter, one that closes Escape). The result is the row chosen with
 // Enter, else 0.
 int PickList(Console& con, int x, int y, const Rows& list, int selection, const platform::KeySet& exitKeys,
              platform::Key& key, int rows, const ListOptions& options = {});
@@ -157,13 +184,16 @@ struct FormResult {
 // framed. Enter edits a value in place, runs an action (the form then shows itself again, frame
 // aside, on the same row) or chooses a line, which ends the form; Escape and the exit keys end
 // it. It saves and restores no screen. With refuse set, the values are shown but none is edited:
-// Enter on a row other than a line calls refuse instead (a form over no record at all).
+// Enter on a row other than a line calls refuse instead (a form over no record at all). A click
+// on a row's line in the window takes the row, and one outside the window ends the form as
+// Escape does unless options.Mouse.OutsideCloses is false (the main menu, which Escape leaves).
 FormResult RunForm(Console& con, int x, int y, std::string_view title, const Rows& rows, int selection, bool framed,
                    const platform::KeySet& exitKeys = {}, const std::function<void()>& refuse = {},
                    const ListOptions& options = {});
 
-// The field editors work at the cursor. EditLine edits a text (masked for a password) in a field
-// of its capacity; Enter stores the trimmed text, Escape keeps the old one. True when stored.
+// The field editors work at the cursor, and the mouse does nothing there. EditLine edits a text
+// (masked for a password) in a field of its capacity; Enter stores the trimmed text, Escape
+// keeps the old one. True when stored.
 bool EditLine(Console& con, const TextField& field);
 // Edits the number as unsigned text in a field of its width; Enter stores the low 16 bits of a
 // whole number from -32768 to 65535 (decimal, or hexadecimal after "$"), and refuses any other

@@ -159,9 +159,14 @@ void ErrorBox(Console& con, std::string_view text) {
     MessageBox(con, std::string(text) + ";Press any key to continue...");
     // A named key goes on to what comes next (Ins on "use INS to create one" inserts); a typed
     // character, Enter and Escape only dismiss the box.
-    platform::Key k = WaitKey(con);
-    if (!k.IsCharacter() && k != platform::key::Enter && k != platform::key::Escape &&
-        k != platform::key::Backspace)
+    // A click dismisses it too; the wheel does not.
+    platform::Event event = WaitEvent(con);
+    while (event.Type == platform::Event::Kind::Mouse && (event.Mouse.Button == platform::MouseButton::WheelUp ||
+                                                          event.Mouse.Button == platform::MouseButton::WheelDown))
+        event = WaitEvent(con);
+    const platform::Key k = event.Key;
+    if (event.Type == platform::Event::Kind::Key && !k.IsCharacter() && k != platform::key::Enter &&
+        k != platform::key::Escape && k != platform::key::Backspace)
         PassOn(con, k);
     PopScreen(con);
 }
@@ -171,8 +176,9 @@ bool AskYesNo(Console& con, std::string_view question) {
     PushScreen(con);
     DimDesktop(con);
     int w = Length(question) + 5;
+    const Box frame{37 - w / 2, 11, 39 - w / 2 + w, 14};
     SetColours(con, con.Palette.AlertText, con.Palette.AlertBack);
-    DrawFrame(con, 37 - w / 2, 11, 39 - w / 2 + w, 14, "");
+    DrawFrame(con, frame.Left, frame.Top, frame.Right, frame.Bottom, "");
     SetColours(con, con.Palette.AlertText, con.Palette.AlertBack);
     GotoXY(con, 39 - w / 2, 12);
     WriteText(con, question);
@@ -180,7 +186,9 @@ bool AskYesNo(Console& con, std::string_view question) {
     platform::Key key;
     do {
         SetColours(con, con.Palette.WindowText, con.Palette.AlertBack);
-        selection = PickList(con, 40 - w / 2 + Length(question), 12, answers, selection, {}, key, 2, {&QuestionKeys});
+        // One click on Yes or No answers; one outside the box is Escape.
+        selection = PickList(con, 40 - w / 2 + Length(question), 12, answers, selection, {}, key, 2,
+                             {&QuestionKeys, false, MouseRules{frame, 0, 0, true, true}});
     } while (selection == 0);
     PopScreen(con);
     return selection == 1;
