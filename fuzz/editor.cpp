@@ -6,7 +6,8 @@
 // RUVO.DAT at all; bits 2-5: ECHOFEED.DAT, FILEFEED.DAT, NODELINK.DAT, PROTAREA.DAT present),
 // then RUVO.DAT's bytes (a record's worth; what the input lacks is taken from the defaults, since
 // a short RUVO.DAT ends the program), then for each list present a two-byte length and its bytes,
-// then the keys, one byte each (the low ones named keys and a resize, the others typed).
+// then the keys, one byte each (the low ones named keys, a resize and a mouse report, the others
+// typed); a mouse report takes the next three bytes for its button, column and row.
 
 #include <dirent.h>
 #include <unistd.h>
@@ -53,6 +54,7 @@ const platform::Key NamedKeys[] = {
     platform::Typed('D'), platform::Typed('S'), platform::Typed('y'),
 };
 constexpr std::uint8_t ResizeByte = std::size(NamedKeys);
+constexpr std::uint8_t MouseByte = ResizeByte + 1;
 
 // The bytes still to be read.
 struct Input {
@@ -136,13 +138,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     platform::HeadlessTerminal terminal((flags & 0x40) == 0);
-    for (std::string_view keys = in.Take(in.Left); unsigned char b : keys) {
-        if (b < ResizeByte)
+    for (std::string_view keys = in.Take(in.Left); !keys.empty();) {
+        const unsigned char b = static_cast<unsigned char>(keys.front());
+        keys.remove_prefix(1);
+        if (b < ResizeByte) {
             terminal.Press(NamedKeys[b]);
-        else if (b == ResizeByte)
+        } else if (b == ResizeByte) {
             terminal.Send(platform::Event::Resized());
-        else
+        } else if (b == MouseByte && keys.size() >= 3) {
+            // Any button, at any cell of the page and a little beyond it.
+            const auto at = [&keys](int n) { return static_cast<unsigned char>(keys[static_cast<std::size_t>(n)]); };
+            platform::Mouse m{at(1) % 82, at(2) % 27, static_cast<platform::MouseButton>(at(0) % 6)};
+            keys.remove_prefix(3);
+            terminal.Send(platform::Event::OfMouse(m));
+        } else {
             terminal.Press(platform::Typed(b));
+        }
     }
     try {
         editor::RunEditor(terminal, {});
