@@ -46,9 +46,10 @@ std::string UsageText() {
            "       ruvocfg --help | -h            show this text\n"
            "       ruvocfg --version              show the version\n"
            "/NODV is taken for the command lines of old: it kept the program from asking for the\n"
-           "DESQview multitasker, which this system does not have. --no-mouse leaves the mouse to\n"
-           "the terminal. The files live in the directory named by the environment variable RUVO\n"
-           "(default: the current directory); reports are written to the current directory.\n";
+           "DESQview multitasker, which this system does not have. --no-mouse (or a non-empty\n"
+           "NO_MOUSE) leaves the mouse to the terminal. The files live in the directory named by\n"
+           "the environment variable RUVO (default: the current directory); reports are written to\n"
+           "the current directory.\n";
 }
 
 std::string VersionText() { return "ruvocfg " + std::string(Version) + "\n"; }
