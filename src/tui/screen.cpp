@@ -158,8 +158,7 @@ void ErrorBox(Console& con, std::string_view text) {
     PushScreen(con);
     MessageBox(con, std::string(text) + ";Press any key to continue...");
     // A named key goes on to what comes next (Ins on "use INS to create one" inserts); a typed
-    // character, Enter and Escape only dismiss the box.
-    // A click dismisses it too; the wheel does not.
+    // character, Enter, Escape and a click only dismiss the box; a turn of the wheel does not.
     platform::Event event = WaitEvent(con);
     while (event.Type == platform::Event::Kind::Mouse && (event.Mouse.Button == platform::MouseButton::WheelUp ||
                                                           event.Mouse.Button == platform::MouseButton::WheelDown))

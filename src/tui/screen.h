@@ -40,11 +40,11 @@ void DrawDesktop(Console& con, std::string_view title, std::string_view secondLi
 void StatusLine(Console& con, std::string_view text);
 // A centred box with one line per ";"-separated piece. Does not wait and saves nothing.
 void MessageBox(Console& con, std::string_view text);
-// The box with "Press any key to continue...", one key read, the screen put back. A named key
-// other than Enter, Escape and Backspace is passed on to the next list (console.h).
+// The box with "Press any key to continue...", one key (or a click) read, the screen put back. A
+// named key other than Enter, Escape and Backspace is passed on to the next list (console.h).
 void ErrorBox(Console& con, std::string_view text);
-// Yes or No under the question; Escape starts again on Yes, only Enter answers. The screen is put
-// back before it returns.
+// Yes or No under the question; Escape starts again on Yes, only Enter (or a click on Yes or No)
+// answers. The screen is put back before it returns.
 bool AskYesNo(Console& con, std::string_view question);
 
 }  // namespace ruvo::tui
