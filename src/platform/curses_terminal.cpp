@@ -511,6 +511,8 @@ Event CursesTerminal::ReadEvent() {
         }
         if (tooSmall_) continue;  // the page is not showing: keys would act blind
         if (input->Kind == InputKind::Mouse) {
+            // Reports not asked for (a mode another program left on) are the terminal's business.
+            if (!mouse_) continue;
             Mouse at = input->Pointer;
             at.Row = PageRowFor(at.Row - 1, LINES);
             return Event::OfMouse(at);

@@ -173,6 +173,33 @@ TEST(KeyDecoding, TerminfoKeysOfEachEntry) {
     alarm(0);
 }
 
+// Mouse reports through the backend, on 24 rows where the last terminal row shows the help line:
+// dropped until they are asked for, then events at the page cell.
+TEST(KeyDecoding, MouseReportsThroughTheBackend) {
+    if (!KnownTerminal("xterm")) GTEST_SKIP() << "no terminfo entry for xterm";
+    alarm(20);
+    ScopedLocale locale("C.UTF-8");
+    Pty pty(80, 24);
+    ASSERT_GE(pty.Master, 0);
+    OutputDrain drain(pty.Master);
+    std::string error;
+    auto terminal = OpenTerminalOn(TerminalOptions{pty.Slave, pty.Slave, "xterm"}, error);
+    ASSERT_TRUE(terminal) << error;
+    auto next = [&] {
+        for (;;)
+            if (Event e = terminal->ReadEvent(); e.Type != Event::Kind::Resize) return e;
+    };
+    pty.Type("\x1b[<0;5;5Mz");
+    EXPECT_EQ(next(), Event::OfKey(Sentinel));
+    terminal->ReportMouse(true);
+    pty.Type("\x1b[<0;5;5M\x1b[M !8\x1b[<65;80;23Mz");
+    EXPECT_EQ(next(), Event::OfMouse({5, 5, MouseButton::Left}));
+    EXPECT_EQ(next(), Event::OfMouse({1, 25, MouseButton::Left}));      // terminal row 24: the help line
+    EXPECT_EQ(next(), Event::OfMouse({80, 23, MouseButton::WheelDown}));
+    EXPECT_EQ(next(), Event::OfKey(Sentinel));
+    alarm(0);
+}
+
 TEST(KeyDecoding, CharactersOutsideTheTerminal) {
     struct CharCase {
         char32_t Char;
