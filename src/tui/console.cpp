@@ -57,6 +57,15 @@ platform::Event WaitEvent(Console& con) {
     }
 }
 
+platform::Event WaitKeyOrClick(Console& con) {
+    for (;;) {
+        const platform::Event event = WaitEvent(con);
+        if (event.Type != platform::Event::Kind::Mouse || (event.Mouse.Button != platform::MouseButton::WheelUp &&
+                                                           event.Mouse.Button != platform::MouseButton::WheelDown))
+            return event;
+    }
+}
+
 void PassOn(Console& con, platform::Key k) { con.PassedOn = k; }
 
 platform::Key TakePassedOn(Console& con) {

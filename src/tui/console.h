@@ -68,6 +68,9 @@ platform::Key WaitKey(Console& con);
 // The same for the mouse as well: a key, a button pressed or a turn of the wheel (a release is
 // none of them).
 platform::Event WaitEvent(Console& con);
+// For the boxes that any key closes: a key, or a button pressed (a click closes them too; a turn
+// of the wheel does not).
+platform::Event WaitKeyOrClick(Console& con);
 // Leaves k for the next wait: a named key that dismissed an error box goes on to what comes next.
 void PassOn(Console& con, platform::Key k);
 // The key passed on, taken; Key{} when there is none.

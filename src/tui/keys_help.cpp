@@ -116,7 +116,7 @@ void ShowKeys(Console& con, const KeysHelp& keys) {
     }
     GotoXY(con, x1 + 2, y2 - 1);
     WriteText(con, Closing);
-    WaitKey(con);
+    WaitKeyOrClick(con);
     PopScreen(con);
     GotoXY(con, column, row);
     SetTextAttr(con, attr);

@@ -21,7 +21,7 @@ struct KeysHelp {
 // and number editors, a yes/no question.
 extern const KeysHelp MenuKeys, FormKeys, ListKeys, LineEditorKeys, NumberEditorKeys, QuestionKeys;
 
-// The box of the keys, centred, until any key; then the page, the cursor and the colours are
+// The box of the keys, centred, until any key or a click; then the page, the cursor and the colours are
 // exactly as they were.
 void ShowKeys(Console& con, const KeysHelp& keys);
 

@@ -158,11 +158,8 @@ void ErrorBox(Console& con, std::string_view text) {
     PushScreen(con);
     MessageBox(con, std::string(text) + ";Press any key to continue...");
     // A named key goes on to what comes next (Ins on "use INS to create one" inserts); a typed
-    // character, Enter, Escape and a click only dismiss the box; a turn of the wheel does not.
-    platform::Event event = WaitEvent(con);
-    while (event.Type == platform::Event::Kind::Mouse && (event.Mouse.Button == platform::MouseButton::WheelUp ||
-                                                          event.Mouse.Button == platform::MouseButton::WheelDown))
-        event = WaitEvent(con);
+    // character, Enter, Escape and a click only dismiss the box.
+    const platform::Event event = WaitKeyOrClick(con);
     const platform::Key k = event.Key;
     if (event.Type == platform::Event::Kind::Key && !k.IsCharacter() && k != platform::key::Enter &&
         k != platform::key::Escape && k != platform::key::Backspace)

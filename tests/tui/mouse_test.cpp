@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "tui/keys_help.h"
+
 namespace ruvo::tui::testing {
 namespace {
 
@@ -154,8 +156,9 @@ TEST_F(MouseTest, AClickOnYesOrNoAnswers) {
     }
 }
 
-// An error box goes with a click, as with a key; the wheel leaves it, and a click passes nothing on.
-TEST_F(MouseTest, AClickDismissesAnErrorBox) {
+// An error box and the box of the keys go with a click, as with a key; the wheel leaves them, and
+// a click passes nothing on.
+TEST_F(MouseTest, AClickClosesTheBoxesThatAnyKeyCloses) {
     const Page before = con.Page;
     terminal->Feed(WheelDown(40, 12) + Press(40, 12));
     ErrorBox(con, "Unable to write `RUVO.DAT';");
@@ -163,6 +166,12 @@ TEST_F(MouseTest, AClickDismissesAnErrorBox) {
     EXPECT_EQ(terminal->KeysLeft(), 0u);
     EXPECT_EQ(con.Page, before);
     EXPECT_EQ(TakePassedOn(con), platform::Key{});
+
+    terminal->Feed(WheelUp(40, 12) + Button(2, 1, 1));
+    ShowKeys(con, QuestionKeys);
+    EXPECT_EQ(snapshots.size(), 4u);
+    EXPECT_EQ(terminal->KeysLeft(), 0u);
+    EXPECT_EQ(con.Page, before);
 }
 
 }  // namespace
