@@ -241,7 +241,8 @@ int Picker::RowAt(int column, int row) const {
     const int left = mouse_.RowLeft > 0 ? mouse_.RowLeft : x_;
     const int right = mouse_.RowLeft > 0 ? mouse_.RowRight : x_ + width_ - 1;
     if (column < left || column > right || row < y_ || row > y_ + rows_ - 1) return 0;
-    return top_ + row - y_;
+    const int n = top_ + row - y_;
+    return n <= static_cast<int>(list_->size()) ? n : 0;
 }
 
 // The bar onto row n, kept within the list, and what that has to draw.
