@@ -114,7 +114,7 @@ void Browse(tui::Console& con, const ListEditorKind<Record>& kind, store::Record
     }
     tui::PushScreen(con);
     tui::StatusLine(con, "");
-    const int chosen = tui::RunForm(con, 0, 0, "Browse", lines, start, true, {}, {}, {&BrowseKeys, true}).Chosen;
+    const int chosen = tui::RunForm(con, 0, 0, "Browse", lines, start, true, {.List = {.Keys = &BrowseKeys, .Search = true}}).Chosen;
     tui::PopScreen(con);
     if (chosen >= 1) {
         Node* node = FirstNode(current);
@@ -139,7 +139,8 @@ bool EditList(tui::Console& con, const ListEditorKind<Record>& kind, store::Reco
         std::function<void()> refuse;
         if (!current) refuse = [&] { tui::ErrorBox(con, kind.EmptyMessage); };
         const tui::FormResult result =
-            tui::RunForm(con, 0, 0, kind.Title, rows, 1, firstShowing, EditorKeys, refuse, {&RecordListKeys});
+            tui::RunForm(con, 0, 0, kind.Title, rows, 1, firstShowing,
+                         {.List = {.ExitKeys = EditorKeys, .Keys = &RecordListKeys}, .Refuse = refuse});
         firstShowing = false;
         changed = changed || result.Changed;
 

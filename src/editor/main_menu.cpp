@@ -37,8 +37,9 @@ bool MainMenu(tui::Console& con, store::GlobalConfig& c, const std::string& conf
     const std::string& lockNote = store::ConfigLockNote();
     tui::StatusLine(con, lockNote.empty() ? std::string("F10=Export") : "F10=Export   " + lockNote);
     for (;;) {
-        const tui::FormResult result = tui::RunForm(con, 3, 4, "Main", rows, selection, framed, exportKeys, {},
-                                                    {&MainMenuKeys, false, {.OutsideCloses = false}});
+        const tui::FormResult result = tui::RunForm(
+            con, 3, 4, "Main", rows, selection, framed,
+            {.List = {.ExitKeys = exportKeys, .Keys = &MainMenuKeys, .Mouse = {.OutsideCloses = false}}});
         changed = changed || result.Changed;
         if (!exportKeys.Contains(result.Key)) return changed;  // Escape
         WriteConfigReport(con, c);

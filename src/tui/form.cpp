@@ -345,8 +345,9 @@ void LineEditor::Draw(platform::Page& page) {
     drawn_ = std::max(drawn_, covered);
 }
 
-int PickList(Console& con, int x, int y, const Rows& list, int selection, const platform::KeySet& exitKeys,
-             platform::Key& key, int rows, const ListOptions& options) {
+int PickList(Console& con, int x, int y, const Rows& list, int selection, platform::Key& key, int rows,
+             const ListOptions& options) {
+    const platform::KeySet& exitKeys = options.ExitKeys;
     if (list.empty()) {
         key = {};
         return 0;
@@ -418,8 +419,7 @@ bool EditValue(Console& con, const Binding& value) {
 }  // namespace
 
 FormResult RunForm(Console& con, int x, int y, std::string_view title, const Rows& rows, int selection, bool framed,
-                   const platform::KeySet& exitKeys, const std::function<void()>& refuse,
-                   const ListOptions& options) {
+                   const FormOptions& options) {
     FormResult result;
     if (rows.empty()) return result;
     int captionWidth = 0, valueWidth = 0;
@@ -428,7 +428,7 @@ FormResult RunForm(Console& con, int x, int y, std::string_view title, const Row
         valueWidth = std::max(valueWidth, ValueWidth(row.Value));
     }
     // A window of values is a form; one of entries only is a menu.
-    ListOptions list = options;
+    ListOptions list = options.List;
     if (!list.Keys) list.Keys = valueWidth > 0 ? &FormKeys : &MenuKeys;
     const int innerWidth = std::max(Length(title), captionWidth + 1 + valueWidth);
     const int shown = std::min(static_cast<int>(rows.size()), 18);
@@ -464,15 +464,15 @@ FormResult RunForm(Console& con, int x, int y, std::string_view title, const Row
         }
         for (;;) {
             SetTextColor(con, con.Palette.WindowText);
-            selection = PickList(con, x + 2, y + 1, rows, selection, exitKeys, result.Key, shown, list);
+            selection = PickList(con, x + 2, y + 1, rows, selection, result.Key, shown, list);
             if (selection == 0) return result;
             const Row& chosen = rows[static_cast<std::size_t>(selection - 1)];
             if (std::holds_alternative<Line>(chosen.Value)) {
                 result.Chosen = selection;
                 return result;
             }
-            if (refuse) {
-                refuse();
+            if (options.Refuse) {
+                options.Refuse();
                 continue;
             }
             if (const auto* action = std::get_if<Action>(&chosen.Value)) {

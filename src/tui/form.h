@@ -72,6 +72,7 @@ struct MouseRules {
 // text that moves the bar to the next line holding it. Mouse: how clicks act; RunForm sets the
 // window and the rows' columns itself and keeps the rest.
 struct ListOptions {
+    platform::KeySet ExitKeys{};  // the keys that end the list besides Enter and Escape
     const KeysHelp* Keys = nullptr;
     bool Search = false;
     MouseRules Mouse{};
@@ -170,8 +171,14 @@ private:
 // help note, if any, takes the help line until the first key. The mouse acts by options.Mouse
 // (a click that chooses gives Enter, one that closes Escape). The result is the row chosen with
 // Enter, else 0.
-int PickList(Console& con, int x, int y, const Rows& list, int selection, const platform::KeySet& exitKeys,
-             platform::Key& key, int rows, const ListOptions& options = {});
+int PickList(Console& con, int x, int y, const Rows& list, int selection, platform::Key& key, int rows,
+             const ListOptions& options = {});
+
+// What a form offers beyond its rows: what its list offers, and Refuse (see RunForm).
+struct FormOptions {
+    ListOptions List{};
+    std::function<void()> Refuse{};
+};
 
 // How a form ended.
 struct FormResult {
@@ -188,8 +195,7 @@ struct FormResult {
 // on a row's line in the window takes the row, and one outside the window ends the form as
 // Escape does unless options.Mouse.OutsideCloses is false (the main menu, which Escape leaves).
 FormResult RunForm(Console& con, int x, int y, std::string_view title, const Rows& rows, int selection, bool framed,
-                   const platform::KeySet& exitKeys = {}, const std::function<void()>& refuse = {},
-                   const ListOptions& options = {});
+                   const FormOptions& options = {});
 
 // The field editors work at the cursor, and the mouse does nothing there. EditLine edits a text
 // (masked for a password) in a field of its capacity; Enter stores the trimmed text, Escape

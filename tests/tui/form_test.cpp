@@ -38,9 +38,9 @@ TEST_F(FormTest, ValueWidthsComeFromTheFields) {
 
 TEST_F(FormTest, AnEmptyListDrawsNothingAndReadsNoKey) {
     platform::Key key = Typed('z');
-    EXPECT_EQ(PickList(con, 5, 5, list, 1, {key::F10, Typed('D')}, key, 0), 0);
+    EXPECT_EQ(PickList(con, 5, 5, list, 1, key, 0, {.ExitKeys = {key::F10, Typed('D')}}), 0);
     EXPECT_EQ(key, platform::Key{});
-    const FormResult result = RunForm(con, 0, 0, "Title", list, 1, true, {key::F10, Typed('D')});
+    const FormResult result = RunForm(con, 0, 0, "Title", list, 1, true, {.List = {.ExitKeys = {key::F10, Typed('D')}}});
     EXPECT_EQ(result.Chosen, 0);
     EXPECT_EQ(result.Key, platform::Key{});
     EXPECT_EQ(con.Page, Page{});
@@ -52,7 +52,7 @@ TEST_F(FormTest, PickListDrawsRowsBarAndHelpLine) {
     SetTextAttr(con, 0x17);
     terminal->Press(EnterKey);
     platform::Key key;
-    EXPECT_EQ(PickList(con, 5, 5, list, 2, {}, key, 0), 2);
+    EXPECT_EQ(PickList(con, 5, 5, list, 2, key, 0), 2);
     EXPECT_EQ(key, key::Enter);
     const Page& shown = snapshots.at(0).Screen;
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(Text(shown, 4 + i, 4, 11), " Item " + std::to_string(i) + " ");
@@ -83,7 +83,7 @@ TEST_F(FormTest, PickListWrapsOnlyWhenEveryItemIsVisible) {
         Actions(c.count);
         Press(*terminal, c.keys);
         platform::Key key;
-        EXPECT_EQ(PickList(con, 3, 3, list, c.selection, {}, key, c.rows), c.result) << c.count << " items from " << c.selection;
+        EXPECT_EQ(PickList(con, 3, 3, list, c.selection, key, c.rows), c.result) << c.count << " items from " << c.selection;
         EXPECT_EQ(terminal->KeysLeft(), 0u);
     }
 }
@@ -103,7 +103,7 @@ TEST_F(FormTest, ExitKeysMatchKeysAndTypedCapitalsAreLetters) {
         terminal->Press(Typed('d'));
         for (platform::Key k : c.keys) terminal->Press(k);
         platform::Key key;
-        EXPECT_EQ(PickList(con, 3, 3, list, 2, exits, key, 0), 0);
+        EXPECT_EQ(PickList(con, 3, 3, list, 2, key, 0, {.ExitKeys = exits}), 0);
         EXPECT_EQ(key, c.reported);
         EXPECT_EQ(terminal->KeysLeft(), 0u);
     }
@@ -118,14 +118,14 @@ TEST_F(FormTest, MovingTheBarRedrawsOnlyTwoRowsAndScrollingTheWholeWindow) {
     };
     terminal->Press({Down, EnterKey});
     platform::Key key;
-    EXPECT_EQ(PickList(con, 3, 3, list, 1, {}, key, 18), 2);
+    EXPECT_EQ(PickList(con, 3, 3, list, 1, key, 18), 2);
     EXPECT_EQ(con.Page.At(3, 8).Char, '#');
     EXPECT_EQ(Row(con.Page, 25), runtime::PadRight("Help 2", 80));
 
     snapshots.clear();
     SetTextAttr(con, 0x17);  // the list's normal colours are those current at the call
     terminal->Press({Down, EnterKey});
-    EXPECT_EQ(PickList(con, 3, 3, list, 18, {}, key, 18), 19);
+    EXPECT_EQ(PickList(con, 3, 3, list, 18, key, 18), 19);
     EXPECT_EQ(con.Page.At(3, 8).Char, 'I');
     EXPECT_EQ(Text(con.Page, 3, 3, 9), "Item 2 ");
     EXPECT_EQ(Text(con.Page, 20, 3, 9), "Item 19");
@@ -361,7 +361,7 @@ TEST_F(FormTest, HomeEndPgUpPgDnMoveByEndsAndPagesInALongList) {
         Actions(40);
         Press(*terminal, c.keys);
         platform::Key key;
-        EXPECT_EQ(PickList(con, 3, 3, list, c.selection, {}, key, 18), c.result) << "from " << c.selection;
+        EXPECT_EQ(PickList(con, 3, 3, list, c.selection, key, 18), c.result) << "from " << c.selection;
         EXPECT_EQ(terminal->KeysLeft(), 0u);
         // The bar is on screen, on the row of its line.
         const std::string shown = "Item " + std::to_string(c.result);
@@ -375,7 +375,7 @@ TEST_F(FormTest, HomeEndPgUpPgDnMoveByEndsAndPagesInALongList) {
     Actions(40);
     terminal->Press(key::PgDn);
     platform::Key key;
-    EXPECT_EQ(PickList(con, 3, 3, list, 1, {key::PgDn}, key, 18), 0);
+    EXPECT_EQ(PickList(con, 3, 3, list, 1, key, 18, {.ExitKeys = {key::PgDn}}), 0);
     EXPECT_EQ(key, key::PgDn);
 }
 

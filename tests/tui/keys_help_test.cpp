@@ -26,7 +26,7 @@ TEST_F(KeysHelpTest, F1ShowsTheKeysOfThePlaceAndAnyKeyPutsTheScreenBack) {
     const Case cases[] = {
         {"menu", [&] { RunForm(con, 0, 0, "Menu", menu, 1, true); }, {}, {key::Escape}, " Menu keys ", "open the entry under the bar"},
         {"form", [&] { RunForm(con, 0, 0, "Form", form, 1, true); }, {}, {key::Escape}, " Form keys ", "switch a Yes/No value"},
-        {"list", [&] { platform::Key k; PickList(con, 5, 5, menu, 1, {}, k, 0); }, {}, {key::Escape}, " List keys ", "choose the line"},
+        {"list", [&] { platform::Key k; PickList(con, 5, 5, menu, 1, k, 0); }, {}, {key::Escape}, " List keys ", "choose the line"},
         {"line editor", [&] { RunForm(con, 0, 0, "Form", form, 1, true); }, {key::Enter, key::End}, {key::Escape, key::Escape}, " Editing keys ",
          "the first character typed replaces the old text"},
         {"number editor", [&] { RunForm(con, 0, 0, "Form", form, 3, true); }, {key::Enter}, {key::Escape, key::Escape}, " Editing keys ",

@@ -74,7 +74,7 @@ TEST_F(MouseTest, PickListClicksAndWheel) {
         terminal->Feed(c.Input);
         platform::Key key;
         const int at = c.Count > 5 ? 3 : 5;
-        EXPECT_EQ(PickList(con, at, at, list, c.Selection, {}, key, c.Rows, {nullptr, false, c.Rules}), c.Result) << c.What;
+        EXPECT_EQ(PickList(con, at, at, list, c.Selection, key, c.Rows, {.Mouse = c.Rules}), c.Result) << c.What;
         EXPECT_EQ(key, c.Reported) << c.What;
         EXPECT_EQ(terminal->KeysLeft(), 0u) << c.What;
     }
@@ -86,14 +86,14 @@ TEST_F(MouseTest, AClickDrawsWhatTheKeysDraw) {
     SetTextAttr(con, 0x17);
     terminal->Feed(Down + Down + Escape);
     platform::Key key;
-    PickList(con, 5, 5, list, 1, {}, key, 0);
+    PickList(con, 5, 5, list, 1, key, 0);
     const Page byKeys = snapshots.back().Screen;
 
     Reset();
     snapshots.clear();
     SetTextAttr(con, 0x17);
     terminal->Feed(Click(5, 7) + Escape);
-    PickList(con, 5, 5, list, 1, {}, key, 0);
+    PickList(con, 5, 5, list, 1, key, 0);
     EXPECT_EQ(snapshots.back().Screen, byKeys);
 }
 
@@ -114,7 +114,7 @@ TEST_F(MouseTest, FormRowsFrameAndOutside) {
     EXPECT_EQ(terminal->KeysLeft(), 0u);
 
     terminal->Feed(Click(20, 20) + Click(80, 25) + Click(36, 13) + Press(36, 13));
-    result = RunForm(con, 0, 0, "Title", list, 1, true, {}, {}, {nullptr, false, {.OutsideCloses = false}});
+    result = RunForm(con, 0, 0, "Title", list, 1, true, {.List = {.Mouse = {.OutsideCloses = false}}});
     EXPECT_EQ(result.Chosen, 2);
     EXPECT_EQ(result.Key, key::Enter);
     EXPECT_EQ(terminal->KeysLeft(), 0u);

@@ -254,7 +254,7 @@ TEST_F(ScreenTest, ErrorBoxDismissedWithInsLeavesTheScanCodeForTheNextList) {
 
     Actions(3);
     platform::Key key;
-    EXPECT_EQ(PickList(con, 5, 5, list, 1, {key::Ins, key::Del, key::PgUp, key::PgDn, key::F4, key::F10}, key, 0), 0);
+    EXPECT_EQ(PickList(con, 5, 5, list, 1, key, 0, {.ExitKeys = {key::Ins, key::Del, key::PgUp, key::PgDn, key::F4, key::F10}}), 0);
     EXPECT_EQ(key, key::Ins);
     EXPECT_EQ(snapshots.size(), 1u);  // no key was waited for
 }
