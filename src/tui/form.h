@@ -164,10 +164,10 @@ private:
 // A list of the captions at (x, y), rows high (0: all), in the colours current at the call, with
 // the bar on the selection (1 when out of range) and the row's help on row 25. Up and Down move
 // the bar (wrapping only when every row is visible); in a list longer than its window Home, End,
-// PgUp and PgDn move it by ends and pages. Enter, Escape and the keys of exitKeys end it, and key
+// PgUp and PgDn move it by ends and pages. Enter, Escape and options.ExitKeys end it, and key
 // receives the one that did (Key{} for an empty list); Space on a yes/no row is reported as Enter.
 // F1 shows the keys of the place (options.Keys) until any key. A key passed on from an error box
-// (console.h) ends it only when it is one of exitKeys, and is dropped otherwise. The console's
+// (console.h) ends it only when it is one of options.ExitKeys, and is dropped otherwise. The console's
 // help note, if any, takes the help line until the first key. The mouse acts by options.Mouse
 // (a click that chooses gives Enter, one that closes Escape). The result is the row chosen with
 // Enter, else 0.
@@ -190,7 +190,7 @@ struct FormResult {
 // The rows with their values, centred when x or y is 0, framed (and what is under it dimmed) when
 // framed. Enter edits a value in place, runs an action (the form then shows itself again, frame
 // aside, on the same row) or chooses a line, which ends the form; Escape and the exit keys end
-// it. It saves and restores no screen. With refuse set, the values are shown but none is edited:
+// it. It saves and restores no screen. With options.Refuse set, the values are shown but none is edited:
 // Enter on a row other than a line calls refuse instead (a form over no record at all). A click
 // on a row's line in the window takes the row, and one outside the window ends the form as
 // Escape does unless options.Mouse.OutsideCloses is false (the main menu, which Escape leaves).
