@@ -191,9 +191,9 @@ struct FormResult {
 // framed. Enter edits a value in place, runs an action (the form then shows itself again, frame
 // aside, on the same row) or chooses a line, which ends the form; Escape and the exit keys end
 // it. It saves and restores no screen. With options.Refuse set, the values are shown but none is edited:
-// Enter on a row other than a line calls refuse instead (a form over no record at all). A click
+// Enter on a row other than a line calls it instead (a form over no record at all). A click
 // on a row's line in the window takes the row, and one outside the window ends the form as
-// Escape does unless options.Mouse.OutsideCloses is false (the main menu, which Escape leaves).
+// Escape does unless options.List.Mouse.OutsideCloses is false (the main menu, which Escape leaves).
 FormResult RunForm(Console& con, int x, int y, std::string_view title, const Rows& rows, int selection, bool framed,
                    const FormOptions& options = {});
 
