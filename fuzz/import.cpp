@@ -79,7 +79,8 @@ Expected Count(std::string_view text) {
 }
 
 // The bytes of each file in the configuration directory, by name. Only RUVO.DAT and the four list
-// files may be there, regular files and whole records each: nothing else is left behind.
+// files and their backups may be there, regular files and whole records each: nothing else is
+// left behind.
 using Files = std::map<std::string, std::string>;
 
 std::size_t UnitOf(std::string_view name) {
@@ -92,14 +93,22 @@ std::size_t UnitOf(std::string_view name) {
     return 0;
 }
 
-Files Snapshot() {
+// The file a backup keeps ("ECHOFEED.BAK" keeps "ECHOFEED.DAT"); empty for any other name.
+std::string KeptBy(std::string_view name) {
+    if (name.size() < 4 || name.substr(name.size() - 4) != ".BAK") return {};
+    return std::string(name.substr(0, name.size() - 4)) + ".DAT";
+}
+
+// The files, and in backups the backups by the name of the file each keeps.
+Files Snapshot(Files* backups = nullptr) {
     Files files;
     DIR* dir = opendir(ConfigDir.c_str());
     FUZZ_CHECK(dir != nullptr);
     while (dirent* e = readdir(dir)) {
         const std::string name(e->d_name);
         if (name == "." || name == "..") continue;
-        const std::size_t unit = UnitOf(name);
+        const std::string kept = KeptBy(name);
+        const std::size_t unit = UnitOf(kept.empty() ? name : kept);
         if (unit == 0) std::fprintf(stderr, "left in the directory: %s\n", name.c_str());
         FUZZ_CHECK(unit != 0);
         struct stat st;
@@ -108,8 +117,12 @@ Files Snapshot() {
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         FUZZ_CHECK(bytes.size() == static_cast<std::size_t>(st.st_size));
         FUZZ_CHECK(bytes.size() % unit == 0);
-        if (name == store::ConfigFileName) FUZZ_CHECK(bytes.size() == unit);
-        files.emplace(name, std::move(bytes));
+        if (unit == store::GlobalConfigSize) FUZZ_CHECK(bytes.size() == unit);
+        if (!kept.empty()) {
+            if (backups) backups->emplace(kept, std::move(bytes));
+        } else {
+            files.emplace(name, std::move(bytes));
+        }
     }
     closedir(dir);
     return files;
@@ -149,7 +162,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Into the empty directory: one record for every line of its kind.
     FUZZ_CHECK(import::ImportLegacyConfig(ConfigDir, input, Null, Null) == 0);
-    const Files first = Snapshot();
+    Files none;
+    const Files first = Snapshot(&none);
+    FUZZ_CHECK(none.empty());  // new files have nothing to keep
     const Expected expected = Count(text);
     for (const auto& [name, records] : {std::pair{store::ListFileTraits<store::EchoFeed>::FileName, expected.EchoFeeds},
                                         std::pair{store::ListFileTraits<store::FileFeed>::FileName, expected.FileFeeds},
@@ -167,8 +182,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The same again: RUVO.DAT made afresh to the same bytes, every list's old records kept as
     // they were and the same records once more behind them.
     FUZZ_CHECK(import::ImportLegacyConfig(ConfigDir, input, Null, Null) == 0);
-    const Files second = Snapshot();
+    Files backups;
+    const Files second = Snapshot(&backups);
     FUZZ_CHECK(second.size() == first.size());
+    // Every file the second run replaced is kept as it was after the first.
+    for (const auto& [name, bytes] : backups) FUZZ_CHECK(first.count(name) == 1 && first.at(name) == bytes);
     for (const auto& [name, bytes] : first) {
         const auto again = second.find(name);
         FUZZ_CHECK(again != second.end());
