@@ -1,10 +1,12 @@
-// ruvocfg: "/C file" runs the keyword import; otherwise the settings editor on the terminal.
+// ruvocfg: "/C file" runs the keyword import, --export, --apply and --check the configuration as
+// text; otherwise the settings editor on the terminal.
 #include <csignal>
 #include <cstdio>
 #include <memory>
 #include <new>
 #include <string>
 
+#include "editor/config_text.h"
 #include "editor/startup.h"
 #include "import/import.h"
 #include "platform/curses_terminal.h"
@@ -22,6 +24,9 @@ int main(int argc, char** argv) {
         const editor::CommandLine commandLine = editor::ParseCommandLine(argc, argv);
         switch (commandLine.Mode) {
         case editor::RunMode::Import: return import::RunImport(commandLine.ImportFile);
+        case editor::RunMode::Export: return editor::RunTextMode(editor::TextMode::Export, commandLine.DocumentFile);
+        case editor::RunMode::Apply: return editor::RunTextMode(editor::TextMode::Apply, commandLine.DocumentFile);
+        case editor::RunMode::Check: return editor::RunTextMode(editor::TextMode::Check, commandLine.DocumentFile);
         case editor::RunMode::Help: std::fputs(editor::UsageText().c_str(), stdout); return 0;
         case editor::RunMode::Version: std::fputs(editor::VersionText().c_str(), stdout); return 0;
         case editor::RunMode::Usage: std::fputs(editor::UsageText().c_str(), stderr); return 2;

@@ -23,6 +23,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         if (argc == 3) result.ImportFile = argv[2];
         return result;
     }
+    if (first == "--export" || first == "--check" || first == "--apply") {
+        const bool fileNeeded = first == "--apply";
+        const bool fits = argc == 3 || (argc == 2 && !fileNeeded);
+        result.Mode = !fits ? RunMode::Usage : first == "--export" ? RunMode::Export : first == "--check" ? RunMode::Check : RunMode::Apply;
+        if (argc == 3) result.DocumentFile = argv[2];
+        return result;
+    }
     if (first == "--help" || first == "-h" || first == "--version") {
         result.Mode = argc != 2 ? RunMode::Usage : first == "--version" ? RunMode::Version : RunMode::Help;
         return result;
@@ -43,6 +50,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 std::string UsageText() {
     return "Usage: ruvocfg [/NODV] [--no-mouse]   edit the settings and lists of Ruvo\n"
            "       ruvocfg /C file                import the Ruvo keyword lines of a Squish configuration file\n"
+           "       ruvocfg --export [FILE]        write the whole configuration as a TOML document to FILE\n"
+           "                                      (standard output without FILE or with -)\n"
+           "       ruvocfg --apply FILE           apply such a document (- for standard input): the fields\n"
+           "                                      and lists it gives replace those of the files\n"
+           "       ruvocfg --check [FILE]         say what is wrong with the configuration (with FILE, with\n"
+           "                                      the configuration as that document would leave it)\n"
            "       ruvocfg --help | -h            show this text\n"
            "       ruvocfg --version              show the version\n"
            "/NODV is taken for the command lines of old: it kept the program from asking for the\n"

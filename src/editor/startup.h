@@ -10,17 +10,19 @@ namespace ruvo::editor {
 
 constexpr std::string_view Version = "0.30";
 
-enum class RunMode { Editor, Import, Help, Version, Usage };
+enum class RunMode { Editor, Import, Export, Apply, Check, Help, Version, Usage };
 
 struct CommandLine {
     RunMode Mode = RunMode::Editor;
     std::string ImportFile;      // RunMode::Import: the file as typed
+    std::string DocumentFile;    // Export, Apply, Check: the document as typed (empty: none given)
     bool DetectDesqview = true;  // false with /NODV (any case)
     bool Mouse = true;           // false with --no-mouse: the mouse is left to the terminal
 };
 
 // The accepted forms: none or any of /NODV (any case) and --no-mouse, in any order, for the
-// editor; exactly "/C" (any case) and a file for the import; --help or -h alone; --version alone.
+// editor; exactly "/C" (any case) and a file for the import; --export or --check, each with at
+// most one file, and --apply with exactly one; --help or -h alone; --version alone.
 // Anything else is RunMode::Usage: the usage on standard error and exit code 2, so that a typo
 // never opens the editor.
 CommandLine ParseCommandLine(int argc, const char* const* argv);

@@ -1,4 +1,4 @@
-// One writer per configuration: a second editor or an import beside a running editor is refused
+// One writer per configuration: a second editor, an import or an apply beside a running editor is refused
 // with one line and touches nothing; the first goes on and saves; the lock goes with a killed run.
 #include <gtest/gtest.h>
 
@@ -35,14 +35,23 @@ TEST(ConfigLock, ASecondEditorAndAnImportAreRefusedAndTheFirstGoesOn) {
     // One that the refused runs below must not touch, since the first editor could be writing it.
     WriteFile(config / ".NODELINK.DAT.x1y2z3", "the first editor's save");
 
-    for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"/C", Fixture}}) {
-        SCOPED_TRACE(args.empty() ? "a second editor" : "an import");
+    WriteFile(work / "doc.toml", "[settings]\nSysopName = \"Someone Else\"\n");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"/C", Fixture},
+                                                 std::vector<std::string>{"--apply", "doc.toml"}}) {
+        SCOPED_TRACE(args.empty() ? "a second editor" : args[0]);
         test::RunResult second = test::RunProgram(RUVOCFG_BIN, args, work.Path.string(), config.Path.string());
         EXPECT_EQ(second.Exit, 1);
         EXPECT_EQ(second.Err, InUseLine(config.Path.string()));
         EXPECT_EQ(second.Out, "");
         EXPECT_EQ(test::Listing(config.Path.string()), ".NODELINK.DAT.x1y2z3 RUVO.DAT ");
         EXPECT_EQ(ReadFile(config / "RUVO.DAT"), dat);
+    }
+
+    // Those that only read take no lock.
+    for (const char* mode : {"--export", "--check"}) {
+        test::RunResult reader = test::RunProgram(RUVOCFG_BIN, {mode}, work.Path.string(), config.Path.string());
+        EXPECT_NE(reader.Exit, 2) << mode;
+        EXPECT_EQ(reader.Err.find("in use"), std::string::npos) << mode << ": " << reader.Err;
     }
 
     // The first editor is unaffected: it edits and saves.

@@ -1,0 +1,215 @@
+#include "editor/config_text.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+#include "runtime/file_io.h"
+#include "runtime/safe_file.h"
+#include "runtime/stop_signals.h"
+#include "store/config_check.h"
+#include "store/config_document.h"
+#include "store/config_file.h"
+#include "store/config_lock.h"
+#include "store/replace_set.h"
+
+namespace ruvo::editor {
+
+namespace {
+
+using store::ConfigBytes;
+using store::FileRead;
+using store::FileState;
+using store::ListCount;
+
+// Set once the new files are in place: a stop signal then changes nothing of the finished run.
+volatile std::sig_atomic_t finished = 0;
+
+extern "C" void StopTextMode(int signal) {
+    if (finished) return;
+    static const char said[] = "ruvocfg: stopped by a signal; nothing was written\n";
+    (void)!::write(STDERR_FILENO, said, sizeof said - 1);
+    ::_exit(128 + signal);
+}
+
+// While files are written the stop signals wait: one that came meanwhile means the new files
+// are dropped and the run stops (0 when none came).
+int TakeWaitingStop() {
+    const sigset_t stops = runtime::StopSignalSet();
+    const timespec now{};
+    const int signal = sigtimedwait(&stops, nullptr, &now);
+    return signal > 0 ? signal : 0;
+}
+
+bool ReadDocument(const std::string& file, std::string& text, std::FILE* err) {
+    const bool standardInput = file == "-";
+    runtime::UniqueFd fd(standardInput ? ::dup(STDIN_FILENO) : runtime::OpenRegularForReading(file.c_str()));
+    if (!fd.Open() || !runtime::ReadToEnd(fd.Value, text)) {
+        std::fprintf(err, "ruvocfg: cannot read %s: %s\n", standardInput ? "standard input" : file.c_str(), std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+// Reads the files chosen by which (0 RUVO.DAT, 1 + i list i); false after saying each fault.
+bool ReadFiles(const std::string& configDir, const bool (&which)[1 + ListCount], ConfigBytes& files,
+               FileRead (&read)[1 + ListCount], std::FILE* err) {
+    bool ok = true;
+    for (std::size_t i = 0; i <= ListCount; ++i) {
+        if (!which[i]) continue;
+        read[i] = store::ReadConfigFile(configDir, i, files);
+        if (read[i].State == FileState::Damaged || read[i].State == FileState::Unreadable) {
+            std::fprintf(err, "ruvocfg: %s\n", store::FileFault(read[i]).c_str());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+constexpr bool AllFiles[1 + ListCount] = {true, true, true, true, true};
+
+const std::string& BytesOf(const ConfigBytes& files, std::size_t i) { return i == 0 ? *files.Settings : files.Lists[i - 1]; }
+
+}  // namespace
+
+int ExportConfig(const std::string& configDir, const std::string& file, std::FILE* err) {
+    ConfigBytes files;
+    FileRead read[1 + ListCount];
+    if (!ReadFiles(configDir, AllFiles, files, read, err)) return 1;
+    const std::string text = store::WriteConfigDocument(files);
+    if (file.empty() || file == "-") {
+        if (runtime::WriteAll(STDOUT_FILENO, text)) return 0;
+        std::fprintf(err, "ruvocfg: cannot write to standard output: %s\n", std::strerror(errno));
+        return 1;
+    }
+    runtime::StopSignalsHeld hold;
+    runtime::PendingFile pending;
+    runtime::SafeWrite how;
+    if (!pending.Begin(file, how) || !pending.Write(text) || !pending.Finish()) {
+        std::fprintf(err, "ruvocfg: cannot write %s: %s\n", file.c_str(), std::strerror(errno));
+        return 1;
+    }
+    if (const int signal = TakeWaitingStop()) {
+        pending.Discard();
+        StopTextMode(signal);
+    }
+    if (!pending.Commit()) {
+        std::fprintf(err, "ruvocfg: cannot write %s: %s\n", file.c_str(), std::strerror(errno));
+        return 1;
+    }
+    finished = 1;
+    return 0;
+}
+
+int ApplyConfig(const std::string& configDir, const std::string& file, std::FILE* out, std::FILE* err) {
+    std::string text;
+    if (!ReadDocument(file, text, err)) return 1;
+    if (!store::BeginConfigRun(configDir, err, true)) return 1;
+    store::ConfigDocument doc;
+    std::vector<std::string> errors;
+    const bool read = store::ReadConfigDocument(text, file == "-" ? std::string("-") : file, doc, errors);
+    std::string().swap(text);
+    if (!read) {
+        for (const std::string& line : errors) std::fprintf(err, "%s\n", line.c_str());
+        std::fprintf(err, "ruvocfg: nothing was written\n");
+        return 1;
+    }
+    bool which[1 + ListCount] = {doc.Settings.has_value()};
+    for (std::size_t i = 0; i < ListCount; ++i) which[1 + i] = doc.Lists[i].has_value();
+    ConfigBytes old;
+    FileRead found[1 + ListCount];
+    if (!ReadFiles(configDir, which, old, found, err)) {
+        std::fprintf(err, "ruvocfg: nothing was written\n");
+        return 1;
+    }
+    const store::MergedConfig merged = store::MergeDocument(std::move(old), std::move(doc), configDir);
+
+    runtime::StopSignalsHeld hold;
+    std::vector<std::unique_ptr<runtime::PendingFile>> pending;
+    std::vector<runtime::SafeWrite> how(1 + ListCount);
+    std::vector<runtime::PendingFile*> set;
+    std::vector<std::size_t> written;
+    for (std::size_t i = 0; i <= ListCount; ++i) {
+        if (!merged.Changed[i]) continue;
+        const store::RecordLayout& layout = i == 0 ? store::SettingsLayout : *store::ListLayouts[i - 1];
+        const std::string path = store::ConfigPath(configDir, layout.FileName);
+        how[i].NewFileMode = layout.NewFileMode;
+        auto& file = pending.emplace_back(std::make_unique<runtime::PendingFile>());
+        if (!file->Begin(path, how[i]) || !file->Write(BytesOf(merged.Files, i)) || !file->Finish()) {
+            std::fprintf(err, "ruvocfg: cannot write %s: %s\n", found[i].Name.c_str(), std::strerror(errno));
+            std::fprintf(err, "ruvocfg: nothing was written\n");
+            return 1;
+        }
+        set.push_back(file.get());
+        written.push_back(i);
+    }
+    if (set.empty()) return 0;
+    if (const int signal = TakeWaitingStop()) {
+        pending.clear();
+        StopTextMode(signal);
+    }
+    if (!store::ReplaceTogether(configDir, set)) {
+        std::fprintf(err, "ruvocfg: cannot put the new files in place: %s\n", std::strerror(errno));
+        std::fprintf(err, "ruvocfg: nothing was written\n");
+        return 1;
+    }
+    finished = 1;
+    const std::string shown = store::ShownConfigDir(configDir);
+    for (std::size_t i : written) {
+        std::string line = "Wrote " + shown + found[i].Name;
+        if (i > 0) {
+            const std::size_t records = merged.Files.Lists[i - 1].size() / store::ListLayouts[i - 1]->UnitSize;
+            line += ", " + std::to_string(records) + (records == 1 ? " record" : " records");
+        }
+        std::fprintf(out, "%s\n", line.c_str());
+        const std::string note = runtime::NotKeptNote(found[i].Name, how[i]);
+        if (!note.empty()) std::fprintf(err, "ruvocfg: %s\n", note.c_str());
+    }
+    return 0;
+}
+
+int CheckConfig(const std::string& configDir, const std::string& file, std::FILE* out, std::FILE* err) {
+    ConfigBytes files;
+    FileRead read[1 + ListCount];
+    for (std::size_t i = 0; i <= ListCount; ++i) read[i] = store::ReadConfigFile(configDir, i, files);
+    if (!file.empty()) {
+        std::string text;
+        if (!ReadDocument(file, text, err)) return 1;
+        store::ConfigDocument doc;
+        std::vector<std::string> errors;
+        if (!store::ReadConfigDocument(text, file, doc, errors)) {
+            for (const std::string& line : errors) std::fprintf(err, "%s\n", line.c_str());
+            return 1;
+        }
+        // What the document gives is there once it is applied.
+        if (doc.Settings && read[0].State == FileState::Missing) read[0].State = FileState::Ok;
+        for (std::size_t i = 0; i < ListCount; ++i)
+            if (doc.Lists[i] && read[1 + i].State == FileState::Missing) read[1 + i].State = FileState::Ok;
+        files = store::MergeDocument(std::move(files), std::move(doc), configDir).Files;
+    }
+    const std::vector<std::string> lines = store::CheckConfig(files, read, configDir);
+    for (const std::string& line : lines) std::fprintf(out, "%s\n", line.c_str());
+    std::fflush(out);
+    return lines.empty() ? 0 : 1;
+}
+
+int RunTextMode(TextMode mode, const std::string& file) {
+    struct sigaction stop{};
+    stop.sa_handler = StopTextMode;
+    stop.sa_mask = runtime::StopSignalSet();
+    for (int signal : runtime::StopSignals) sigaction(signal, &stop, nullptr);
+    const std::string configDir = store::ConfigDirFromEnvironment();
+    switch (mode) {
+    case TextMode::Export: return ExportConfig(configDir, file);
+    case TextMode::Apply: return ApplyConfig(configDir, file);
+    case TextMode::Check: return CheckConfig(configDir, file);
+    }
+    return 2;
+}
+
+}  // namespace ruvo::editor

@@ -1,0 +1,170 @@
+#include "store/config_check.h"
+
+#include <map>
+#include <sys/stat.h>
+
+#include "platform/codepage.h"
+#include "runtime/nodelist.h"
+#include "runtime/strings.h"
+#include "store/config_file.h"
+#include "store/config_lock.h"
+
+namespace ruvo::store {
+
+namespace {
+
+const std::uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const std::uint8_t*>(s.data()); }
+
+std::string Quoted(std::string_view cp437) { return "\"" + platform::Cp437ToUtf8(cp437) + "\""; }
+
+bool IsDirectory(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string LineName(const FieldSpec& field, std::size_t line) {
+    std::string name(field.Name);
+    if (field.Kind == FieldKind::Lines) name += " line " + std::to_string(line + 1);
+    return name;
+}
+
+// The problems of one record (or of RUVO.DAT), each line after prefix.
+struct RecordCheck {
+    const std::string& ConfigDir;
+    std::vector<std::string>& Lines;
+    std::string Prefix;
+
+    void Say(const std::string& what) { Lines.push_back(Prefix + what); }
+
+    void Lengths(const std::uint8_t* unit, const FieldSpec& field) {
+        if (field.Kind != FieldKind::Text && field.Kind != FieldKind::Lines) return;
+        for (std::size_t line = 0; line < field.Count; ++line) {
+            const std::uint8_t length = LengthByteOf(unit, field, line);
+            if (length > field.Capacity)
+                Say(LineName(field, line) + ": length byte " + std::to_string(length) + " is above the field's " +
+                    std::to_string(field.Capacity) + " characters");
+        }
+    }
+
+    void Role(const std::uint8_t* unit, const FieldSpec& field) {
+        for (std::size_t line = 0; line < field.Count; ++line) {
+            const std::string_view text = TextOf(unit, field, line);
+            const std::string name = LineName(field, line);
+            if (field.Role == FieldRole::Password) {
+                if (runtime::FirstWord(text).empty()) Say(name + " is empty");
+                continue;
+            }
+            if (text.empty()) continue;
+            const std::string stored = platform::Cp437ToUtf8(text);
+            switch (field.Role) {
+            case FieldRole::Address:
+                if (!IsNetworkAddress(text)) Say(name + ": " + Quoted(text) + " is not a network address");
+                break;
+            case FieldRole::ReadFile: {
+                const std::string path = ResolveStoredName(ConfigDir, stored);
+                struct stat st;
+                if (::stat(path.c_str(), &st) != 0)
+                    Say(name + ": " + path + " does not exist");
+                else if (S_ISDIR(st.st_mode))
+                    Say(name + ": " + path + " is a directory, not a file");
+                break;
+            }
+            case FieldRole::WrittenFile: {
+                const std::size_t slash = stored.rfind('/');
+                if (slash == std::string::npos) break;  // in the configuration directory itself
+                const std::string dir = ResolveStoredName(ConfigDir, slash == 0 ? std::string("/") : stored.substr(0, slash));
+                if (!IsDirectory(dir)) Say(name + ": no directory " + dir + " for " + stored);
+                break;
+            }
+            case FieldRole::AreaDirectory: {
+                const std::string dir = ResolveStoredName(ConfigDir, stored);
+                if (!IsDirectory(dir)) Say(name + ": no directory " + dir);
+                break;
+            }
+            default: break;
+            }
+        }
+    }
+
+    void Fields(const std::uint8_t* unit, const RecordLayout& layout) {
+        for (const FieldSpec& field : layout.Fields) {
+            Lengths(unit, field);
+            Role(unit, field);
+        }
+    }
+};
+
+// The key of a record as duplicates are told apart: a feed's or nodelink's address as read (so
+// 2:2448/5 and 2:2448/5.0 are one), a protected area's kind and tag in any letter case.
+bool DuplicateKey(const std::uint8_t* unit, const RecordLayout& layout, std::string& key) {
+    const FieldSpec& field = layout.Fields[static_cast<std::size_t>(layout.KeyField)];
+    const std::string_view text = TextOf(unit, field);
+    if (&layout == &ProtectedAreaLayout) {
+        const std::string tag = runtime::UpperCase(runtime::FirstWord(text));
+        if (tag.empty()) return false;
+        key = (unit[offsetof(ProtectedArea, FileArea)] ? "F " : "E ") + tag;
+        return true;
+    }
+    runtime::NodeAddress address;
+    if (!IsNetworkAddress(text) || !runtime::ParseAddress(runtime::FirstWord(text), address)) return false;
+    key = std::to_string(address.Zone) + ":" + std::to_string(address.Net) + "/" + std::to_string(address.Node) + "." +
+          std::to_string(address.Point);
+    return true;
+}
+
+}  // namespace
+
+std::string ResolveStoredName(const std::string& configDir, const std::string& name) {
+    std::string path = name.starts_with('/') ? std::string("/") : configDir;
+    std::size_t at = 0;
+    while (at < name.size()) {
+        std::size_t end = name.find('/', at);
+        if (end == std::string::npos) end = name.size();
+        const std::string part = name.substr(at, end - at);
+        at = end + 1;
+        if (part.empty()) continue;
+        if (path.back() != '/') path.push_back('/');
+        path = ConfigPath(path, part);
+    }
+    return path;
+}
+
+std::vector<std::string> CheckConfig(const ConfigBytes& files, const FileRead (&read)[1 + ListCount],
+                                     const std::string& configDir) {
+    // Names are shown from the root, whatever directory the run started in.
+    const std::string base = ShownConfigDir(configDir);
+    std::vector<std::string> lines;
+    if (read[0].State == FileState::Missing && !files.Settings) lines.push_back(read[0].Name + ": no such file");
+    else if (read[0].State == FileState::Damaged || read[0].State == FileState::Unreadable) lines.push_back(FileFault(read[0]));
+    if (files.Settings) {
+        RecordCheck check{base, lines, read[0].Name + ": "};
+        check.Fields(Bytes(*files.Settings), SettingsLayout);
+    }
+    for (std::size_t i = 0; i < ListCount; ++i) {
+        const FileRead& file = read[1 + i];
+        if (file.State == FileState::Damaged || file.State == FileState::Unreadable) {
+            lines.push_back(FileFault(file));
+            continue;
+        }
+        const RecordLayout& layout = *ListLayouts[i];
+        const FieldSpec& keyField = layout.Fields[static_cast<std::size_t>(layout.KeyField)];
+        const std::string& list = files.Lists[i];
+        std::map<std::string, std::size_t> seen;
+        for (std::size_t at = 0, number = 1; at + layout.UnitSize <= list.size(); at += layout.UnitSize, ++number) {
+            const std::uint8_t* unit = Bytes(list) + at;
+            const std::string_view key = TextOf(unit, keyField);
+            std::string prefix = file.Name + " record " + std::to_string(number);
+            if (!key.empty()) prefix += " (" + platform::Cp437ToUtf8(key) + ")";
+            RecordCheck check{base, lines, prefix + ": "};
+            check.Fields(unit, layout);
+            std::string duplicate;
+            if (!DuplicateKey(unit, layout, duplicate)) continue;
+            auto [first, made] = seen.try_emplace(duplicate, number);
+            if (!made) check.Say("the same " + std::string(&layout == &ProtectedAreaLayout ? "tag" : "address") +
+                                 " as record " + std::to_string(first->second));
+        }
+    }
+    return lines;
+}
+
+}  // namespace ruvo::store

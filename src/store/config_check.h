@@ -1,0 +1,24 @@
+// What the area manager would stumble over in a configuration: one line per problem, in the
+// order of the files and of their records and fields, stable enough to compare two runs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "store/config_document.h"
+
+namespace ruvo::store {
+
+// files: the configuration as it is (or as a document would leave it); read: how each file was
+// found (0 RUVO.DAT, 1 + i list i), whose faults are said first. Names of files are taken from
+// configDir when relative, each part of a path in any letter case as on a DOS disk. Empty
+// fields are not checked.
+std::vector<std::string> CheckConfig(const ConfigBytes& files, const FileRead (&read)[1 + ListCount],
+                                     const std::string& configDir);
+
+// The path a name stored for the area manager stands for: relative to configDir (which ends in
+// "/") unless it starts with "/", each part that does not exist as written taken in the first
+// letter case in which it does.
+std::string ResolveStoredName(const std::string& configDir, const std::string& name);
+
+}  // namespace ruvo::store

@@ -1,0 +1,542 @@
+// toml++ reads the documents (built in, as a header-only library, without exceptions: a parse
+// gives its result or its error). The writer is our own, for the exact key order and comment.
+#define TOML_HEADER_ONLY 1
+#define TOML_EXCEPTIONS 0
+#define TOML_ENABLE_FORMATTERS 0
+#include <toml++/toml.h>
+
+#include "store/config_document.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+
+#include <cerrno>
+#include <fcntl.h>
+
+#include "platform/codepage.h"
+#include "runtime/file_io.h"
+#include "runtime/nodelist.h"
+#include "runtime/strings.h"
+#include "store/config_file.h"
+
+namespace ruvo::store {
+
+namespace {
+
+// Each byte of code page 437 as UTF-8, as the screen shows it; byte 0 (a blank on the screen) is
+// U+0000, so that no two bytes give the same text.
+struct Utf8Table {
+    std::array<std::string, 256> Of;
+    std::unordered_map<char32_t, std::uint8_t> Back;
+
+    static void Append(std::string& out, char32_t c) {
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+
+    Utf8Table() {
+        Of[0].push_back('\0');
+        Back[0] = 0;
+        // The control characters stand for their own bytes too: a tab typed in a document is
+        // byte 9, whose glyph the screen shows.
+        for (char32_t c = 1; c < 0x20; ++c) Back[c] = static_cast<std::uint8_t>(c);
+        Back[0x7F] = 0x7F;
+        for (int b = 1; b < 256; ++b) {
+            const char32_t c = platform::Cp437ToUnicode(static_cast<std::uint8_t>(b));
+            Append(Of[static_cast<std::size_t>(b)], c);
+            Back[c] = static_cast<std::uint8_t>(b);
+        }
+    }
+};
+
+const Utf8Table& Table() {
+    static const Utf8Table table;
+    return table;
+}
+
+// ---- The writer ----
+
+void AppendQuoted(std::string& out, std::string_view bytes) {
+    const Utf8Table& table = Table();
+    out.push_back('"');
+    for (char ch : bytes) {
+        const auto b = static_cast<std::uint8_t>(ch);
+        if (b >= 0x20 && b < 0x7F) {
+            if (ch == '"' || ch == '\\') out.push_back('\\');
+            out.push_back(ch);
+        } else if (b == 0) {
+            out += "\\u0000";
+        } else {
+            out += table.Of[b];
+        }
+    }
+    out.push_back('"');
+}
+
+void AppendFlags(std::string& out, std::uint16_t word, const FieldSpec& field) {
+    out.push_back('[');
+    bool first = true;
+    const auto item = [&](std::string_view text) {
+        if (!first) out += ", ";
+        first = false;
+        out.push_back('"');
+        out += text;
+        out.push_back('"');
+    };
+    std::uint16_t named = 0;
+    for (const FlagSwitch& s : field.Switches) {
+        named |= s.Bit;
+        if (word & s.Bit) item(s.Caption);
+    }
+    for (unsigned bit = 1; bit <= 0x8000; bit <<= 1) {
+        if (!(word & bit) || (named & bit)) continue;
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%04X", bit);
+        item(hex);
+    }
+    out.push_back(']');
+}
+
+void AppendValue(std::string& out, const std::uint8_t* unit, const FieldSpec& field) {
+    switch (field.Kind) {
+    case FieldKind::Text: AppendQuoted(out, TextOf(unit, field)); break;
+    case FieldKind::Number: out += std::to_string(static_cast<std::int16_t>(WordOf(unit, field))); break;
+    case FieldKind::YesNo: out += WordOf(unit, field) ? "true" : "false"; break;
+    case FieldKind::Flags: AppendFlags(out, WordOf(unit, field), field); break;
+    case FieldKind::Lines:
+        out.push_back('[');
+        for (std::size_t line = 0; line < field.Count; ++line) {
+            if (line) out += ", ";
+            AppendQuoted(out, TextOf(unit, field, line));
+        }
+        out.push_back(']');
+        break;
+    }
+}
+
+void AppendRecord(std::string& out, const std::uint8_t* unit, const RecordLayout& layout) {
+    for (const FieldSpec& field : layout.Fields) {
+        out += field.Name;
+        out += " = ";
+        AppendValue(out, unit, field);
+        out.push_back('\n');
+    }
+}
+
+const std::uint8_t* Bytes(std::string_view s) { return reinterpret_cast<const std::uint8_t*>(s.data()); }
+std::uint8_t* Bytes(std::string& s) { return reinterpret_cast<std::uint8_t*>(s.data()); }
+
+// ---- The reader ----
+
+struct Fault {
+    std::size_t Line;
+    std::string Text;
+};
+
+struct Reader {
+    std::vector<Fault> Faults;
+
+    void Say(const toml::source_region& where, std::string text) { Faults.push_back({where.begin.line, std::move(text)}); }
+
+    static std::string Shown(std::string_view utf8) { return "\"" + std::string(utf8) + "\""; }
+
+    // One text of a field, converted and measured.
+    bool Text(const toml::node& node, const FieldSpec& field, const std::string& key, std::string& bytes) {
+        const toml::value<std::string>* value = node.as_string();
+        if (!value) {
+            Say(node.source(), key + ": a text in quotes was expected");
+            return false;
+        }
+        char32_t missing = 0;
+        if (!DocumentToCp437(value->get(), bytes, missing)) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(missing));
+            std::string shown;
+            Utf8Table::Append(shown, missing);
+            Say(node.source(), key + ": " + code + " (" + shown + ") is not a character of code page 437");
+            return false;
+        }
+        if (bytes.size() > field.Capacity) {
+            Say(node.source(), key + ": " + std::to_string(bytes.size()) + " characters, longer than the " +
+                                   std::to_string(field.Capacity) + " of the field");
+            return false;
+        }
+        if (field.Role == FieldRole::Address && !IsNetworkAddress(bytes)) {
+            Say(node.source(), key + ": " + Shown(value->get()) + " is not a network address");
+            return false;
+        }
+        return true;
+    }
+
+    bool Flag(const toml::node& node, const FieldSpec& field, const std::string& key, std::uint16_t& word) {
+        const toml::value<std::string>* value = node.as_string();
+        if (!value) {
+            Say(node.source(), key + ": a flag caption in quotes was expected");
+            return false;
+        }
+        const std::string& text = value->get();
+        for (const FlagSwitch& s : field.Switches) {
+            if (s.Caption == text) {
+                word |= s.Bit;
+                return true;
+            }
+        }
+        // A bit that has no caption, as the writer gives it: "0x" and four hexadecimal digits.
+        if (text.size() == 6 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+            unsigned bit = 0;
+            bool digits = true;
+            for (std::size_t i = 2; i < 6; ++i) {
+                const char c = text[i];
+                const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+                if (d < 0) digits = false;
+                bit = bit * 16 + static_cast<unsigned>(d < 0 ? 0 : d);
+            }
+            if (digits && bit != 0 && (bit & (bit - 1)) == 0) {
+                word = static_cast<std::uint16_t>(word | bit);
+                return true;
+            }
+        }
+        std::string known;
+        for (const FlagSwitch& s : field.Switches) known += (known.empty() ? "" : ", ") + Shown(s.Caption);
+        Say(node.source(), key + ": " + Shown(text) + " is not a flag of this field (" + known +
+                               ", or one bit such as \"0x0400\")");
+        return false;
+    }
+
+    void Field(const toml::node& node, const FieldSpec& field, const std::string& key, std::uint8_t* unit) {
+        switch (field.Kind) {
+        case FieldKind::Text: {
+            std::string bytes;
+            if (Text(node, field, key, bytes)) SetText(unit, field, 0, bytes);
+            return;
+        }
+        case FieldKind::Number: {
+            const toml::value<std::int64_t>* value = node.as_integer();
+            if (!value) {
+                Say(node.source(), key + ": a whole number was expected");
+                return;
+            }
+            const std::int64_t n = value->get();
+            if (n < -32768 || n > 65535) {
+                Say(node.source(), key + ": " + std::to_string(n) + " is outside -32768 to 65535");
+                return;
+            }
+            SetWord(unit, field, static_cast<std::uint16_t>(n));
+            return;
+        }
+        case FieldKind::YesNo: {
+            const toml::value<bool>* value = node.as_boolean();
+            if (!value) {
+                Say(node.source(), key + ": true or false was expected");
+                return;
+            }
+            SetWord(unit, field, value->get());
+            return;
+        }
+        case FieldKind::Flags: {
+            const toml::array* array = node.as_array();
+            if (!array) {
+                Say(node.source(), key + ": a list of flag captions in [ ] was expected");
+                return;
+            }
+            std::uint16_t word = 0;
+            bool ok = true;
+            for (const toml::node& item : *array) ok = Flag(item, field, key, word) && ok;
+            if (ok) SetWord(unit, field, word);
+            return;
+        }
+        case FieldKind::Lines: {
+            const toml::array* array = node.as_array();
+            if (!array) {
+                Say(node.source(), key + ": a list of texts in [ ] was expected");
+                return;
+            }
+            if (array->size() > field.Count) {
+                Say(node.source(), key + ": " + std::to_string(array->size()) + " texts, more than the " +
+                                       std::to_string(field.Count) + " of the field");
+                return;
+            }
+            std::size_t line = 0;
+            for (const toml::node& item : *array) {
+                std::string bytes;
+                if (Text(item, field, key, bytes)) SetText(unit, field, line, bytes);
+                ++line;
+            }
+            return;
+        }
+        }
+    }
+
+    // The keys of one table into unit (all zero before); given notes the fields named.
+    void Table(const toml::table& table, const RecordLayout& layout, std::uint8_t* unit, std::vector<bool>* given) {
+        for (auto&& [key, node] : table) {
+            const std::string name = std::string(layout.TableName) + "." + std::string(key.str());
+            std::size_t i = 0;
+            while (i < layout.Fields.size() && layout.Fields[i].Name != key.str()) ++i;
+            if (i == layout.Fields.size()) {
+                Say(key.source(), name + ": no such field in " + std::string(layout.FileName));
+                continue;
+            }
+            if (given) (*given)[i] = true;
+            Field(node, layout.Fields[i], name, unit);
+        }
+    }
+};
+
+const RecordLayout* ListNamed(std::string_view name, std::size_t& index) {
+    for (index = 0; index < ListCount; ++index)
+        if (ListLayouts[index]->TableName == name) return ListLayouts[index];
+    return nullptr;
+}
+
+}  // namespace
+
+std::string Cp437ToDocument(std::string_view bytes) {
+    std::string out;
+    AppendQuoted(out, bytes);
+    return out.substr(1, out.size() - 2);
+}
+
+bool DocumentToCp437(std::string_view utf8, std::string& bytes, char32_t& missing) {
+    const Utf8Table& table = Table();
+    bytes.clear();
+    bytes.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<std::uint8_t>(utf8[i]);
+        if (b >= 0x20 && b < 0x7F) {  // the common case: ASCII stands for itself
+            bytes.push_back(static_cast<char>(b));
+            ++i;
+            continue;
+        }
+        char32_t c = b;
+        std::size_t n = 1;
+        if (b >= 0xF0) c = b & 0x07, n = 4;
+        else if (b >= 0xE0) c = b & 0x0F, n = 3;
+        else if (b >= 0xC0) c = b & 0x1F, n = 2;
+        for (std::size_t k = 1; k < n && i + k < utf8.size(); ++k) c = (c << 6) | (static_cast<std::uint8_t>(utf8[i + k]) & 0x3F);
+        i += n;
+        const auto found = table.Back.find(c);
+        if (found == table.Back.end()) {
+            missing = c;
+            return false;
+        }
+        bytes.push_back(static_cast<char>(found->second));
+    }
+    return true;
+}
+
+bool IsNetworkAddress(std::string_view text) {
+    if (text.empty()) return true;
+    std::string rest(text);
+    const std::string word = runtime::FirstWord(rest);
+    runtime::DropFirstWord(rest);
+    runtime::NodeAddress address;
+    return !word.empty() && runtime::FirstWord(rest).empty() && runtime::ParseAddress(word, address);
+}
+
+std::string DocumentHeading() { return "# ruvocfg 0.30: the configuration of Ruvo; ruvocfg --apply reads it back\n"; }
+
+std::string WriteConfigDocument(const ConfigBytes& files) {
+    std::string out = DocumentHeading();
+    std::size_t size = 8192;
+    for (const std::string& list : files.Lists) size += list.size() / 8;
+    out.reserve(size);
+    // An empty list can only be said before the first table.
+    for (std::size_t i = 0; i < ListCount; ++i)
+        if (files.Lists[i].empty()) out += std::string(ListLayouts[i]->TableName) + " = []\n";
+    if (files.Settings) {
+        out += "\n[settings]\n";
+        AppendRecord(out, Bytes(*files.Settings), SettingsLayout);
+    }
+    for (std::size_t i = 0; i < ListCount; ++i) {
+        const RecordLayout& layout = *ListLayouts[i];
+        const std::string& list = files.Lists[i];
+        for (std::size_t at = 0; at + layout.UnitSize <= list.size(); at += layout.UnitSize) {
+            out += "\n[[";
+            out += layout.TableName;
+            out += "]]\n";
+            AppendRecord(out, Bytes(list) + at, layout);
+        }
+    }
+    return out;
+}
+
+bool ReadConfigDocument(std::string_view text, std::string_view fileName, ConfigDocument& doc,
+                        std::vector<std::string>& errors) {
+    doc = ConfigDocument{};
+    const std::string name(fileName);
+    toml::parse_result parsed = toml::parse(text, name);
+    if (!parsed) {
+        const toml::parse_error& error = parsed.error();
+        errors.push_back(name + ":" + std::to_string(error.source().begin.line) + ": " + std::string(error.description()));
+        return false;
+    }
+    const toml::table& root = parsed.table();
+    Reader reader;
+    for (auto&& [key, node] : root) {
+        const std::string_view word = key.str();
+        if (word == SettingsLayout.TableName) {
+            const toml::table* table = node.as_table();
+            if (!table) {
+                reader.Say(node.source(), "settings: a table was expected ([settings])");
+                continue;
+            }
+            doc.Settings.emplace(SettingsLayout.UnitSize, '\0');
+            doc.SettingsGiven.assign(SettingsLayout.Fields.size(), false);
+            reader.Table(*table, SettingsLayout, Bytes(*doc.Settings), &doc.SettingsGiven);
+            continue;
+        }
+        std::size_t index = 0;
+        const RecordLayout* layout = ListNamed(word, index);
+        if (!layout) {
+            reader.Say(key.source(), std::string(word) +
+                                         ": no such part of the configuration (settings, echofeed, filefeed, nodelink, protarea)");
+            continue;
+        }
+        const toml::array* array = node.as_array();
+        if (!array) {
+            reader.Say(node.source(), std::string(word) + ": a list of [[" + std::string(word) + "]] tables was expected");
+            continue;
+        }
+        std::string& units = doc.Lists[index].emplace(array->size() * layout->UnitSize, '\0');
+        std::size_t at = 0;
+        for (const toml::node& item : *array) {
+            if (const toml::table* table = item.as_table()) {
+                reader.Table(*table, *layout, Bytes(units) + at, nullptr);
+            } else {
+                reader.Say(item.source(), std::string(word) + ": a table of a record was expected");
+            }
+            at += layout->UnitSize;
+        }
+    }
+    if (reader.Faults.empty()) return true;
+    std::stable_sort(reader.Faults.begin(), reader.Faults.end(),
+                     [](const Fault& a, const Fault& b) { return a.Line < b.Line; });
+    for (const Fault& fault : reader.Faults) errors.push_back(name + ":" + std::to_string(fault.Line) + ": " + fault.Text);
+    doc = ConfigDocument{};
+    return false;
+}
+
+namespace {
+
+// The new list: the document's records, each starting from the bytes of the old record with the
+// same key that is not taken yet, if there is one.
+std::string MergeList(const std::string& old, std::string fresh, const RecordLayout& layout) {
+    const std::size_t size = layout.UnitSize;
+    const FieldSpec& key = layout.Fields[static_cast<std::size_t>(layout.KeyField)];
+    const std::size_t oldCount = old.size() / size;
+    constexpr std::size_t None = static_cast<std::size_t>(-1);
+    // The old records of each key, first to last: the first index, then next[] along the chain.
+    std::unordered_map<std::string_view, std::size_t> first;
+    first.reserve(oldCount);
+    std::vector<std::size_t> next(oldCount, None);
+    for (std::size_t i = oldCount; i-- > 0;) {
+        const std::string_view k = TextOf(Bytes(old) + i * size, key);
+        auto [at, made] = first.try_emplace(k, i);
+        if (!made) {
+            next[i] = at->second;
+            at->second = i;
+        }
+    }
+    std::string record;
+    for (std::size_t at = 0; at + size <= fresh.size(); at += size) {
+        std::uint8_t* unit = Bytes(fresh) + at;
+        const auto found = first.find(TextOf(unit, key));
+        if (found == first.end() || found->second == None) continue;
+        const std::size_t i = found->second;
+        found->second = next[i];
+        record.assign(old, i * size, size);
+        for (const FieldSpec& field : layout.Fields) CopyValue(Bytes(record), unit, field);
+        std::memcpy(unit, record.data(), size);
+    }
+    return fresh;
+}
+
+}  // namespace
+
+FileRead ReadConfigFile(const std::string& configDir, std::size_t which, ConfigBytes& into) {
+    const RecordLayout& layout = which == 0 ? SettingsLayout : *ListLayouts[which - 1];
+    const std::string path = ConfigPath(configDir, layout.FileName);
+    FileRead file;
+    file.Which = which;
+    file.Name = path.substr(path.rfind('/') + 1);
+    if (which == 0) into.Settings.reset(); else into.Lists[which - 1].clear();
+    runtime::UniqueFd fd(runtime::OpenRegularForReading(path.c_str()));
+    if (!fd.Open()) {
+        file.Error = errno;
+        file.State = ConfigFileExists(configDir, layout.FileName) ? FileState::Unreadable : FileState::Missing;
+        return file;
+    }
+    std::string bytes;
+    if (!runtime::ReadToEnd(fd.Value, bytes)) {
+        file.Error = errno;
+        file.State = FileState::Unreadable;
+        return file;
+    }
+    file.Size = bytes.size();
+    if (which == 0) {
+        if (bytes.size() < layout.UnitSize) {
+            file.State = FileState::Damaged;
+            return file;
+        }
+        bytes.resize(layout.UnitSize);  // bytes beyond the record are not part of it
+        into.Settings = std::move(bytes);
+    } else {
+        if (bytes.size() % layout.UnitSize != 0) {
+            file.State = FileState::Damaged;
+            return file;
+        }
+        into.Lists[which - 1] = std::move(bytes);
+    }
+    file.State = FileState::Ok;
+    return file;
+}
+
+std::string FileFault(const FileRead& file) {
+    switch (file.State) {
+    case FileState::Damaged:
+        if (file.Which == 0)
+            return file.Name + ": shorter than its " + std::to_string(SettingsLayout.UnitSize) + " bytes (" +
+                   std::to_string(file.Size) + ")";
+        return file.Name + ": its length (" + std::to_string(file.Size) + " bytes) is not a whole number of records";
+    case FileState::Unreadable: return file.Name + ": cannot be read: " + std::strerror(file.Error);
+    default: return {};
+    }
+}
+
+MergedConfig MergeDocument(ConfigBytes old, ConfigDocument doc, const std::string& configDir) {
+    MergedConfig merged;
+    merged.Files = std::move(old);
+    if (doc.Settings) {
+        std::optional<std::string>& settings = merged.Files.Settings;
+        if (!settings) {
+            GlobalConfig defaults;
+            ApplyDefaults(defaults, configDir);
+            settings.emplace(reinterpret_cast<const char*>(&defaults), sizeof defaults);
+            merged.Changed[0] = true;
+        }
+        for (std::size_t i = 0; i < SettingsLayout.Fields.size(); ++i)
+            if (doc.SettingsGiven[i] && CopyValue(Bytes(*settings), Bytes(*doc.Settings), SettingsLayout.Fields[i]))
+                merged.Changed[0] = true;
+    }
+    for (std::size_t i = 0; i < ListCount; ++i) {
+        if (!doc.Lists[i]) continue;
+        std::string fresh = MergeList(merged.Files.Lists[i], std::move(*doc.Lists[i]), *ListLayouts[i]);
+        merged.Changed[1 + i] = fresh != merged.Files.Lists[i];
+        merged.Files.Lists[i] = std::move(fresh);
+    }
+    return merged;
+}
+
+}  // namespace ruvo::store

@@ -1,0 +1,87 @@
+// The configuration as one TOML document: RUVO.DAT as a [settings] table with a key per field,
+// then every record of the four list files as an [[echofeed]], [[filefeed]], [[nodelink]] or
+// [[protarea]] table, keys in the order of the record tables (store/record_fields.h). Texts are
+// UTF-8 in the document and code page 437 in the files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/record_fields.h"
+
+namespace ruvo::store {
+
+// The configuration files as bytes. Settings: RUVO.DAT's first 6428 bytes, when there is one.
+// Lists: each list file's whole units, in the order of ListLayouts (empty for a missing file).
+struct ConfigBytes {
+    std::optional<std::string> Settings;
+    std::string Lists[ListCount];
+};
+
+// What a document gives. A key of [settings] replaces that field; a list given replaces the whole
+// list file; what is left out stays as it is.
+struct ConfigDocument {
+    // The keys of [settings] over an all-zero record, and which fields they were.
+    std::optional<std::string> Settings;
+    std::vector<bool> SettingsGiven;
+    // Each list given: its records, every field not named in a record's table zero or empty.
+    std::optional<std::string> Lists[ListCount];
+};
+
+// The first line of every document.
+std::string DocumentHeading();
+
+// The document of the configuration: depends only on the bytes, so the same files give the same
+// text. A missing RUVO.DAT leaves out [settings]; an empty list is written as "name = []".
+std::string WriteConfigDocument(const ConfigBytes& files);
+
+// Reads a document; fileName is what the error lines start with. On any fault the result is
+// false and errors holds one line per fault, "FILE:LINE: key: what is wrong", in the order of
+// the lines.
+bool ReadConfigDocument(std::string_view text, std::string_view fileName, ConfigDocument& doc,
+                        std::vector<std::string>& errors);
+
+// The files as they are with the document applied: a key given replaces that field of RUVO.DAT
+// (a missing one starts from ApplyDefaults of configDir), a list given replaces the whole list.
+// A record of a new list that has the key of a record of the old one (the first not taken yet)
+// starts from that record's bytes, so that the reserved bytes the area manager may keep there
+// stay; other new records have zeros there. changed[0] is RUVO.DAT, changed[1 + i] list i: true
+// where some field value differs (or a RUVO.DAT is made).
+struct MergedConfig {
+    ConfigBytes Files;
+    bool Changed[1 + ListCount] = {};
+};
+MergedConfig MergeDocument(ConfigBytes old, ConfigDocument doc, const std::string& configDir);
+
+// True when text (code page 437) is empty or one network address, [zone:][net/]node[.point] or
+// .point with an optional @domain, with nothing else in the field.
+bool IsNetworkAddress(std::string_view text);
+
+// One of the configuration files read from disk: which is 0 for RUVO.DAT, 1 + i for list i.
+enum class FileState : std::uint8_t {
+    Ok,
+    Missing,     // no such file in any letter case
+    Damaged,     // RUVO.DAT shorter than its record, a list file that is not whole records
+    Unreadable,  // there, but not a regular file or not readable (Error says why)
+};
+struct FileRead {
+    std::size_t Which = 0;
+    std::string Name;  // its own name, in the letter case found on disk
+    FileState State = FileState::Missing;
+    int Error = 0;
+    std::uint64_t Size = 0;
+};
+FileRead ReadConfigFile(const std::string& configDir, std::size_t which, ConfigBytes& into);
+// The line that says what is wrong with a file that is Damaged or Unreadable.
+std::string FileFault(const FileRead& file);
+
+// A text of code page 437 bytes in UTF-8 as the screen shows it (byte 0 as U+0000, so that
+// every byte comes back), and back: false when a character of text is not in code page 437.
+std::string Cp437ToDocument(std::string_view bytes);
+bool DocumentToCp437(std::string_view utf8, std::string& bytes, char32_t& missing);
+
+}  // namespace ruvo::store

@@ -1,0 +1,91 @@
+// Every field of RUVO.DAT and of the four list records by its name, as one table per record: the
+// text form of the configuration (store/config_document.h) and its checks (store/config_check.h)
+// walk these tables, so a field's name, place and kind are written down once, taken from the
+// record structs themselves.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "store/fields.h"
+#include "store/flags.h"
+#include "store/global_config.h"
+#include "store/records.h"
+
+namespace ruvo::store {
+
+enum class FieldKind : std::uint8_t {
+    Text,    // ShortString(Capacity)
+    Number,  // int16
+    YesNo,   // bool8
+    Flags,   // a 16-bit flag word; Switches name its bits
+    Lines,   // Count texts of Capacity back to back (the ten-line blocks, forward lists, akas)
+};
+
+// What a field means to the checks.
+enum class FieldRole : std::uint8_t {
+    Plain,
+    Address,        // a network address (empty allowed)
+    Password,       // left empty, anyone may pose as the system
+    ReadFile,       // a file the area manager reads: it must exist
+    WrittenFile,    // a file the area manager writes: its directory must exist
+    AreaDirectory,  // where the area manager makes new areas: it must exist
+};
+
+struct FieldSpec {
+    std::string_view Name;
+    FieldKind Kind;
+    FieldRole Role;
+    std::uint32_t Offset;    // in the unit
+    std::uint16_t Capacity;  // Text and Lines: the characters of one text
+    std::uint16_t Count;     // Lines: how many texts; 1 otherwise
+    std::span<const FlagSwitch> Switches;  // Flags: the captions, in the order the dialog shows them
+};
+
+// A NODELINK.DAT unit: the record and its aka block, as the file holds them.
+struct NodelinkUnit {
+    Nodelink Rec;
+    NodelinkAkas AkaBlock;
+};
+static_assert(sizeof(NodelinkUnit) == 4460);
+
+struct RecordLayout {
+    std::string_view TableName;  // its name in the text form: "settings", "echofeed", ...
+    std::string_view FileName;   // RUVO.DAT, ECHOFEED.DAT, ...
+    std::size_t UnitSize;
+    std::span<const FieldSpec> Fields;  // in the order of the record
+    int KeyField;                       // the index of the key field of a list record; -1 for RUVO.DAT
+    mode_t NewFileMode;                 // of a new file, before the umask
+};
+
+extern const RecordLayout SettingsLayout;
+extern const RecordLayout EchoFeedLayout;
+extern const RecordLayout FileFeedLayout;
+extern const RecordLayout NodelinkLayout;
+extern const RecordLayout ProtectedAreaLayout;
+
+constexpr std::size_t ListCount = 4;
+// The four lists in the order of their files.
+extern const RecordLayout* const ListLayouts[ListCount];
+
+// The values of one field of a unit, as read: a text's length byte above its capacity reads as
+// the capacity, a yes/no byte other than 0 as Yes.
+std::string_view TextOf(const std::uint8_t* unit, const FieldSpec& field, std::size_t line = 0);
+std::uint16_t WordOf(const std::uint8_t* unit, const FieldSpec& field);  // Number, YesNo (0 or 1), Flags
+// The raw length byte of a text (for the check of lengths above the capacity).
+std::uint8_t LengthByteOf(const std::uint8_t* unit, const FieldSpec& field, std::size_t line = 0);
+
+// Stores a value; a text is cut to the capacity and the bytes behind it are left as they were.
+void SetText(std::uint8_t* unit, const FieldSpec& field, std::size_t line, std::string_view text);
+void SetWord(std::uint8_t* unit, const FieldSpec& field, std::uint16_t value);
+
+// True when the field holds the same value in both units.
+bool SameValue(const std::uint8_t* a, const std::uint8_t* b, const FieldSpec& field);
+// Gives to's field the value of from's, unless it holds it already (so that a byte with the same
+// meaning, such as a yes/no byte of 2, stays as it was). True when something changed.
+bool CopyValue(std::uint8_t* to, const std::uint8_t* from, const FieldSpec& field);
+
+}  // namespace ruvo::store

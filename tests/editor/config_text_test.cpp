@@ -1,0 +1,199 @@
+// ruvocfg --export, --apply and --check as a sysop runs them: the real binary, its own
+// configuration directory, exit codes, what it says and which files it writes.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/files.h"
+#include "support/run.h"
+
+namespace ruvo::editor {
+namespace {
+
+using test::Listing;
+using test::ReadFile;
+using test::ScratchDir;
+using test::WriteFile;
+
+test::RunResult Ruvocfg(const std::vector<std::string>& args, const std::string& config, const std::string& cwd,
+                    const std::vector<std::pair<const char*, const char*>>& env = {}) {
+    return test::RunProgram(RUVOCFG_BIN, args, cwd, config, 60, [&env] {
+        for (const auto& [name, value] : env) setenv(name, value, 1);
+    });
+}
+
+std::string Shown(const std::string& dir) { return std::filesystem::canonical(dir).string() + "/"; }
+
+ino_t InodeOf(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+const char* const DataFiles[] = {"RUVO.DAT", "ECHOFEED.DAT", "FILEFEED.DAT", "NODELINK.DAT", "PROTAREA.DAT"};
+
+// Export, apply into an empty directory, export again: the same text, and the same files.
+TEST(ConfigText, RoundTripOnTheSampleConfigurations) {
+    const std::string inputs[] = {RUVO_SOURCE_DIR "/examples/SQUISH.CFG", RUVO_SOURCE_DIR "/examples/linux/squish.cfg",
+                                  RUVO_SOURCE_DIR "/tests/import/data/SQUISH.CFG", RUVO_SOURCE_DIR "/examples/ruvo.toml"};
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(input);
+        ScratchDir from("rt"), to("rt"), work("rt");
+        if (input.ends_with(".toml")) {
+            ASSERT_EQ(Ruvocfg({"--apply", input}, from.Path, work.Path).Exit, 0);
+        } else {
+            ASSERT_EQ(Ruvocfg({"/C", input}, from.Path, work.Path).Exit, 0);
+        }
+        const test::RunResult first = Ruvocfg({"--export"}, from.Path, work.Path);
+        ASSERT_EQ(first.Exit, 0) << first.Err;
+        WriteFile(work / "doc.toml", first.Out);
+        const test::RunResult apply = Ruvocfg({"--apply", "doc.toml"}, to.Path, work.Path);
+        ASSERT_EQ(apply.Exit, 0) << apply.Err;
+        EXPECT_EQ(apply.Err, "");
+        const test::RunResult second = Ruvocfg({"--export", "-"}, to.Path, work.Path);
+        EXPECT_EQ(second.Out, first.Out);
+        for (const char* name : DataFiles) EXPECT_TRUE(ReadFile(to / name) == ReadFile(from / name)) << name;
+    }
+}
+
+TEST(ConfigText, ApplyWritesOnlyTheFilesThatChangeAndSaysWhich) {
+    ScratchDir config("ap"), work("ap");
+    ASSERT_EQ(Ruvocfg({"/C", RUVO_SOURCE_DIR "/tests/import/data/SQUISH.CFG"}, config.Path, work.Path).Exit, 0);
+    const std::string dir = Shown(config.Path);
+    const std::string before = Ruvocfg({"--export"}, config.Path, work.Path).Out;
+    WriteFile(work / "same.toml", before);
+    const ino_t inode = InodeOf(config / "NODELINK.DAT");
+
+    test::RunResult same = Ruvocfg({"--apply", "same.toml"}, config.Path, work.Path);
+    EXPECT_EQ(same.Exit, 0);
+    EXPECT_EQ(same.Out, "");
+    EXPECT_EQ(InodeOf(config / "NODELINK.DAT"), inode);
+
+    WriteFile(work / "change.toml", "protarea = []\n\n[settings]\nSysopName = \"Jo Sysop\"\nLogLevel = 6\n");
+    test::RunResult change = Ruvocfg({"--apply", "change.toml"}, config.Path, work.Path);
+    EXPECT_EQ(change.Exit, 0) << change.Err;
+    EXPECT_EQ(change.Out, "Wrote " + dir + "RUVO.DAT\nWrote " + dir + "PROTAREA.DAT, 0 records\n");
+    EXPECT_EQ(ReadFile(config / "PROTAREA.DAT").size(), 0u);
+    EXPECT_EQ(ReadFile(config / "RUVO.DAT").substr(2213, 9), "\x08Jo Sysop");
+    EXPECT_EQ(InodeOf(config / "NODELINK.DAT"), inode);
+
+    // The document from standard input, by "-".
+    const test::RunResult back = test::RunProgram(RUVOCFG_BIN, {"--apply", "-"}, work.Path, config.Path, 60, [&] {
+        const int fd = ::open((work / "same.toml").c_str(), O_RDONLY);
+        dup2(fd, 0);
+    });
+    EXPECT_EQ(back.Exit, 0) << back.Err;
+    EXPECT_EQ(Ruvocfg({"--export"}, config.Path, work.Path).Out, before);
+}
+
+TEST(ConfigText, AFaultyDocumentWritesNothing) {
+    ScratchDir config("bad"), work("bad");
+    WriteFile(work / "bad.toml", "[settings]\nSysopName = \"Jo\"\nLogLevl = 6\n\n[[nodelink]]\nAddress = \"x\"\n");
+    const test::RunResult r = Ruvocfg({"--apply", "bad.toml"}, config.Path, work.Path);
+    EXPECT_EQ(r.Exit, 1);
+    EXPECT_EQ(r.Err, "bad.toml:3: settings.LogLevl: no such field in RUVO.DAT\n"
+                     "bad.toml:6: nodelink.Address: \"x\" is not a network address\n"
+                     "ruvocfg: nothing was written\n");
+    EXPECT_EQ(Listing(config.Path), "");
+
+    const test::RunResult check = Ruvocfg({"--check", "bad.toml"}, config.Path, work.Path);
+    EXPECT_EQ(check.Exit, 1);
+    EXPECT_EQ(check.Err, "bad.toml:3: settings.LogLevl: no such field in RUVO.DAT\n"
+                         "bad.toml:6: nodelink.Address: \"x\" is not a network address\n");
+}
+
+TEST(ConfigText, FilesAtFault) {
+    ScratchDir config("fault"), work("fault");
+    WriteFile(config / "RUVO.DAT", std::string(6428, '\0'));
+    WriteFile(config / "NODELINK.DAT", std::string(4461, '\0'));
+    const test::RunResult exported = Ruvocfg({"--export"}, config.Path, work.Path);
+    EXPECT_EQ(exported.Exit, 1);
+    EXPECT_EQ(exported.Out, "");
+    EXPECT_EQ(exported.Err, "ruvocfg: NODELINK.DAT: its length (4461 bytes) is not a whole number of records\n");
+
+    // A list the document replaces must be whole first; one it leaves out does not matter.
+    WriteFile(work / "links.toml", "nodelink = []\n");
+    const test::RunResult apply = Ruvocfg({"--apply", "links.toml"}, config.Path, work.Path);
+    EXPECT_EQ(apply.Exit, 1);
+    EXPECT_EQ(ReadFile(config / "NODELINK.DAT").size(), 4461u);
+    WriteFile(work / "name.toml", "[settings]\nSysopName = \"Jo\"\n");
+    EXPECT_EQ(Ruvocfg({"--apply", "name.toml"}, config.Path, work.Path).Exit, 0);
+
+    // Where the document cannot be written, nothing is.
+    mkdir((work / "out.toml").c_str(), 0755);
+    WriteFile(config / "NODELINK.DAT", "");
+    for (const std::string& target : {work / "out.toml", work / "missing/out.toml"}) {
+        const test::RunResult r = Ruvocfg({"--export", target}, config.Path, work.Path);
+        EXPECT_EQ(r.Exit, 1) << target;
+        EXPECT_NE(r.Err.find("cannot write"), std::string::npos) << r.Err;
+    }
+    EXPECT_EQ(Listing(work.Path), "links.toml name.toml out.toml ");
+}
+
+TEST(ConfigText, CheckSaysEachProblemAndExitsOneForAny) {
+    ScratchDir config("chk"), work("chk");
+    WriteFile(work / "good.toml", "[settings]\nSysopName = \"Jo\"\n\n[[nodelink]]\nAddress = \"2:2448/5\"\nPassword = \"A\"\n");
+    ASSERT_EQ(Ruvocfg({"--apply", "good.toml"}, config.Path, work.Path).Exit, 0);
+    // The defaults name files in the configuration directory only: nothing to find missing.
+    test::RunResult r = Ruvocfg({"--check"}, config.Path, work.Path);
+    EXPECT_EQ(r.Exit, 0) << r.Out;
+    EXPECT_EQ(r.Out, "");
+
+    // A document is checked as it would leave the configuration, and nothing is written.
+    WriteFile(work / "more.toml", "[[nodelink]]\nAddress = \"2:2448/5\"\n\n[[nodelink]]\nAddress = \"2:2448/5\"\nPassword = \"B\"\n");
+    r = Ruvocfg({"--check", "more.toml"}, config.Path, work.Path);
+    EXPECT_EQ(r.Exit, 1);
+    EXPECT_EQ(r.Out, "NODELINK.DAT record 1 (2:2448/5): Password is empty\n"
+                     "NODELINK.DAT record 2 (2:2448/5): the same address as record 1\n");
+    EXPECT_EQ(Ruvocfg({"--check"}, config.Path, work.Path).Exit, 0);
+}
+
+TEST(ConfigText, OnlyTheAcceptedCommandLines) {
+    ScratchDir config("cl"), work("cl");
+    const std::vector<std::vector<std::string>> wrong = {{"--apply"}, {"--apply", "a", "b"}, {"--export", "a", "b"},
+                                                         {"--check", "a", "b"}, {"--export", "/C", "x"}};
+    for (const auto& args : wrong) {
+        const test::RunResult r = Ruvocfg(args, config.Path, work.Path);
+        EXPECT_EQ(r.Exit, 2) << args[0];
+        EXPECT_NE(r.Err.find("--apply FILE"), std::string::npos);
+    }
+    EXPECT_NE(Ruvocfg({"--help"}, config.Path, work.Path).Out.find("ruvocfg --export [FILE]"), std::string::npos);
+    EXPECT_EQ(Listing(config.Path), "");
+}
+
+// A stop signal while the new files are written leaves every file as it was and nothing beside
+// them; one while they go in place waits until all are, and the run ends as finished.
+TEST(ConfigText, ASignalDuringApplyWritesNothingOrWaits) {
+    ScratchDir config("sig"), work("sig");
+    ASSERT_EQ(Ruvocfg({"/C", RUVO_SOURCE_DIR "/tests/import/data/SQUISH.CFG"}, config.Path, work.Path).Exit, 0);
+    const std::string listing = Listing(config.Path);
+    std::vector<std::string> before;
+    for (const char* name : DataFiles) before.push_back(ReadFile(config / name));
+    WriteFile(work / "change.toml", "nodelink = []\n\n[settings]\nSysopName = \"Jo\"\n");
+    struct Case {
+        const char* After;  // the file change after which SIGTERM comes
+        bool Stopped;
+    };
+    for (const Case& c : {Case{"1", true}, Case{"2", true}, Case{"4", false}}) {
+        SCOPED_TRACE(c.After);
+        const test::RunResult r = Ruvocfg({"--apply", "change.toml"}, config.Path, work.Path,
+                                          {{"RUVO_TEST_STOP_AFTER_WRITES", c.After}, {"RUVO_TEST_STOP_SIGNAL", "15"}});
+        EXPECT_EQ(r.Exit, c.Stopped ? 143 : 0);
+        EXPECT_EQ(r.Err, c.Stopped ? "ruvocfg: stopped by a signal; nothing was written\n" : "");
+        if (c.Stopped) {
+            EXPECT_EQ(Listing(config.Path), listing);
+            for (std::size_t i = 0; i < before.size(); ++i)
+                EXPECT_TRUE(ReadFile(config / DataFiles[i]) == before[i]) << DataFiles[i];
+        } else {
+            EXPECT_EQ(ReadFile(config / "NODELINK.DAT").size(), 0u);
+            EXPECT_EQ(ReadFile(config / "RUVO.DAT").substr(2213, 3), "\x02Jo");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ruvo::editor
