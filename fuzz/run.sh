@@ -50,11 +50,13 @@ if ! ls "$build"/fuzz/fuzz_* >/dev/null 2>&1; then
 fi
 
 # Seeds of RUVO.DAT and the list files: what the import makes of the sample and test SQUISH.CFG
-# files, the list files cut to their first two records and led by the byte that picks the list.
+# files, the list files cut to their first two records and led by the byte that picks the list;
+# the same as one input for the round trip of the document, and their documents.
 make_store_seeds() {
     local work config_seeds="$build/fuzz/seeds/config_file" list_seeds="$build/fuzz/seeds/list_files"
+    local round_trip_seeds="$build/fuzz/seeds/config_round_trip" document_seeds="$build/fuzz/seeds/config_document"
     work=$(mktemp -d)
-    mkdir -p "$config_seeds" "$list_seeds"
+    mkdir -p "$config_seeds" "$list_seeds" "$round_trip_seeds" "$document_seeds"
     local n=0 cfg
     for cfg in examples/SQUISH.CFG examples/linux/squish.cfg tests/import/data/SQUISH.CFG; do
         n=$((n + 1))
@@ -62,6 +64,12 @@ make_store_seeds() {
         # Seeds only: an import that fails here leaves the targets with fewer of them.
         RUVO="$work/$n" "$build/ruvocfg" /C "$cfg" >/dev/null 2>&1 || true
         cp "$work/$n/RUVO.DAT" "$config_seeds/ruvo-$n.dat" 2>/dev/null || true
+        # The record counts byte (one of each list), RUVO.DAT, the first record of each list.
+        { printf '\125'; cat "$work/$n/RUVO.DAT" 2>/dev/null || head -c 6428 /dev/zero
+          for file in ECHOFEED:4488 FILEFEED:4450 NODELINK:4460 PROTAREA:4195; do
+              { head -c "${file#*:}" "$work/$n/${file%:*}.DAT" 2>/dev/null || true; head -c "${file#*:}" /dev/zero; } | head -c "${file#*:}" || true
+          done; } >"$round_trip_seeds/config-$n"
+        RUVO="$work/$n" "$build/ruvocfg" --export "$document_seeds/export-$n.toml" >/dev/null 2>&1 || true
         local kind=0 file unit
         for file in ECHOFEED:4488 FILEFEED:4450 NODELINK:4460 PROTAREA:4195; do
             unit=${file#*:}

@@ -49,7 +49,7 @@ int TakeWaitingStop() {
 bool ReadDocument(const std::string& file, std::string& text, std::FILE* err) {
     const bool standardInput = file == "-";
     runtime::UniqueFd fd(standardInput ? ::dup(STDIN_FILENO) : runtime::OpenRegularForReading(file.c_str()));
-    if (!fd.Open() || !runtime::ReadToEnd(fd.Value, text)) {
+    if (!fd.Open() || !store::ReadWhole(fd.Value, text)) {
         std::fprintf(err, "ruvocfg: cannot read %s: %s\n", standardInput ? "standard input" : file.c_str(), std::strerror(errno));
         return false;
     }
@@ -90,6 +90,7 @@ int ExportConfig(const std::string& configDir, const std::string& file, std::FIL
     runtime::StopSignalsHeld hold;
     runtime::PendingFile pending;
     runtime::SafeWrite how;
+    how.NewFileMode = 0600;  // it holds the passwords of the feeds and nodelinks
     if (!pending.Begin(file, how) || !pending.Write(text) || !pending.Finish()) {
         std::fprintf(err, "ruvocfg: cannot write %s: %s\n", file.c_str(), std::strerror(errno));
         return 1;

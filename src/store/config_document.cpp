@@ -10,11 +10,16 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <thread>
 #include <unordered_map>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 
 #include "platform/codepage.h"
 #include "runtime/file_io.h"
@@ -32,19 +37,6 @@ struct Utf8Table {
     std::array<std::string, 256> Of;
     std::unordered_map<char32_t, std::uint8_t> Back;
 
-    static void Append(std::string& out, char32_t c) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-
     Utf8Table() {
         Of[0].push_back('\0');
         Back[0] = 0;
@@ -53,9 +45,9 @@ struct Utf8Table {
         for (char32_t c = 1; c < 0x20; ++c) Back[c] = static_cast<std::uint8_t>(c);
         Back[0x7F] = 0x7F;
         for (int b = 1; b < 256; ++b) {
-            const char32_t c = platform::Cp437ToUnicode(static_cast<std::uint8_t>(b));
-            Append(Of[static_cast<std::size_t>(b)], c);
-            Back[c] = static_cast<std::uint8_t>(b);
+            const char byte = static_cast<char>(b);
+            Of[static_cast<std::size_t>(b)] = platform::Cp437ToUtf8(std::string_view(&byte, 1));
+            Back[platform::Cp437ToUnicode(static_cast<std::uint8_t>(b))] = static_cast<std::uint8_t>(b);
         }
     }
 };
@@ -159,12 +151,11 @@ struct Reader {
             return false;
         }
         char32_t missing = 0;
-        if (!DocumentToCp437(value->get(), bytes, missing)) {
+        std::string_view shown;
+        if (!DocumentToCp437(value->get(), bytes, missing, &shown)) {
             char code[16];
             std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(missing));
-            std::string shown;
-            Utf8Table::Append(shown, missing);
-            Say(node.source(), key + ": " + code + " (" + shown + ") is not a character of code page 437");
+            Say(node.source(), key + ": " + code + " (" + std::string(shown) + ") is not a character of code page 437");
             return false;
         }
         if (bytes.size() > field.Capacity) {
@@ -308,7 +299,7 @@ std::string Cp437ToDocument(std::string_view bytes) {
     return out.substr(1, out.size() - 2);
 }
 
-bool DocumentToCp437(std::string_view utf8, std::string& bytes, char32_t& missing) {
+bool DocumentToCp437(std::string_view utf8, std::string& bytes, char32_t& missing, std::string_view* missingText) {
     const Utf8Table& table = Table();
     bytes.clear();
     bytes.reserve(utf8.size());
@@ -325,12 +316,13 @@ bool DocumentToCp437(std::string_view utf8, std::string& bytes, char32_t& missin
         else if (b >= 0xE0) c = b & 0x0F, n = 3;
         else if (b >= 0xC0) c = b & 0x1F, n = 2;
         for (std::size_t k = 1; k < n && i + k < utf8.size(); ++k) c = (c << 6) | (static_cast<std::uint8_t>(utf8[i + k]) & 0x3F);
-        i += n;
         const auto found = table.Back.find(c);
         if (found == table.Back.end()) {
             missing = c;
+            if (missingText) *missingText = utf8.substr(i, n);
             return false;
         }
+        i += n;
         bytes.push_back(static_cast<char>(found->second));
     }
     return true;
@@ -372,18 +364,39 @@ std::string WriteConfigDocument(const ConfigBytes& files) {
     return out;
 }
 
-bool ReadConfigDocument(std::string_view text, std::string_view fileName, ConfigDocument& doc,
-                        std::vector<std::string>& errors) {
-    doc = ConfigDocument{};
-    const std::string name(fileName);
-    toml::parse_result parsed = toml::parse(text, name);
-    if (!parsed) {
-        const toml::parse_error& error = parsed.error();
-        errors.push_back(name + ":" + std::to_string(error.source().begin.line) + ": " + std::string(error.description()));
-        return false;
+namespace {
+
+// What one parse of a document, or of a piece of one, gives.
+struct PieceResult {
+    std::size_t FirstLine = 1;  // of the piece in the document
+    toml::parse_result Parsed;
+    Reader Read;
+    ConfigDocument Doc;
+    // Where the records of each list go: into Doc (null), or at this place of the whole list.
+    std::uint8_t* ListAt[ListCount] = {};
+};
+
+std::string ParseErrorOf(const toml::parse_result& parsed) {
+    const toml::parse_error& error = parsed.error();
+    return std::to_string(error.source().begin.line) + ": " + std::string(error.description());
+}
+
+// The array of a list that is made of [[name]] tables alone: only those go on from one piece of
+// a document to the next. An inline array ("name = [...]"), even an empty one, does not.
+bool IsArrayOfTableHeaders(const toml::node& node) {
+    const toml::array* array = node.as_array();
+    if (!array || array->empty()) return false;
+    for (const toml::node& item : *array) {
+        const toml::table* table = item.as_table();
+        if (!table || table->is_inline()) return false;
     }
-    const toml::table& root = parsed.table();
-    Reader reader;
+    return true;
+}
+
+void ReadRoot(PieceResult& piece) {
+    const toml::table& root = piece.Parsed.table();
+    Reader& reader = piece.Read;
+    ConfigDocument& doc = piece.Doc;
     for (auto&& [key, node] : root) {
         const std::string_view word = key.str();
         if (word == SettingsLayout.TableName) {
@@ -409,21 +422,178 @@ bool ReadConfigDocument(std::string_view text, std::string_view fileName, Config
             reader.Say(node.source(), std::string(word) + ": a list of [[" + std::string(word) + "]] tables was expected");
             continue;
         }
-        std::string& units = doc.Lists[index].emplace(array->size() * layout->UnitSize, '\0');
-        std::size_t at = 0;
+        std::uint8_t* units = piece.ListAt[index];
+        if (!units) units = Bytes(doc.Lists[index].emplace(array->size() * layout->UnitSize, '\0'));
         for (const toml::node& item : *array) {
             if (const toml::table* table = item.as_table()) {
-                reader.Table(*table, *layout, Bytes(units) + at, nullptr);
+                reader.Table(*table, *layout, units, nullptr);
             } else {
                 reader.Say(item.source(), std::string(word) + ": a table of a record was expected");
             }
-            at += layout->UnitSize;
+            units += layout->UnitSize;
         }
     }
-    if (reader.Faults.empty()) return true;
-    std::stable_sort(reader.Faults.begin(), reader.Faults.end(),
-                     [](const Fault& a, const Fault& b) { return a.Line < b.Line; });
-    for (const Fault& fault : reader.Faults) errors.push_back(name + ":" + std::to_string(fault.Line) + ": " + fault.Text);
+}
+
+// The C library grows the heap of a thread a page at a time, each time under the lock of the
+// whole address space, on which the threads that parse the pieces of a large document would
+// mostly wait: a thread's heap is grown to about what its parse needs in one go first.
+void GrowThreadHeap(std::size_t bytes) {
+    constexpr std::size_t Block = 64 << 10;  // below the size that malloc maps on its own
+    std::vector<void*> blocks;
+    blocks.reserve(bytes / Block + 1);
+    for (std::size_t n = 0; n < bytes; n += Block) blocks.push_back(std::malloc(Block));
+    for (void* block : blocks) std::free(block);
+}
+
+void ParsePiece(std::string_view text, const std::string& name, PieceResult& piece) {
+    GrowThreadHeap(text.size() * 12);  // the parsed tables take about twelve times their text
+    piece.Parsed = toml::parse(text, name);
+}
+
+// Reads what the piece gives, then lets its tables go, on the same thread.
+void ReadPiece(PieceResult& piece) {
+    ReadRoot(piece);
+    piece.Parsed = toml::parse_result{};
+}
+
+bool IsBareKeyChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+// Whether the line at text[at] is "[[name]]" for a list, perhaps with blanks and a comment.
+bool IsListHeaderLine(std::string_view text, std::size_t at) {
+    const auto blank = [&](std::size_t i) { return i < text.size() && (text[i] == ' ' || text[i] == '\t'); };
+    while (blank(at)) ++at;
+    if (text.substr(at, 2) != "[[") return false;
+    at += 2;
+    while (blank(at)) ++at;
+    const std::size_t start = at;
+    while (at < text.size() && IsBareKeyChar(text[at])) ++at;
+    std::size_t index = 0;
+    if (!ListNamed(text.substr(start, at - start), index)) return false;
+    while (blank(at)) ++at;
+    if (text.substr(at, 2) != "]]") return false;
+    at += 2;
+    while (blank(at)) ++at;
+    return at == text.size() || text[at] == '\n' || text[at] == '#' || text.substr(at, 2) == "\r\n";
+}
+
+// A large document is read in pieces side by side, each cut before a line that begins a table
+// of a list. A cut can only fall inside a value that goes on over several lines (a multi-line
+// string or array): the piece before it then does not parse, and the whole is parsed instead.
+// The pieces make the same document as the whole only when no key of the top level is in two
+// of them but the lists made of [[name]] tables, which the pieces go on: otherwise too the whole
+// is parsed, and says what is wrong. False then.
+bool ReadInPieces(std::string_view text, const std::string& name, std::size_t pieceSize, std::vector<PieceResult>& pieces) {
+    const std::size_t wanted = std::min<std::size_t>({text.size() / pieceSize, 8, std::max(2u, std::thread::hardware_concurrency())});
+    std::vector<std::pair<std::size_t, std::size_t>> cuts{{0, 1}};  // offset, line
+    std::size_t line = 1, counted = 0;
+    for (std::size_t k = 1; k < wanted; ++k) {
+        std::size_t at = std::max(cuts.back().first + 1, text.size() / wanted * k);
+        for (;;) {
+            at = text.find("\n[[", at);
+            if (at == std::string_view::npos || IsListHeaderLine(text, at + 1)) break;
+            ++at;
+        }
+        if (at == std::string_view::npos) break;
+        line += static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(counted),
+                                                    text.begin() + static_cast<std::ptrdiff_t>(at + 1), '\n'));
+        counted = at + 1;
+        cuts.emplace_back(at + 1, line);
+    }
+    if (cuts.size() < 2) return false;
+    pieces.resize(cuts.size());
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k < cuts.size(); ++k) {
+        const std::size_t end = k + 1 < cuts.size() ? cuts[k + 1].first : text.size();
+        pieces[k].FirstLine = cuts[k].second;
+        threads.emplace_back(ParsePiece, text.substr(cuts[k].first, end - cuts[k].first), std::cref(name), std::ref(pieces[k]));
+    }
+    for (std::thread& t : threads) t.join();
+    threads.clear();
+    std::vector<std::string_view> seen;
+    std::size_t records[ListCount] = {};
+    for (PieceResult& piece : pieces) {
+        if (!piece.Parsed) return false;
+        for (auto&& [key, node] : piece.Parsed.table()) {
+            const bool again = std::find(seen.begin(), seen.end(), key.str()) != seen.end();
+            std::size_t index = 0;
+            const bool tables = ListNamed(key.str(), index) && IsArrayOfTableHeaders(node);
+            if (!tables || again) {
+                // Given twice, once not as tables: the pieces are not the whole.
+                for (const PieceResult& other : pieces) {
+                    if (&other == &piece || !other.Parsed) continue;
+                    const toml::node* there = other.Parsed.table().get(key.str());
+                    if (there && !(tables && IsArrayOfTableHeaders(*there))) return false;
+                }
+            }
+            if (!again) seen.push_back(key.str());
+            if (tables) records[index] += node.as_array()->size();
+        }
+    }
+    // Every list given as tables in one piece of memory, each piece's records at their place.
+    std::string* whole[ListCount] = {};
+    for (std::size_t i = 0; i < ListCount; ++i) {
+        if (records[i] == 0) continue;
+        PieceResult* first = nullptr;
+        std::size_t at = 0;
+        for (PieceResult& piece : pieces) {
+            const toml::node* node = piece.Parsed.table().get(ListLayouts[i]->TableName);
+            if (!node || !IsArrayOfTableHeaders(*node)) continue;
+            if (!first) {
+                first = &piece;
+                whole[i] = &first->Doc.Lists[i].emplace();
+                SizeLargeBuffer(*whole[i], records[i] * ListLayouts[i]->UnitSize);
+            }
+            piece.ListAt[i] = Bytes(*whole[i]) + at;
+            at += node->as_array()->size() * ListLayouts[i]->UnitSize;
+        }
+    }
+    for (PieceResult& piece : pieces) threads.emplace_back(ReadPiece, std::ref(piece));
+    for (std::thread& t : threads) t.join();
+    // Only the first piece of a list keeps it.
+    for (std::size_t i = 0; i < ListCount; ++i) {
+        bool first = true;
+        for (PieceResult& piece : pieces) {
+            if (!piece.ListAt[i]) continue;
+            if (!first) piece.Doc.Lists[i].reset();
+            first = false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadConfigDocument(std::string_view text, std::string_view fileName, ConfigDocument& doc,
+                        std::vector<std::string>& errors, std::size_t pieceSize) {
+    doc = ConfigDocument{};
+    const std::string name(fileName);
+    std::vector<PieceResult> pieces;
+    if (text.size() < 2 * pieceSize || !ReadInPieces(text, name, pieceSize, pieces)) {
+        pieces.clear();
+        pieces.resize(1);
+        pieces[0].Parsed = toml::parse(text, name);
+        if (!pieces[0].Parsed) {
+            errors.push_back(name + ":" + ParseErrorOf(pieces[0].Parsed));
+            return false;
+        }
+        ReadPiece(pieces[0]);
+    }
+    std::vector<Fault> faults;
+    for (PieceResult& piece : pieces) {
+        for (Fault& fault : piece.Read.Faults) faults.push_back({fault.Line + piece.FirstLine - 1, std::move(fault.Text)});
+        if (piece.Doc.Settings) {
+            doc.Settings = std::move(piece.Doc.Settings);
+            doc.SettingsGiven = std::move(piece.Doc.SettingsGiven);
+        }
+        for (std::size_t i = 0; i < ListCount; ++i)
+            if (piece.Doc.Lists[i]) doc.Lists[i] = std::move(piece.Doc.Lists[i]);
+    }
+    if (faults.empty()) return true;
+    std::stable_sort(faults.begin(), faults.end(), [](const Fault& a, const Fault& b) { return a.Line < b.Line; });
+    for (const Fault& fault : faults) errors.push_back(name + ":" + std::to_string(fault.Line) + ": " + fault.Text);
     doc = ConfigDocument{};
     return false;
 }
@@ -465,6 +635,33 @@ std::string MergeList(const std::string& old, std::string fresh, const RecordLay
 
 }  // namespace
 
+void SizeLargeBuffer(std::string& bytes, std::size_t size) {
+    // A list of 50,000 nodelinks is 220 MB: in pages of 4 KB the first touch of each page costs
+    // more than all the rest of the work with it. Large pages where the system has them.
+    constexpr std::size_t Large = 2 << 20;
+    bytes.reserve(size);
+    if (size >= 4 * Large) {
+        const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
+        const std::uintptr_t from = (start + Large - 1) & ~(Large - 1), to = (start + size) & ~(Large - 1);
+        if (to > from) (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    }
+    bytes.resize(size);
+}
+
+bool ReadWhole(int fd, std::string& bytes) {
+    // Read in one go into memory of the size the file has; whatever it may have grown by since
+    // comes after.
+    struct stat st;
+    if (fstat(fd, &st) == 0 && st.st_size > 0) {
+        SizeLargeBuffer(bytes, static_cast<std::size_t>(st.st_size));
+        const ssize_t got = runtime::ReadFull(fd, bytes.data(), bytes.size());
+        if (got < 0) return false;
+        bytes.resize(static_cast<std::size_t>(got));
+        if (static_cast<std::size_t>(got) < static_cast<std::size_t>(st.st_size)) return true;
+    }
+    return runtime::ReadToEnd(fd, bytes);
+}
+
 FileRead ReadConfigFile(const std::string& configDir, std::size_t which, ConfigBytes& into) {
     const RecordLayout& layout = which == 0 ? SettingsLayout : *ListLayouts[which - 1];
     const std::string path = ConfigPath(configDir, layout.FileName);
@@ -479,7 +676,7 @@ FileRead ReadConfigFile(const std::string& configDir, std::size_t which, ConfigB
         return file;
     }
     std::string bytes;
-    if (!runtime::ReadToEnd(fd.Value, bytes)) {
+    if (!ReadWhole(fd.Value, bytes)) {
         file.Error = errno;
         file.State = FileState::Unreadable;
         return file;

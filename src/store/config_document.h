@@ -41,9 +41,11 @@ std::string WriteConfigDocument(const ConfigBytes& files);
 
 // Reads a document; fileName is what the error lines start with. On any fault the result is
 // false and errors holds one line per fault, "FILE:LINE: key: what is wrong", in the order of
-// the lines.
+// the lines. A document of twice pieceSize or more is read in pieces of about that size on
+// threads side by side (the tests make them small), with the same result.
+constexpr std::size_t DocumentPieceSize = 1 << 20;
 bool ReadConfigDocument(std::string_view text, std::string_view fileName, ConfigDocument& doc,
-                        std::vector<std::string>& errors);
+                        std::vector<std::string>& errors, std::size_t pieceSize = DocumentPieceSize);
 
 // The files as they are with the document applied: a key given replaces that field of RUVO.DAT
 // (a missing one starts from ApplyDefaults of configDir), a list given replaces the whole list.
@@ -60,6 +62,13 @@ MergedConfig MergeDocument(ConfigBytes old, ConfigDocument doc, const std::strin
 // True when text (code page 437) is empty or one network address, [zone:][net/]node[.point] or
 // .point with an optional @domain, with nothing else in the field.
 bool IsNetworkAddress(std::string_view text);
+
+// Makes bytes size bytes long (zeros), as one block of memory; a large one in large pages
+// where the system has them.
+void SizeLargeBuffer(std::string& bytes, std::size_t size);
+
+// Reads fd to its end into bytes; false with errno set on a read error.
+bool ReadWhole(int fd, std::string& bytes);
 
 // One of the configuration files read from disk: which is 0 for RUVO.DAT, 1 + i for list i.
 enum class FileState : std::uint8_t {
@@ -80,8 +89,9 @@ FileRead ReadConfigFile(const std::string& configDir, std::size_t which, ConfigB
 std::string FileFault(const FileRead& file);
 
 // A text of code page 437 bytes in UTF-8 as the screen shows it (byte 0 as U+0000, so that
-// every byte comes back), and back: false when a character of text is not in code page 437.
+// every byte comes back; escaped for a TOML string), and back: false when a character of utf8 is
+// not in code page 437, that character in missing (and its text in *missingText).
 std::string Cp437ToDocument(std::string_view bytes);
-bool DocumentToCp437(std::string_view utf8, std::string& bytes, char32_t& missing);
+bool DocumentToCp437(std::string_view utf8, std::string& bytes, char32_t& missing, std::string_view* missingText = nullptr);
 
 }  // namespace ruvo::store

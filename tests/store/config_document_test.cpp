@@ -371,3 +371,48 @@ TEST(ConfigDocument, CodePage437BothWays) {
 
 }  // namespace
 }  // namespace ruvo::store
+
+namespace ruvo::store {
+namespace {
+
+// A large document is read in pieces side by side: whatever it holds, the result is the one of
+// reading it whole, faults and their lines included.
+TEST(ConfigDocument, InPiecesAsWhole) {
+    std::string records;
+    for (int i = 0; i < 60; ++i)
+        records += "\n[[nodelink]]\nName = \"Node " + std::to_string(i) + "\"\nAddress = \"2:2448/" + std::to_string(i) +
+                   "\"\nAkas = [\n  \"2:1/" + std::to_string(i) + "\",\n]\n";
+    const std::string tail = "\n[[echofeed]]\nAddress = \"2:2448/0\"\n";
+    const std::string docs[] = {
+        "[settings]\nSysopName = \"Jo\"\n" + records + tail,
+        // A table header inside a multi-line string is text.
+        "[settings]\nSysopName = \"\"\"\n" + records.substr(0, 2000) + "\"\"\"\n" + records,
+        "[settings]\nFakeName = '''\n[[nodelink]]\n'''\n" + records,
+        // Faults in later pieces, with their lines.
+        records + "\n[[nodelink]]\nAddress = \"x\"\nLevel = 70000\n" + tail,
+        // A list given as a key first cannot go on as tables.
+        "nodelink = [{Address = \"2:1/1\"}]\n" + records,
+        "nodelink = []\n" + records,
+        // A table given twice, or extended after another list's tables.
+        "[settings]\nLogLevel = 1\n" + records + "\n[settings]\nLogLevel = 2\n",
+        records + tail + "\n[nodelink.Name]\nx = 1\n",
+        records + "\n[[echofeed.x]]\n" + records,
+        // The last piece ends without a line end.
+        records + "\n[[nodelink]]\nAddress = \"2:1/999\"",
+    };
+    for (const std::string& text : docs) {
+        SCOPED_TRACE(text.substr(0, 60));
+        ConfigDocument whole, pieces;
+        std::vector<std::string> wholeErrors, pieceErrors;
+        const bool wholeRead = ReadConfigDocument(text, "d", whole, wholeErrors, 1 << 30);
+        const bool pieceRead = ReadConfigDocument(text, "d", pieces, pieceErrors, 256);
+        EXPECT_EQ(pieceRead, wholeRead);
+        EXPECT_EQ(pieceErrors, wholeErrors);
+        EXPECT_EQ(pieces.Settings, whole.Settings);
+        EXPECT_EQ(pieces.SettingsGiven, whole.SettingsGiven);
+        for (std::size_t i = 0; i < ListCount; ++i) EXPECT_TRUE(pieces.Lists[i] == whole.Lists[i]) << i;
+    }
+}
+
+}  // namespace
+}  // namespace ruvo::store
