@@ -140,6 +140,7 @@ int ApplyConfig(const std::string& configDir, const std::string& file, std::FILE
         const store::RecordLayout& layout = i == 0 ? store::SettingsLayout : *store::ListLayouts[i - 1];
         const std::string path = store::ConfigPath(configDir, layout.FileName);
         how[i].NewFileMode = layout.NewFileMode;
+        how[i].KeepBackup = true;  // as every save of these files
         auto& file = pending.emplace_back(std::make_unique<runtime::PendingFile>());
         if (!file->Begin(path, how[i]) || !file->Write(BytesOf(merged.Files, i)) || !file->Finish()) {
             std::fprintf(err, "ruvocfg: cannot write %s: %s\n", found[i].Name.c_str(), std::strerror(errno));

@@ -78,6 +78,9 @@ TEST(ConfigText, ApplyWritesOnlyTheFilesThatChangeAndSaysWhich) {
     EXPECT_EQ(change.Exit, 0) << change.Err;
     EXPECT_EQ(change.Out, "Wrote " + dir + "RUVO.DAT\nWrote " + dir + "PROTAREA.DAT, 0 records\n");
     EXPECT_EQ(ReadFile(config / "PROTAREA.DAT").size(), 0u);
+    EXPECT_EQ(ReadFile(config / "PROTAREA.BAK").size() % 4195, 0u);  // the old list, as every save keeps it
+    EXPECT_GT(ReadFile(config / "PROTAREA.BAK").size(), 0u);
+    EXPECT_FALSE(test::Exists(config / "NODELINK.BAK"));
     EXPECT_EQ(ReadFile(config / "RUVO.DAT").substr(2213, 9), "\x08Jo Sysop");
     EXPECT_EQ(InodeOf(config / "NODELINK.DAT"), inode);
 
