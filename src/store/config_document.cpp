@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <thread>
 #include <unordered_map>
@@ -457,6 +458,25 @@ void ReadPiece(PieceResult& piece) {
     piece.Parsed = toml::parse_result{};
 }
 
+// Runs work(piece) for every piece, each on a thread of its own. What a thread throws (memory
+// that runs out) is thrown again here once all have ended.
+template <class Work>
+void OnThreads(std::vector<PieceResult>& pieces, Work work) {
+    std::vector<std::exception_ptr> failures(pieces.size());
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k < pieces.size(); ++k)
+        threads.emplace_back([&, k] {
+            try {
+                work(k);
+            } catch (...) {
+                failures[k] = std::current_exception();
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+}
+
 bool IsBareKeyChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
 }
@@ -504,14 +524,11 @@ bool ReadInPieces(std::string_view text, const std::string& name, std::size_t pi
     }
     if (cuts.size() < 2) return false;
     pieces.resize(cuts.size());
-    std::vector<std::thread> threads;
-    for (std::size_t k = 0; k < cuts.size(); ++k) {
+    OnThreads(pieces, [&](std::size_t k) {
         const std::size_t end = k + 1 < cuts.size() ? cuts[k + 1].first : text.size();
         pieces[k].FirstLine = cuts[k].second;
-        threads.emplace_back(ParsePiece, text.substr(cuts[k].first, end - cuts[k].first), std::cref(name), std::ref(pieces[k]));
-    }
-    for (std::thread& t : threads) t.join();
-    threads.clear();
+        ParsePiece(text.substr(cuts[k].first, end - cuts[k].first), name, pieces[k]);
+    });
     std::vector<std::string_view> seen;
     std::size_t records[ListCount] = {};
     for (PieceResult& piece : pieces) {
@@ -550,8 +567,7 @@ bool ReadInPieces(std::string_view text, const std::string& name, std::size_t pi
             at += node->as_array()->size() * ListLayouts[i]->UnitSize;
         }
     }
-    for (PieceResult& piece : pieces) threads.emplace_back(ReadPiece, std::ref(piece));
-    for (std::thread& t : threads) t.join();
+    OnThreads(pieces, [&](std::size_t k) { ReadPiece(pieces[k]); });
     // Only the first piece of a list keeps it.
     for (std::size_t i = 0; i < ListCount; ++i) {
         bool first = true;
@@ -601,11 +617,11 @@ bool ReadConfigDocument(std::string_view text, std::string_view fileName, Config
 namespace {
 
 // The new list: the document's records, each starting from the bytes of the old record with the
-// same key that is not taken yet, if there is one.
-std::string MergeList(const std::string& old, std::string fresh, const RecordLayout& layout) {
+// same key that is not taken yet, if there is one. old becomes the new list; true when it differs.
+bool MergeList(std::string& old, const std::string& fresh, const RecordLayout& layout) {
     const std::size_t size = layout.UnitSize;
     const FieldSpec& key = layout.Fields[static_cast<std::size_t>(layout.KeyField)];
-    const std::size_t oldCount = old.size() / size;
+    const std::size_t oldCount = old.size() / size, freshCount = fresh.size() / size;
     constexpr std::size_t None = static_cast<std::size_t>(-1);
     // The old records of each key, first to last: the first index, then next[] along the chain.
     std::unordered_map<std::string_view, std::size_t> first;
@@ -619,18 +635,35 @@ std::string MergeList(const std::string& old, std::string fresh, const RecordLay
             at->second = i;
         }
     }
-    std::string record;
-    for (std::size_t at = 0; at + size <= fresh.size(); at += size) {
-        std::uint8_t* unit = Bytes(fresh) + at;
-        const auto found = first.find(TextOf(unit, key));
+    std::vector<std::size_t> match(freshCount, None);
+    bool inPlace = true;  // every record that has an old one has it at its own place
+    for (std::size_t j = 0; j < freshCount; ++j) {
+        const auto found = first.find(TextOf(Bytes(fresh) + j * size, key));
         if (found == first.end() || found->second == None) continue;
-        const std::size_t i = found->second;
-        found->second = next[i];
-        record.assign(old, i * size, size);
-        for (const FieldSpec& field : layout.Fields) CopyValue(Bytes(record), unit, field);
-        std::memcpy(unit, record.data(), size);
+        match[j] = found->second;
+        found->second = next[match[j]];
+        inPlace = inPlace && match[j] == j;
     }
-    return fresh;
+    // Mostly a list comes back in its order with a few values changed: then the old bytes are
+    // changed where they stand, rather than copied.
+    std::string merged;
+    std::string& out = inPlace ? old : merged;
+    if (!inPlace) SizeLargeBuffer(merged, fresh.size());
+    bool changed = oldCount != freshCount || !inPlace;
+    if (inPlace) old.resize(fresh.size());
+    for (std::size_t j = 0; j < freshCount; ++j) {
+        std::uint8_t* unit = Bytes(out) + j * size;
+        const std::uint8_t* given = reinterpret_cast<const std::uint8_t*>(fresh.data()) + j * size;
+        if (match[j] == None) {
+            std::memcpy(unit, given, size);
+            changed = true;
+            continue;
+        }
+        if (!inPlace) std::memcpy(unit, old.data() + match[j] * size, size);
+        for (const FieldSpec& field : layout.Fields) changed = CopyValue(unit, given, field) || changed;
+    }
+    if (!inPlace) old = std::move(merged);
+    return changed;
 }
 
 }  // namespace
@@ -729,9 +762,8 @@ MergedConfig MergeDocument(ConfigBytes old, ConfigDocument doc, const std::strin
     }
     for (std::size_t i = 0; i < ListCount; ++i) {
         if (!doc.Lists[i]) continue;
-        std::string fresh = MergeList(merged.Files.Lists[i], std::move(*doc.Lists[i]), *ListLayouts[i]);
-        merged.Changed[1 + i] = fresh != merged.Files.Lists[i];
-        merged.Files.Lists[i] = std::move(fresh);
+        merged.Changed[1 + i] = MergeList(merged.Files.Lists[i], *doc.Lists[i], *ListLayouts[i]);
+        doc.Lists[i].reset();
     }
     return merged;
 }

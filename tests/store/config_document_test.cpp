@@ -304,6 +304,15 @@ TEST(ConfigDocument, MergeRules) {
         EXPECT_EQ(m.Files.Lists[2], old.Lists[2]);
     }
     {
+        SCOPED_TRACE("the same records in their order, one value changed: only that value");
+        const MergedConfig m = Merge(old, "[[nodelink]]\nAddress = \"2:1/1\"\nName = \"A\"\n\n"
+                                          "[[nodelink]]\nAddress = \"2:1/2\"\nName = \"Bee\"\n");
+        EXPECT_TRUE(m.Changed[3]);
+        std::string bee = b;
+        SetText(Bytes(bee), FieldNamed(NodelinkLayout, "Name"), 0, "Bee");
+        EXPECT_TRUE(m.Files.Lists[2] == a + bee);
+    }
+    {
         SCOPED_TRACE("a list emptied, another left out");
         const MergedConfig m = Merge(old, "nodelink = []\n");
         EXPECT_TRUE(m.Changed[3]);
