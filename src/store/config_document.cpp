@@ -9,18 +9,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <functional>
-#include <thread>
-#include <unordered_map>
-
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unordered_map>
 
 #include "platform/codepage.h"
 #include "runtime/file_io.h"
@@ -580,12 +578,110 @@ bool ReadInPieces(std::string_view text, const std::string& name, std::size_t pi
     return true;
 }
 
+// toml++ 3.3 asks of some characters whether they are blanks from a table that has no answer
+// for them (U+00A1 to U+0499 among them: most accented letters), and what it then does is not
+// defined. It asks only outside quotes, where no such character may stand anyway, and in a
+// multi-line "..." string right after a backslash. Such a character there is said as a fault
+// here, and the document is not given to toml++ at all.
+bool ParserHasNoAnswer(char32_t c) {
+    if (c < 0xA1 || c > 0xFEFE || c == 0x3000) return false;
+    const std::size_t part = (c - 0xA0) / 0x3FA;
+    return part == 0 || part == 11 || part == 63;
+}
+
+// The first such character, with its line; false when there is none.
+bool FindUnparsable(std::string_view text, std::size_t& line, char32_t& found, std::string_view& shown, bool& quoted) {
+    enum class In { Normal, Comment, Basic, Literal, MultiBasic, MultiLiteral } in = In::Normal;
+    line = 1;
+    // In a multi-line "..." string: right after a backslash, and among the blanks of an escaped
+    // line end after it; the next character is asked about.
+    bool afterBackslash = false, skipping = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            ++line;
+            if (in == In::Comment || in == In::Basic || in == In::Literal) in = In::Normal;
+            skipping = skipping || afterBackslash;
+            continue;
+        }
+        if (byte >= 0x80) {
+            const bool asked = in == In::Normal || (in == In::MultiBasic && afterBackslash);
+            afterBackslash = skipping = false;
+            const std::size_t n = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+            char32_t code = byte & (n == 4 ? 0x07 : n == 3 ? 0x0F : 0x1F);
+            for (std::size_t k = 1; k < n && i + k < text.size(); ++k)
+                code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+            if (asked && ParserHasNoAnswer(code)) {
+                quoted = in != In::Normal;
+                found = code;
+                shown = text.substr(i, n);
+                return true;
+            }
+            i += n - 1;
+            continue;
+        }
+        switch (in) {
+        case In::Normal:
+            if (c == '#') in = In::Comment;
+            else if (c == '"') in = text.substr(i, 3) == "\"\"\"" ? (i += 2, In::MultiBasic) : In::Basic;
+            else if (c == '\'') in = text.substr(i, 3) == "\'\'\'" ? (i += 2, In::MultiLiteral) : In::Literal;
+            break;
+        case In::Comment: break;
+        case In::Basic:
+            if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') ++i;
+            else if (c == '"') in = In::Normal;
+            break;
+        case In::Literal:
+            if (c == '\'') in = In::Normal;
+            break;
+        case In::MultiBasic:
+            if (afterBackslash) {
+                if (c == ' ' || c == '\t' || c == '\r') {
+                    skipping = true;
+                    break;
+                }
+                afterBackslash = false;
+                if (!skipping) break;  // the escaped character itself
+                skipping = false;      // the first after an escaped line end: as any other
+            }
+            if (c == '\\') {
+                afterBackslash = true;
+                break;
+            }
+            [[fallthrough]];
+        case In::MultiLiteral: {
+            const char quote = in == In::MultiBasic ? '"' : '\'';
+            if (c != quote) break;
+            std::size_t run = 0;
+            while (i + run < text.size() && text[i + run] == quote) ++run;
+            if (run >= 3) in = In::Normal;  // up to two quotes may stand before the closing three
+            i += run - 1;
+            break;
+        }
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool ReadConfigDocument(std::string_view text, std::string_view fileName, ConfigDocument& doc,
                         std::vector<std::string>& errors, std::size_t pieceSize) {
     doc = ConfigDocument{};
     const std::string name(fileName);
+    std::size_t line = 0;
+    char32_t found = 0;
+    std::string_view shown;
+    bool quoted = false;
+    if (FindUnparsable(text, line, found, shown, quoted)) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(found));
+        errors.push_back(name + ":" + std::to_string(line) + ": " + code + " (" + std::string(shown) + ") " +
+                         (quoted ? "cannot follow a backslash, nor the line end it escapes"
+                                 : "can stand only inside quotes or a comment"));
+        return false;
+    }
     std::vector<PieceResult> pieces;
     if (text.size() < 2 * pieceSize || !ReadInPieces(text, name, pieceSize, pieces)) {
         pieces.clear();

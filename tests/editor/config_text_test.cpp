@@ -126,6 +126,12 @@ TEST(ConfigText, FilesAtFault) {
     WriteFile(work / "name.toml", "[settings]\nSysopName = \"Jo\"\n");
     EXPECT_EQ(Ruvocfg({"--apply", "name.toml"}, config.Path, work.Path).Exit, 0);
 
+    // A configuration directory that is not there gets nothing.
+    const test::RunResult nowhere = Ruvocfg({"--apply", "name.toml"}, config / "missing", work.Path);
+    EXPECT_EQ(nowhere.Exit, 1);
+    EXPECT_EQ(nowhere.Err, "ruvocfg: cannot write RUVO.DAT: No such file or directory\nruvocfg: nothing was written\n");
+    EXPECT_FALSE(test::Exists(config / "missing"));
+
     // Where the document cannot be written, nothing is.
     mkdir((work / "out.toml").c_str(), 0755);
     WriteFile(config / "NODELINK.DAT", "");

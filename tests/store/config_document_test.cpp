@@ -219,6 +219,9 @@ TEST(ConfigDocument, ADocumentThatDoesNotParseIsOneLine) {
         "[settings]\nSysopName = \"Joe\n",                   // an open string
         "[settings]\nSysopName = \"a\"\nSysopName = \"b\"\n",  // a key twice
         "[settings]\nSysopName = \"\xC3\x28\"\n",            // not UTF-8
+        "[settings]\nLogLevel = 1\u00E9\n",                   // a letter outside quotes
+        "[settings]\nSysopName = \"\"\"\\\n   \u00E9\"\"\"\n",  // first after an escaped line end
+        "[settings]\nSysopName = \"\"\"\\\u00E9\"\"\"\n",        // after a backslash
     };
     for (const char* text : docs) {
         SCOPED_TRACE(text);
@@ -228,6 +231,23 @@ TEST(ConfigDocument, ADocumentThatDoesNotParseIsOneLine) {
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_TRUE(errors[0].starts_with("doc.toml:2: ") || errors[0].starts_with("doc.toml:3: ")) << errors[0];
     }
+}
+
+// Letters in quotes of any kind and in comments are read.
+TEST(ConfigDocument, LettersWhereTheyMayStand) {
+    const char* const text = R"(# Größe
+[settings]
+SysopName = """a\
+  bé"""  # é
+FakeName = 'é'
+AnnounceTo = """
+é\té"""
+AnnounceFrom = '''
+é'''
+)";
+    ConfigDocument doc;
+    std::vector<std::string> errors;
+    EXPECT_TRUE(ReadConfigDocument(text, "d", doc, errors)) << errors[0];
 }
 
 TEST(ConfigDocument, AListThatIsNotTablesAndASettingsThatIsNoTable) {
