@@ -81,6 +81,13 @@ int ExportConfig(const std::string& configDir, const std::string& file, std::FIL
     ConfigBytes files;
     FileRead read[1 + ListCount];
     if (!ReadFiles(configDir, AllFiles, files, read, err)) return 1;
+    // A directory without settings (RUVO mistyped, say) is no configuration: a document of empty
+    // lists made from it would empty every list where it is applied.
+    if (read[0].State == FileState::Missing) {
+        std::fprintf(err, "ruvocfg: no %s in %s: nothing to export\n", read[0].Name.c_str(),
+                     store::ShownConfigDir(configDir).c_str());
+        return 1;
+    }
     const std::string text = store::WriteConfigDocument(files);
     if (file.empty() || file == "-") {
         if (runtime::WriteAll(STDOUT_FILENO, text)) return 0;

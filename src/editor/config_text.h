@@ -7,8 +7,8 @@
 namespace ruvo::editor {
 
 // The configuration of configDir as a document, to file (standard output when empty or "-").
-// 0, or 1 when a file is at fault (each said on err) or the document cannot be written; nothing is
-// written then. Takes no lock: every file it reads is whole, since writers rename.
+// 0, or 1 when there is no RUVO.DAT, a file is at fault (each said on err) or the document cannot
+// be written; nothing is written then. Takes no lock: every file it reads is whole, since writers rename.
 int ExportConfig(const std::string& configDir, const std::string& file, std::FILE* err = stderr);
 
 // Applies the document in file ("-": standard input) to configDir under the configuration lock:

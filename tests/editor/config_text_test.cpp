@@ -132,6 +132,14 @@ TEST(ConfigText, FilesAtFault) {
     EXPECT_EQ(nowhere.Err, "ruvocfg: cannot write RUVO.DAT: No such file or directory\nruvocfg: nothing was written\n");
     EXPECT_FALSE(test::Exists(config / "missing"));
 
+    // No settings, no configuration: nothing to export (a document of empty lists would empty
+    // every list where it went).
+    ScratchDir empty("none");
+    const test::RunResult none = Ruvocfg({"--export"}, empty.Path, work.Path);
+    EXPECT_EQ(none.Exit, 1);
+    EXPECT_EQ(none.Out, "");
+    EXPECT_EQ(none.Err, "ruvocfg: no RUVO.DAT in " + Shown(empty.Path) + ": nothing to export\n");
+
     // Where the document cannot be written, nothing is.
     mkdir((work / "out.toml").c_str(), 0755);
     WriteFile(config / "NODELINK.DAT", "");
