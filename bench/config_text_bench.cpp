@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "runtime/file_io.h"
+#include "store/config_file.h"
+#include "store/global_config.h"
 #include "store/records.h"
 #include "store/record_fields.h"
 
@@ -43,6 +45,9 @@ void WriteNodelinks(const std::string& dir, int count) {
     std::filesystem::create_directories(dir);
     const int fd = ::open((dir + "/NODELINK.DAT").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0 || !ruvo::runtime::WriteAll(fd, bytes) || ::close(fd) != 0) std::exit(1);
+    ruvo::store::GlobalConfig settings;
+    ruvo::store::ApplyDefaults(settings, dir + "/");
+    if (!ruvo::store::SaveConfig(dir + "/", settings)) std::exit(1);
 }
 
 double Run(const std::vector<std::string>& args, const std::string& configDir) {

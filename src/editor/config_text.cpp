@@ -5,7 +5,9 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <exception>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -118,20 +120,52 @@ int ApplyConfig(const std::string& configDir, const std::string& file, std::FILE
     std::string text;
     if (!ReadDocument(file, text, err)) return 1;
     if (!store::BeginConfigRun(configDir, err, true)) return 1;
+    // The files the document may give (its text names them) are read while it is parsed; of
+    // those, the ones it does give count.
+    bool named[1 + ListCount] = {text.find(store::SettingsLayout.TableName) != std::string::npos};
+    for (std::size_t i = 0; i < ListCount; ++i) named[1 + i] = text.find(store::ListLayouts[i]->TableName) != std::string::npos;
+    ConfigBytes old;
+    FileRead found[1 + ListCount];
+    std::exception_ptr readFailure;
+    std::thread reader([&] {
+        try {
+            for (std::size_t i = 0; i <= ListCount; ++i)
+                if (named[i]) found[i] = store::ReadConfigFile(configDir, i, old);
+        } catch (...) {
+            readFailure = std::current_exception();
+        }
+    });
     store::ConfigDocument doc;
     std::vector<std::string> errors;
-    const bool read = store::ReadConfigDocument(text, file == "-" ? std::string("-") : file, doc, errors);
+    bool read = false;
+    try {
+        read = store::ReadConfigDocument(text, file == "-" ? std::string("-") : file, doc, errors);
+    } catch (...) {
+        reader.join();
+        throw;
+    }
+    reader.join();
+    if (readFailure) std::rethrow_exception(readFailure);
     std::string().swap(text);
     if (!read) {
         for (const std::string& line : errors) std::fprintf(err, "%s\n", line.c_str());
         std::fprintf(err, "ruvocfg: nothing was written\n");
         return 1;
     }
-    bool which[1 + ListCount] = {doc.Settings.has_value()};
-    for (std::size_t i = 0; i < ListCount; ++i) which[1 + i] = doc.Lists[i].has_value();
-    ConfigBytes old;
-    FileRead found[1 + ListCount];
-    if (!ReadFiles(configDir, which, old, found, err)) {
+    bool faulty = false;
+    for (std::size_t i = 0; i <= ListCount; ++i) {
+        const bool given = i == 0 ? doc.Settings.has_value() : doc.Lists[i - 1].has_value();
+        if (!given) {
+            // Read for nothing: as if it had not been.
+            if (i == 0) old.Settings.reset(); else std::string().swap(old.Lists[i - 1]);
+            continue;
+        }
+        if (found[i].State == FileState::Damaged || found[i].State == FileState::Unreadable) {
+            std::fprintf(err, "ruvocfg: %s\n", store::FileFault(found[i]).c_str());
+            faulty = true;
+        }
+    }
+    if (faulty) {
         std::fprintf(err, "ruvocfg: nothing was written\n");
         return 1;
     }
@@ -162,7 +196,9 @@ int ApplyConfig(const std::string& configDir, const std::string& file, std::FILE
         pending.clear();
         StopTextMode(signal);
     }
-    if (!store::ReplaceTogether(configDir, set)) {
+    // One file goes in place by its one rename; several together, so that none is new without
+    // the others.
+    if (!(set.size() == 1 ? set[0]->Commit() : store::ReplaceTogether(configDir, set))) {
         std::fprintf(err, "ruvocfg: cannot put the new files in place: %s\n", std::strerror(errno));
         std::fprintf(err, "ruvocfg: nothing was written\n");
         return 1;

@@ -714,7 +714,7 @@ namespace {
 
 // The new list: the document's records, each starting from the bytes of the old record with the
 // same key that is not taken yet, if there is one. old becomes the new list; true when it differs.
-bool MergeList(std::string& old, const std::string& fresh, const RecordLayout& layout) {
+bool MergeList(std::string& old, std::string fresh, const RecordLayout& layout) {
     const std::size_t size = layout.UnitSize;
     const FieldSpec& key = layout.Fields[static_cast<std::size_t>(layout.KeyField)];
     const std::size_t oldCount = old.size() / size, freshCount = fresh.size() / size;
@@ -732,34 +732,36 @@ bool MergeList(std::string& old, const std::string& fresh, const RecordLayout& l
         }
     }
     std::vector<std::size_t> match(freshCount, None);
-    bool inPlace = true;  // every record that has an old one has it at its own place
+    bool inPlace = freshCount <= oldCount;  // every record has its old one at its own place
     for (std::size_t j = 0; j < freshCount; ++j) {
         const auto found = first.find(TextOf(Bytes(fresh) + j * size, key));
-        if (found == first.end() || found->second == None) continue;
-        match[j] = found->second;
-        found->second = next[match[j]];
+        if (found != first.end() && found->second != None) {
+            match[j] = found->second;
+            found->second = next[match[j]];
+        }
         inPlace = inPlace && match[j] == j;
     }
-    // Mostly a list comes back in its order with a few values changed: then the old bytes are
-    // changed where they stand, rather than copied.
-    std::string merged;
-    std::string& out = inPlace ? old : merged;
-    if (!inPlace) SizeLargeBuffer(merged, fresh.size());
-    bool changed = oldCount != freshCount || !inPlace;
-    if (inPlace) old.resize(fresh.size());
-    for (std::size_t j = 0; j < freshCount; ++j) {
-        std::uint8_t* unit = Bytes(out) + j * size;
-        const std::uint8_t* given = reinterpret_cast<const std::uint8_t*>(fresh.data()) + j * size;
-        if (match[j] == None) {
-            std::memcpy(unit, given, size);
-            changed = true;
-            continue;
-        }
-        if (!inPlace) std::memcpy(unit, old.data() + match[j] * size, size);
-        for (const FieldSpec& field : layout.Fields) changed = CopyValue(unit, given, field) || changed;
+    if (inPlace) {
+        // Mostly a list comes back in its order with a few values changed: the old bytes are
+        // changed where they stand.
+        bool changed = freshCount != oldCount;
+        old.resize(fresh.size());
+        for (std::size_t j = 0; j < freshCount; ++j)
+            for (const FieldSpec& field : layout.Fields)
+                changed = CopyValue(Bytes(old) + j * size, Bytes(fresh) + j * size, field) || changed;
+        return changed;
     }
-    if (!inPlace) old = std::move(merged);
-    return changed;
+    // Otherwise the document's records are the list, each that has an old one made of its bytes.
+    std::string record;
+    for (std::size_t j = 0; j < freshCount; ++j) {
+        if (match[j] == None) continue;
+        std::uint8_t* unit = Bytes(fresh) + j * size;
+        record.assign(old, match[j] * size, size);
+        for (const FieldSpec& field : layout.Fields) CopyValue(Bytes(record), unit, field);
+        std::memcpy(unit, record.data(), size);
+    }
+    old = std::move(fresh);
+    return true;
 }
 
 }  // namespace
@@ -858,7 +860,7 @@ MergedConfig MergeDocument(ConfigBytes old, ConfigDocument doc, const std::strin
     }
     for (std::size_t i = 0; i < ListCount; ++i) {
         if (!doc.Lists[i]) continue;
-        merged.Changed[1 + i] = MergeList(merged.Files.Lists[i], *doc.Lists[i], *ListLayouts[i]);
+        merged.Changed[1 + i] = MergeList(merged.Files.Lists[i], std::move(*doc.Lists[i]), *ListLayouts[i]);
         doc.Lists[i].reset();
     }
     return merged;
