@@ -177,6 +177,23 @@ TEST_F(BbsLift, HelpVersionAndALookBeforeTheFileChanges) {
     EXPECT_NE(few.out.find("Usage: BBSLIFT"), std::string::npos);
 }
 
+// A look promises what a run would do: where a run cannot make the Squish file (its directory is
+// missing, or is a file), the look says so too and shows nothing to append.
+TEST_F(BbsLift, ALookFailsWhereTheRunWould) {
+    Write(areas, "System\r\nc:\\a A 1:2/3\r\n");
+    Write(dir / "plain", "");
+    for (const char* where : {"missing/squish.cfg", "plain/squish.cfg"}) {
+        const std::string cfg = (dir / where).string();
+        Result run = RunBbsLift({areas.string(), cfg, "1", "A"});
+        Result look = RunBbsLift({"--dry-run", areas.string(), cfg, "1", "A"});
+        SCOPED_TRACE(where);
+        EXPECT_NE(run.code, 0);
+        EXPECT_EQ(look.code, run.code);
+        EXPECT_EQ(look.out, "");
+        EXPECT_NE(look.err.find("Unable to open Squish file"), std::string::npos) << look.err;
+    }
+}
+
 // The fixture holds the examples of every kind of line: signs, no nodes, long and exact tags,
 // comments, empty and tagless lines, and a Ctrl-Z that ends the file before its last line.
 TEST_F(BbsLift, ConvertsEveryKindOfLine) {
