@@ -381,6 +381,7 @@ int PickList(Console& con, int x, int y, const Rows& list, int selection, platfo
         if (first && noted) picker.DamageHelp();
         if (key == platform::key::F1 && !exitKeys.Contains(key)) {
             ShowKeys(con, options.Keys ? *options.Keys : ListKeys);
+            draw();  // a note on the help line ends with F1 as with any key
             continue;
         }
         switch (picker.OnEvent(event, exitKeys)) {

@@ -65,5 +65,19 @@ TEST_F(KeysHelpTest, F1ShowsTheKeysOfThePlaceAndAnyKeyPutsTheScreenBack) {
     EXPECT_EQ(flag, 0);
 }
 
+// A note on the help line lasts until the next key, and F1 is one: once its box closes, the help
+// line shows the row's help.
+TEST_F(KeysHelpTest, F1EndsTheHelpNote) {
+    Actions(3);
+    const std::string note = "Wrote /home/fido/ECHOFEED.TXT, 3 records";
+    con.HelpNote = note;
+    terminal->Press({key::F1, key::Enter, key::Escape});
+    platform::Key k;
+    PickList(con, 5, 5, list, 2, k, 0);
+    ASSERT_EQ(snapshots.size(), 3u);
+    EXPECT_EQ(Row(snapshots[0].Screen, 25), runtime::PadRight(note, 80));
+    EXPECT_EQ(Row(snapshots[2].Screen, 25), runtime::PadRight("Help 2", 80));
+}
+
 }  // namespace
 }  // namespace ruvo::tui::testing
