@@ -33,7 +33,7 @@ bool MainMenu(tui::Console& con, store::GlobalConfig& c, const std::string& conf
     bool changed = false;
     int selection = 1;
     bool framed = true;
-    // Without the configuration lock the help line says so for as long as the menu shows.
+    // Without the configuration lock the top line says so for as long as the menu shows.
     const std::string& lockNote = store::ConfigLockNote();
     tui::StatusLine(con, lockNote.empty() ? std::string("F10=Export") : "F10=Export   " + lockNote);
     for (;;) {
