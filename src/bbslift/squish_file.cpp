@@ -16,12 +16,16 @@ namespace ruvo::bbslift {
 
 namespace {
 
-// Whether the directory a file of this path would be made in is there: a run that finds no file
-// makes one, and fails where it cannot.
-bool ParentIsDirectory(const std::string& path) {
+// Whether a run could make the file of this path that is not there: its directory is, and
+// nothing is under the name (a link to nowhere is, and a run makes nothing through it).
+bool CouldBeMade(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0) {
+        errno = ENOENT;
+        return false;
+    }
     const std::size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    struct stat st {};
     if (stat(dir.c_str(), &st) != 0) return false;
     if (S_ISDIR(st.st_mode)) return true;
     errno = ENOTDIR;
@@ -41,7 +45,7 @@ bool SquishFile::Open() {
     for (;;) {
         // O_NONBLOCK: a FIFO under the name must not hold the run; it is refused below.
         int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0 && errno == ENOENT && lookOnly_) return ParentIsDirectory(path_);  // as empty
+        if (fd < 0 && errno == ENOENT && lookOnly_) return CouldBeMade(path_);  // as empty
         if (fd < 0 && errno == ENOENT) {
             StopSignalsHeld held;  // a stop must find the name of a file it has to remove
             fd = open(path_.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -178,11 +178,13 @@ TEST_F(BbsLift, HelpVersionAndALookBeforeTheFileChanges) {
 }
 
 // A look promises what a run would do: where a run cannot make the Squish file (its directory is
-// missing, or is a file), the look says so too and shows nothing to append.
+// missing or is a file, a link to nowhere has its name), the look says so too and shows nothing
+// to append.
 TEST_F(BbsLift, ALookFailsWhereTheRunWould) {
     Write(areas, "System\r\nc:\\a A 1:2/3\r\n");
     Write(dir / "plain", "");
-    for (const char* where : {"missing/squish.cfg", "plain/squish.cfg"}) {
+    fs::create_symlink(dir / "nowhere.cfg", dir / "dangling.cfg");
+    for (const char* where : {"missing/squish.cfg", "plain/squish.cfg", "dangling.cfg"}) {
         const std::string cfg = (dir / where).string();
         Result run = RunBbsLift({areas.string(), cfg, "1", "A"});
         Result look = RunBbsLift({"--dry-run", areas.string(), cfg, "1", "A"});
