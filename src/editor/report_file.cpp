@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/page.h"
 #include "runtime/safe_file.h"
 #include "runtime/strings.h"
 #include "store/config_file.h"
@@ -34,6 +35,17 @@ std::string InCurrentDirectory(const std::string& name) {
     return dir + name;
 }
 
+// What the help line says of a report written: its 80 columns keep the name and the count, and
+// a long path gives way at its start.
+std::string WroteNote(const std::string& path, std::optional<int> records) {
+    constexpr std::string_view Said = "Wrote ", Cut = "Wrote ...";
+    std::string what = path;
+    if (records) what += ", " + std::to_string(*records) + (*records == 1 ? " record" : " records");
+    constexpr std::size_t Columns = platform::PageColumns;
+    if (Said.size() + what.size() <= Columns) return std::string(Said) + what;
+    return std::string(Cut) + what.substr(what.size() - (Columns - Cut.size()));
+}
+
 }  // namespace
 
 void WriteReport(tui::Console& con, std::string_view fileName, const std::string& content, std::optional<int> records) {
@@ -55,8 +67,7 @@ void WriteReport(tui::Console& con, std::string_view fileName, const std::string
         tui::ErrorBox(con, (how.Made ? "Unable to write `" : "Unable to create `") + name + "';");
         return;
     }
-    con.HelpNote = "Wrote " + InCurrentDirectory(name);
-    if (records) con.HelpNote += ", " + std::to_string(*records) + (*records == 1 ? " record" : " records");
+    con.HelpNote = WroteNote(InCurrentDirectory(name), records);
 }
 
 }  // namespace ruvo::editor

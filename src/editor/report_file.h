@@ -27,7 +27,8 @@ std::string TitleLine(std::string_view title);
 // directory or other non-file has the name) shows "Unable to create `NAME';"; one that cannot be
 // written whole (disk full, a file-size limit) leaves the old report as it was and shows "Unable
 // to write `NAME';"; the editor goes on either way. A report written says where on the help line
-// until the next key ("Wrote /home/fido/ECHOFEED.TXT, 12 records" when records is given).
+// until the next key ("Wrote /home/fido/ECHOFEED.TXT, 12 records" when records is given; a path too
+// long for the line gives way at its start: "Wrote ...fido/ECHOFEED.TXT, 12 records").
 void WriteReport(tui::Console& con, std::string_view fileName, const std::string& content,
                  std::optional<int> records = std::nullopt);
 

@@ -403,6 +403,21 @@ TEST_F(EchoFeedsTest, F4SaysWhereTheReportWent) {
     }
 }
 
+// In a long working directory the help line keeps the report's name and count: the start of the
+// path gives way.
+TEST_F(EchoFeedsTest, ALongPathGivesWayOnTheHelpLine) {
+    WriteBytes(File(), EchoFile(2));
+    const std::string deep = dir + "/" + std::string(70, 'd');
+    ASSERT_TRUE(std::filesystem::create_directory(deep));
+    ASSERT_EQ(::chdir(deep.c_str()), 0);
+    Keys({F4, Esc});
+    Run(EditEchoFeeds);
+    ASSERT_EQ(::chdir(dir.c_str()), 0);
+    ASSERT_GE(screens.size(), 2u);
+    const std::string what = deep + "/ECHOFEED.TXT, 2 records";
+    EXPECT_EQ(platform::RowBytes(screens[1], 25), "Wrote ..." + what.substr(what.size() - 71));
+}
+
 // A report that cannot be written whole is removed and said; the editor goes on.
 TEST_F(EchoFeedsTest, AReportThatCannotBeWrittenIsRemoved) {
     WriteBytes(File(), EchoFile(3));
