@@ -203,12 +203,16 @@ std::string BackupNameOf(std::string_view name) {
 
 // The old file as a backup beside it: a hard link, or a copy of its bytes, mode, owner and
 // group where links cannot be made. Whatever goes wrong is told in how, never in the result.
-void PendingFile::KeepBackup() {
+std::string PendingFile::BackupPath() {
     const std::size_t slash = target_.rfind('/');
     const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
     how_->BackupName = BackupNameOf(base);
-    const std::string backup = (slash == std::string::npos ? std::string() : target_.substr(0, slash + 1)) + how_->BackupName;
     how_->BackupError = 0;
+    return (slash == std::string::npos ? std::string() : target_.substr(0, slash + 1)) + how_->BackupName;
+}
+
+void PendingFile::KeepBackup() {
+    const std::string backup = BackupPath();
     // The old backup goes first, never followed if it is a link.
     if (::unlink(backup.c_str()) != 0 && errno != ENOENT) {
         how_->BackupError = errno;
@@ -227,11 +231,28 @@ void PendingFile::KeepBackup() {
 }
 
 bool PendingFile::Commit() {
+    if (finished_ && !committed_ && existing_ && how_->KeepBackup) KeepBackup();
+    return CommitWithoutBackup();
+}
+
+void PendingFile::BackupFrom(const std::string& kept) {
+    if (committed_ && existing_ && how_->KeepBackup) {
+        // One rename over the old backup, never followed if it is a link.
+        const std::string backup = BackupPath();
+        if (::rename(kept.c_str(), backup.c_str()) == 0) {
+            NoteFileChange();
+            return;
+        }
+        how_->BackupError = errno;
+    }
+    ::unlink(kept.c_str());
+}
+
+bool PendingFile::CommitWithoutBackup() {
     if (!finished_ || committed_) {
         errno = EINVAL;
         return false;
     }
-    if (existing_ && how_->KeepBackup) KeepBackup();
     if (::rename(temp_.c_str(), target_.c_str()) != 0) return false;
     NoteFileChange();
     committed_ = true;

@@ -68,9 +68,15 @@ public:
     // Gives the new file the old one's mode, owner and group (or the new-file mode), syncs it and
     // closes it, unless the file is to be kept open for its lock. False with errno set.
     bool Finish();
-    // Renames the finished file over the old one and syncs the directory. False with errno set;
-    // the old file is then whole.
+    // Renames the finished file over the old one and syncs the directory, the old one kept as the
+    // backup first when asked for. False with errno set; the old file is then whole.
     bool Commit();
+    // For a set of files put in place together, whose old files are kept aside until the whole
+    // set is in place (store/replace_set.h): Commit without the backup, then, once the set
+    // counts, the old file kept at kept becomes the backup by one rename (or goes, when no
+    // backup was asked for), so that a set that is undone leaves the backups as they were.
+    bool CommitWithoutBackup();
+    void BackupFrom(const std::string& kept);
     // Removes the temporary file, unless it was committed.
     void Discard();
 
@@ -80,6 +86,7 @@ public:
 
 private:
     void KeepBackup();
+    std::string BackupPath();  // beside the target; sets how_->BackupName
 
     SafeWrite* how_ = nullptr;
     std::string target_, dir_, temp_;

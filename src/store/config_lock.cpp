@@ -66,7 +66,7 @@ bool BeginConfigRun(const std::string& configDir, std::FILE* err, bool noteOnErr
         if (RollBackUnfinishedSet(configDir) && noteOnErr)
             std::fprintf(err, "ruvocfg: an import cut short in %s was undone; the files are as before it\n",
                          ShownConfigDir(configDir).c_str());
-        RemoveStaleKeptLinks(configDir);
+        KeepStaleKeptLinksAsBackups(configDir);
         RemoveStaleTemporaryFiles(configDir);
         return true;
     case LockResult::NoDirectory:

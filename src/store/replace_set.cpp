@@ -167,16 +167,20 @@ bool ReplaceTogether(const std::string& configDir, std::span<runtime::PendingFil
     }
     for (const Entry& e : entries) runtime::SyncDirectory(DirectoryOf(e.Target));
     for (runtime::PendingFile* file : files) {
-        if (file->Commit()) continue;
+        if (file->CommitWithoutBackup()) continue;
         const int error = errno;
         Undo(entries);
         RemoveJournal(configDir);
         errno = error;
         return false;
     }
-    // The journal's removal is the moment the new set counts; the kept links only follow it.
+    // The journal's removal is the moment the new set counts; the kept links only follow it,
+    // each becoming its file's backup. Until then an old backup is untouched, so that a set
+    // undone at any point leaves the backups as they were.
     RemoveJournal(configDir);
-    RemoveKept(entries);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (!entries[i].Kept.empty()) files[i]->BackupFrom(entries[i].Kept);
+    for (const Entry& e : entries) runtime::SyncDirectory(DirectoryOf(e.Target));
     return true;
 }
 
@@ -194,10 +198,14 @@ bool RollBackUnfinishedSet(const std::string& configDir) {
     return true;
 }
 
-void RemoveStaleKeptLinks(const std::string& configDir) {
+void KeepStaleKeptLinksAsBackups(const std::string& configDir) {
     for (std::string_view name : SetNames) {
-        const std::string kept = KeptPath(WhereFileIs(configDir, name));
-        if (IsRegular(kept)) ::unlink(kept.c_str());
+        const std::string target = WhereFileIs(configDir, name);
+        const std::string kept = KeptPath(target);
+        if (!IsRegular(kept)) continue;
+        const std::string backup = DirectoryOf(target) + "/" + runtime::BackupNameOf(target.substr(target.rfind('/') + 1));
+        if (::rename(kept.c_str(), backup.c_str()) != 0) ::unlink(kept.c_str());
+        runtime::SyncDirectory(DirectoryOf(target));
     }
 }
 

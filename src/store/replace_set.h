@@ -1,8 +1,8 @@
 // Several files put in place together: the import replaces RUVO.DAT and the list files as one
 // set, and a run cut between two of its renames must not leave some files new and others old.
 // Before the first rename a hard link is kept to each old file and a small journal names them;
-// both go after the last rename. A later run that finds the journal (under the configuration
-// lock) puts the old files back.
+// after the last rename the journal goes and each kept link becomes its file's backup. A later
+// run that finds the journal (under the configuration lock) puts the old files back.
 #pragma once
 
 #include <span>
@@ -21,9 +21,10 @@ constexpr std::string_view JournalFileName = ".RUVOCFG.JNL";
 // "." + its name + ".kept".
 std::string KeptPath(const std::string& target);
 
-// Puts every one of files (each begun, written and finished) in place. True when all of them
-// are; false with errno set when none is (the old files whole, every kept link and the journal
-// gone again). The caller keeps SIGINT, SIGTERM and SIGHUP blocked while this runs; only a kill
+// Puts every one of files (each begun, written and finished) in place, each old file becoming
+// the backup of a file that asks for one once the whole set is in place. True when all of them
+// are; false with errno set when none is (the old files and backups as they were, every kept
+// link and the journal gone again). The caller keeps SIGINT, SIGTERM and SIGHUP blocked while this runs; only a kill
 // or a power cut can stop it halfway, and RollBackUnfinishedSet then undoes it.
 bool ReplaceTogether(const std::string& configDir, std::span<runtime::PendingFile* const> files);
 
@@ -33,8 +34,9 @@ bool ReplaceTogether(const std::string& configDir, std::span<runtime::PendingFil
 // Safe to run again when it is itself cut short.
 bool RollBackUnfinishedSet(const std::string& configDir);
 
-// Kept links that a run which finished its renames left when it was cut before removing them:
-// removed by the sweep, when no journal is left.
-void RemoveStaleKeptLinks(const std::string& configDir);
+// Kept links that a run which finished its renames left when it was cut before it made them
+// the backups: made the backups by the sweep, when no journal is left (every set keeps its
+// backups), or removed where that cannot be done.
+void KeepStaleKeptLinksAsBackups(const std::string& configDir);
 
 }  // namespace ruvo::store

@@ -38,12 +38,19 @@ const Files OldFiles = {
 const char* const Input =
     ";Nodelink 1:2/3 10 A pw One\n;Nodelink 1:2/4\n;EchoFeed 1:2/5 N\n;FileFeed 1:2/6 Y list R 5\n;Backup\n";
 
+// Backups from before the run: of a file the run replaces, and of one it leaves alone.
+const Files OlderBackups = {
+    {"RUVO.DAT", std::string(6428, 'r')},
+    {"PROTAREA.DAT", std::string(4195, 'q')},
+};
+
 void PutBack(const ScratchDir& dir, const Files& files) {
     for (const char* name : SetNames) {
         ::unlink((dir / name).c_str());
         ::unlink((dir / BackupOf(name)).c_str());
     }
     for (const auto& [name, bytes] : files) WriteFile(dir / name, bytes);
+    for (const auto& [name, bytes] : OlderBackups) WriteFile(dir / BackupOf(name), bytes);
 }
 
 // The backups there are, by the name of the file each keeps: every one must be that file as it
@@ -65,10 +72,18 @@ std::string Names(const Files& files, const Files& backups) {
     return s;
 }
 
-void ExpectBackupsOfTheOldFiles(const Files& backups) {
-    for (const auto& [name, bytes] : backups) {
-        ASSERT_TRUE(OldFiles.count(name)) << "a backup of the new " << name;
-        EXPECT_TRUE(bytes == OldFiles.at(name)) << "the backup of " << name << " is not the old file";
+// The set undone: the backups are as they were before the run. The set in place: each old file
+// the run replaced is its backup, whole, and the backup of a file it left alone is as it was.
+void ExpectBackups(const Files& after, const Files& newFiles, const Files& backups) {
+    Files expected = OlderBackups;
+    if (after == newFiles)
+        for (const auto& [name, bytes] : OldFiles)
+            if (newFiles.at(name) != bytes) expected[name] = bytes;
+    EXPECT_EQ(backups.size(), expected.size());
+    for (const auto& [name, bytes] : expected) {
+        const auto found = backups.find(name);
+        ASSERT_TRUE(found != backups.end()) << "no backup of " << name;
+        EXPECT_TRUE(found->second == bytes) << "the backup of " << name << " is not the file it should keep";
     }
 }
 
@@ -133,10 +148,7 @@ TEST(ImportKilled, AtEveryWriteAndRenameTheSetIsOldOrNewWhole) {
         const Files after = Now(dir), backups = Backups(dir);
         EXPECT_TRUE(after == OldFiles || after == expected.New) << Listing(dir.Path);
         EXPECT_EQ(Listing(dir.Path), Names(after, backups));  // no temporary file, kept link or journal
-        ExpectBackupsOfTheOldFiles(backups);
-        if (after == expected.New) {
-            EXPECT_EQ(backups.size(), 3u);  // each old file that changed
-        }
+        ExpectBackups(after, expected.New, backups);
     }
     EXPECT_TRUE(finished);
     EXPECT_GT(n, 8);  // the writes of four files, the journal and the renames were each a point
@@ -171,11 +183,10 @@ TEST(ImportKilled, StopSignalsStoreNothingOrWaitForTheRenames) {
             test::RunResult r = ImportStoppedAt(dir, n, signal);
             const Files after = Now(dir), backups = Backups(dir);
             EXPECT_EQ(Listing(dir.Path), Names(after, backups));  // a stop signal leaves nothing behind itself
-            ExpectBackupsOfTheOldFiles(backups);
+            ExpectBackups(after, expected.New, backups);
             if (r.Exit == 128 + signal) {
                 stopped = true;
                 EXPECT_EQ(after, OldFiles);
-                EXPECT_TRUE(backups.empty());
                 EXPECT_EQ(r.Err, "ruvocfg: stopped by a signal; nothing was stored\n");
             } else {
                 // Sent while the set went in place: it waited, and the run finished.

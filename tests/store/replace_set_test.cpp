@@ -26,12 +26,15 @@ TEST(ReplaceSet, ARenameThatFailsMidwayPutsTheFirstFilesBack) {
     ScratchDir dir("rs");
     const std::string configDir = dir.Path + "/";
     WriteFile(dir / "RUVO.DAT", "old settings");
+    WriteFile(dir / "RUVO.BAK", "older settings");
     WriteFile(dir / "NODELINK.DAT", "old nodelinks");
     runtime::SafeWrite how1, how2, how3;
+    how1.KeepBackup = how2.KeepBackup = how3.KeepBackup = true;
     runtime::PendingFile first, second, third;
     ASSERT_TRUE(Stage(first, how1, dir / "ECHOFEED.DAT", "new feeds"));  // a file that is new
     ASSERT_TRUE(Stage(second, how2, dir / "NODELINK.DAT", "new nodelinks"));
     runtime::SafeWrite how4;
+    how4.KeepBackup = true;
     runtime::PendingFile fourth;
     ASSERT_TRUE(Stage(fourth, how4, dir / "RUVO.DAT", "new settings"));
     ASSERT_TRUE(Stage(third, how3, dir / "PROTAREA.DAT", "new areas"));
@@ -45,7 +48,42 @@ TEST(ReplaceSet, ARenameThatFailsMidwayPutsTheFirstFilesBack) {
     EXPECT_FALSE(test::Exists(dir / "ECHOFEED.DAT"));
     EXPECT_TRUE(test::Exists(dir / "PROTAREA.DAT/x"));  // not a file of the set: left alone
     third.Discard();
-    EXPECT_EQ(test::Listing(dir.Path), "NODELINK.DAT PROTAREA.DAT RUVO.DAT ");  // no journal, no kept link
+    // No journal, no kept link, and the backups as they were.
+    EXPECT_EQ(test::Listing(dir.Path), "NODELINK.DAT PROTAREA.DAT RUVO.BAK RUVO.DAT ");
+    EXPECT_EQ(ReadFile(dir / "RUVO.BAK"), "older settings");
+}
+
+// A whole set: each old file becomes its file's backup once every file is in place, in one
+// rename over an older backup; a new file has none.
+TEST(ReplaceSet, TheOldFilesBecomeTheBackups) {
+    ScratchDir dir("rs");
+    const std::string configDir = dir.Path + "/";
+    WriteFile(dir / "ruvo.dat", "old settings");
+    WriteFile(dir / "ruvo.bak", "older settings");
+    runtime::SafeWrite how1, how2;
+    how1.KeepBackup = how2.KeepBackup = true;
+    runtime::PendingFile first, second;
+    ASSERT_TRUE(Stage(first, how1, dir / "ruvo.dat", "new settings"));
+    ASSERT_TRUE(Stage(second, how2, dir / "NODELINK.DAT", "new nodelinks"));
+    runtime::PendingFile* set[] = {&first, &second};
+    ASSERT_TRUE(ReplaceTogether(configDir, set));
+    EXPECT_EQ(ReadFile(dir / "ruvo.bak"), "old settings");
+    EXPECT_EQ(how1.BackupName, "ruvo.bak");
+    EXPECT_EQ(how1.BackupError, 0);
+    EXPECT_EQ(test::Listing(dir.Path), "NODELINK.DAT ruvo.bak ruvo.dat ");
+}
+
+// A run cut after its set counted but before its kept links became the backups: the next run's
+// sweep makes them the backups.
+TEST(ReplaceSet, KeptLinksLeftAfterTheSetCountedBecomeTheBackups) {
+    ScratchDir dir("rs");
+    const std::string configDir = dir.Path + "/";
+    WriteFile(dir / "NODELINK.DAT", "new nodelinks");
+    WriteFile(dir / ".NODELINK.DAT.kept", "old nodelinks");
+    WriteFile(dir / "NODELINK.BAK", "older nodelinks");
+    KeepStaleKeptLinksAsBackups(configDir);
+    EXPECT_EQ(ReadFile(dir / "NODELINK.BAK"), "old nodelinks");
+    EXPECT_EQ(test::Listing(dir.Path), "NODELINK.BAK NODELINK.DAT ");
 }
 
 TEST(ReplaceSet, AJournalNamesOnlyConfigurationFilesOfItsDirectory) {
