@@ -48,8 +48,8 @@ const tui::KeysHelp RecordListKeys{"List editor keys",
 const tui::KeysHelp BrowseKeys{"Browse keys",
                                {
                                    {"Up, Down", "move the bar"},
-                                   {"Home, End", "the first, the last record"},
-                                   {"PgUp, PgDn", "a page up, a page down"},
+                                   {"Home, End", "the first, the last record (in a list longer than its window)"},
+                                   {"PgUp, PgDn", "a page up, a page down (likewise)"},
                                    {"Typing", "search: the bar goes to the next line that holds the"},
                                    {"", "text typed, in any letter case; the text is shown on"},
                                    {"", "the bottom line, and Backspace shortens it"},
@@ -114,7 +114,7 @@ void Browse(tui::Console& con, const ListEditorKind<Record>& kind, store::Record
     }
     tui::PushScreen(con);
     tui::StatusLine(con, "");
-    const int chosen = tui::RunForm(con, 0, 0, "Browse", lines, start, true, {.List = {.Keys = &BrowseKeys, .Search = true}}).Chosen;
+    const int chosen = tui::RunForm(con, 0, 0, "Browse", lines, start, true, {.List = {.Help = &BrowseKeys, .Search = true}}).Chosen;
     tui::PopScreen(con);
     if (chosen >= 1) {
         Node* node = FirstNode(current);
@@ -140,7 +140,7 @@ bool EditList(tui::Console& con, const ListEditorKind<Record>& kind, store::Reco
         if (!current) refuse = [&] { tui::ErrorBox(con, kind.EmptyMessage); };
         const tui::FormResult result =
             tui::RunForm(con, 0, 0, kind.Title, rows, 1, firstShowing,
-                         {.List = {.ExitKeys = EditorKeys, .Keys = &RecordListKeys}, .Refuse = refuse});
+                         {.List = {.ExitKeys = EditorKeys, .Help = &RecordListKeys}, .Refuse = refuse});
         firstShowing = false;
         changed = changed || result.Changed;
 

@@ -39,7 +39,7 @@ bool MainMenu(tui::Console& con, store::GlobalConfig& c, const std::string& conf
     for (;;) {
         const tui::FormResult result = tui::RunForm(
             con, 3, 4, "Main", rows, selection, framed,
-            {.List = {.ExitKeys = exportKeys, .Keys = &MainMenuKeys, .Mouse = {.OutsideCloses = false}}});
+            {.List = {.ExitKeys = exportKeys, .Help = &MainMenuKeys, .Mouse = {.OutsideCloses = false}}});
         changed = changed || result.Changed;
         if (!exportKeys.Contains(result.Key)) return changed;  // Escape
         WriteConfigReport(con, c);

@@ -123,7 +123,7 @@ int ValueWidth(const Binding& value) {
 }
 
 Picker::Picker(int x, int y, const Rows& list, int selection, int rows, Attrs attrs, bool search)
-    : x_(x), y_(y), list_(&list), attrs_(attrs), searching_(search) {
+    : x_(x), y_(y), list_(&list), attrs_(attrs), searchable_(search) {
     for (const Row& row : list) width_ = std::max(width_, Length(row.Caption));
     const int count = static_cast<int>(list.size());
     if (selection < 1 || selection > count) selection = 1;
@@ -175,16 +175,12 @@ Picker::Outcome Picker::OnEvent(const platform::Event& event, const platform::Ke
     const int oldTop = top_;
     const std::size_t oldSearch = search_.size();  // a key adds, takes or clears, never more
     const bool wasFound = found_;
-    // Wrapping only when every item is visible.
-    if (k == platform::key::Up) {
-        if (--current_ < 1) current_ = allFit ? count : 1;
-    } else if (k == platform::key::Down) {
-        if (++current_ > count) current_ = allFit ? 1 : count;
-    }
-    if (current_ > top_ + rows_ - 1) ++top_;
-    if (current_ < top_) --top_;
     if (k == platform::key::Enter) return Outcome::Chosen;
-    if (k == platform::key::Escape && !search_.empty()) {
+    if (k == platform::key::Up) {
+        MoveTo(current_ > 1 ? current_ - 1 : allFit ? count : 1);  // wrapping only when all show
+    } else if (k == platform::key::Down) {
+        MoveTo(current_ < count ? current_ + 1 : allFit ? 1 : count);
+    } else if (k == platform::key::Escape && !search_.empty()) {
         search_.clear();
         found_ = true;
     } else if (k == platform::key::Escape || exitKeys.Contains(k)) {
@@ -201,17 +197,14 @@ Picker::Outcome Picker::OnEvent(const platform::Event& event, const platform::Ke
     } else if (!allFit && k == platform::key::PgDn) {
         top_ = std::min(count - rows_ + 1, top_ + rows_);
         MoveTo(std::min(count, current_ + rows_));
-    } else if (searching_ && k.IsCharacter()) {
+    } else if (searchable_ && k.IsCharacter()) {
         search_ += static_cast<char>(k.Char());
         Find();
-    } else if (searching_ && k == platform::key::Backspace && !search_.empty()) {
+    } else if (searchable_ && k == platform::key::Backspace && !search_.empty()) {
         search_.pop_back();
         Find();
     }
-    if (top_ != oldTop)
-        window_ = true;
-    else if (current_ != drawnBar_)
-        bar_ = true;
+    NoteMove(oldTop);
     if (search_.size() != oldSearch || found_ != wasFound) help_ = true;
     return Outcome::Handled;
 }
@@ -249,6 +242,12 @@ int Picker::RowAt(int column, int row) const {
 void Picker::MoveBar(int n) {
     const int oldTop = top_;
     MoveTo(std::clamp(n, 1, static_cast<int>(list_->size())));
+    NoteMove(oldTop);
+}
+
+// What a move of the bar, or of the window from oldTop, has to draw: the whole window when it
+// scrolled, else the rows the bar left and reached.
+void Picker::NoteMove(int oldTop) {
     if (top_ != oldTop)
         window_ = true;
     else if (current_ != drawnBar_)
@@ -380,7 +379,7 @@ int PickList(Console& con, int x, int y, const Rows& list, int selection, platfo
         key = event.Key;  // Key{} for the mouse
         if (first && noted) picker.DamageHelp();
         if (key == platform::key::F1 && !exitKeys.Contains(key)) {
-            ShowKeys(con, options.Keys ? *options.Keys : ListKeys);
+            ShowKeys(con, options.Help ? *options.Help : ListKeys);
             draw();  // a note on the help line ends with F1 as with any key
             continue;
         }
@@ -430,7 +429,7 @@ FormResult RunForm(Console& con, int x, int y, std::string_view title, const Row
     }
     // A window of values is a form; one of entries only is a menu.
     ListOptions list = options.List;
-    if (!list.Keys) list.Keys = valueWidth > 0 ? &FormKeys : &MenuKeys;
+    if (!list.Help) list.Help = valueWidth > 0 ? &FormKeys : &MenuKeys;
     const int innerWidth = std::max(Length(title), captionWidth + 1 + valueWidth);
     const int shown = std::min(static_cast<int>(rows.size()), 18);
     if (x == 0 || y == 0) {

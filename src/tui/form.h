@@ -67,13 +67,13 @@ struct MouseRules {
     bool ClickChooses = false;      // one click on a row chooses it (the answers of a question)
 };
 
-// What a list offers beyond its rows. Keys: what F1 shows (none: the keys of a menu or of a
+// What a list offers beyond its rows. Help: the keys F1 shows (none: the keys of a menu or of a
 // form, as the rows make it, or of a plain list for PickList). Search: typed characters build a
 // text that moves the bar to the next line holding it. Mouse: how clicks act; RunForm sets the
 // window and the rows' columns itself and keeps the rest.
 struct ListOptions {
     platform::KeySet ExitKeys{};  // the keys that end the list besides Enter and Escape
-    const KeysHelp* Keys = nullptr;
+    const KeysHelp* Help = nullptr;
     bool Search = false;
     MouseRules Mouse{};
 };
@@ -114,6 +114,7 @@ private:
     Outcome OnMouse(const platform::Mouse& mouse);
     int RowAt(int column, int row) const;
     void MoveBar(int n);
+    void NoteMove(int oldTop);
     void Find();
     TextEnd DrawRow(platform::Page& page, int n, std::uint8_t attr) const;
     TextEnd DrawHelp(platform::Page& page) const;
@@ -124,7 +125,7 @@ private:
     int width_ = 0, rows_ = 0;
     int current_ = 1, top_ = 1;
     Attrs attrs_;
-    bool searching_;
+    bool searchable_;
     std::string search_;
     bool found_ = true;  // whether a line holds the search text
     // What Draw has to do: the whole window, or the rows the bar left and reached, and the help line.
@@ -166,7 +167,7 @@ private:
 // the bar (wrapping only when every row is visible); in a list longer than its window Home, End,
 // PgUp and PgDn move it by ends and pages. Enter, Escape and options.ExitKeys end it, and key
 // receives the one that did (Key{} for an empty list); Space on a yes/no row is reported as Enter.
-// F1 shows the keys of the place (options.Keys) until any key. A key passed on from an error box
+// F1 shows the keys of the place (options.Help) until any key. A key passed on from an error box
 // (console.h) ends it only when it is one of options.ExitKeys, and is dropped otherwise. The console's
 // help note, if any, takes the help line until the first key. The mouse acts by options.Mouse
 // (a click that chooses gives Enter, one that closes Escape). The result is the row chosen with

@@ -184,7 +184,7 @@ bool AskYesNo(Console& con, std::string_view question) {
         SetColours(con, con.Palette.WindowText, con.Palette.AlertBack);
         // One click on Yes or No answers; one outside the box is Escape.
         selection = PickList(con, 40 - w / 2 + Length(question), 12, answers, selection, key, 2,
-                             {.Keys = &QuestionKeys, .Mouse = {.Window = frame, .ClickChooses = true}});
+                             {.Help = &QuestionKeys, .Mouse = {.Window = frame, .ClickChooses = true}});
     } while (selection == 0);
     PopScreen(con);
     return selection == 1;
