@@ -84,7 +84,29 @@ struct ListEditorKind {
     tui::Rows (*Form)(tui::Console& con, Node& node);        // the record form, bound to the node's record
     void (*Report)(tui::Console& con, const Node* first);    // F4
     std::string (*BrowseLine)(const Record&); // F10
+    std::string_view KeyField;                // what a record the save leaves out lacks
 };
+
+// A save leaves out the records whose key (address, tag) has no word: how many it will leave out.
+template <class Record>
+int WithoutKey(const store::RecordNode<Record>* first) {
+    int n = 0;
+    for (; first; first = first->Next)
+        if (runtime::FirstWord(store::ListFileTraits<Record>::Key(first->Rec).Get()).empty()) ++n;
+    return n;
+}
+
+// The top line after a save: the records left out, then what the file could not keep, in one
+// line of the screen's width.
+std::string SavedNote(int leftOut, std::string_view keyField, const std::string& keptNote) {
+    std::string note;
+    if (leftOut > 0)
+        note = std::to_string(leftOut) + (leftOut == 1 ? " record without " : " records without ") +
+               std::string(keyField) + (leftOut == 1 ? " was" : " were") + " not saved";
+    if (!keptNote.empty()) note += (note.empty() ? "" : "; ") + keptNote;
+    if (note.size() > platform::PageColumns) note.resize(platform::PageColumns);
+    return note;
+}
 
 template <class Record>
 store::RecordNode<Record>* FirstNode(store::RecordNode<Record>* node) {
@@ -197,7 +219,7 @@ void RunListEditor(tui::Console& con, const ListEditorKind<Record>& kind, const 
     store::RecordNode<Record>* current = list.First;
     bool firstShowing = true;
     bool changed = false;
-    std::string keptNote;  // what the save could not keep of the file's owner and group
+    std::string savedNote;  // what the save left out, and what it could not keep of the file
     for (;;) {
         changed = EditList(con, kind, list, current, firstShowing) || changed;
         if (current) list.First = FirstNode(current);
@@ -208,8 +230,9 @@ void RunListEditor(tui::Console& con, const ListEditorKind<Record>& kind, const 
             !tui::AskYesNo(con, "`" + ownName + "' was changed by another program. Overwrite?"))
             continue;
         store::SafeWrite how;
+        const int leftOut = WithoutKey(list.First);
         if (store::WriteListFile(path, list.First, how)) {
-            keptNote = store::NotKeptNote(ownName, how);
+            savedNote = SavedNote(leftOut, kind.KeyField, store::NotKeptNote(ownName, how));
             break;
         }
         // The old file is whole; the list stays in memory and the editor stays open.
@@ -217,7 +240,7 @@ void RunListEditor(tui::Console& con, const ListEditorKind<Record>& kind, const 
     }
     list.Clear();
     tui::PopScreen(con);
-    if (!keptNote.empty()) tui::StatusLine(con, keptNote);
+    if (!savedNote.empty()) tui::StatusLine(con, savedNote);
 }
 
 // A nodelink's form; a node read from a file always has its aka block, a new one gets it here.
@@ -235,6 +258,7 @@ const ListEditorKind<store::EchoFeed> EchoFeedEditor{
     .Form = [](tui::Console& con, store::RecordNode<store::EchoFeed>& node) { return EchoFeedRows(con, node.Rec); },
     .Report = WriteEchoFeedReport,
     .BrowseLine = EchoFeedBrowseLine,
+    .KeyField = "an address",
 };
 
 const ListEditorKind<store::FileFeed> FileFeedEditor{
@@ -246,6 +270,7 @@ const ListEditorKind<store::FileFeed> FileFeedEditor{
     .Form = [](tui::Console& con, store::RecordNode<store::FileFeed>& node) { return FileFeedRows(con, node.Rec); },
     .Report = WriteFileFeedReport,
     .BrowseLine = FileFeedBrowseLine,
+    .KeyField = "an address",
 };
 
 const ListEditorKind<store::Nodelink> NodelinkEditor{
@@ -261,6 +286,7 @@ const ListEditorKind<store::Nodelink> NodelinkEditor{
     .Form = NodelinkForm,
     .Report = WriteNodelinkReport,
     .BrowseLine = NodelinkBrowseLine,
+    .KeyField = "an address",
 };
 
 const ListEditorKind<store::ProtectedArea> ProtectedAreaEditor{
@@ -272,6 +298,7 @@ const ListEditorKind<store::ProtectedArea> ProtectedAreaEditor{
     .Form = [](tui::Console&, store::RecordNode<store::ProtectedArea>& node) { return ProtectedAreaRows(node.Rec); },
     .Report = WriteProtectedAreaReport,
     .BrowseLine = ProtectedAreaBrowseLine,
+    .KeyField = "a tag",
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // up in the file, and what the screen shows on the way.
 
 #include "editor/list_reports.h"
+#include "runtime/strings.h"
 #include "list_fixture.h"
 
 namespace ruvo::editor::testing {
@@ -293,8 +294,9 @@ TEST_F(EchoFeedsTest, RecordsWithoutAnAddressAreLeftOutOfTheFile) {
     EchoFeed blank = Feed<EchoFeed>("   ", "Blank");
     WriteBytes(File(), Bytes(Feed<EchoFeed>("A1", "One")) + Bytes(blank));
     Keys({Ins, Esc, Enter});  // a new feed, never given an address
-    Run(EditEchoFeeds);
+    EditEchoFeeds(con, configDir);  // not Run: the top line says what was left out
     EXPECT_EQ(ReadBytes(File()), Bytes(Feed<EchoFeed>("A1", "One")));
+    EXPECT_EQ(runtime::TrimLeft(platform::RowBytes(con.Page, 1)), "2 records without an address were not saved");
 }
 
 // The form of an empty list takes no typing: Enter brings the message back each time, the text
@@ -621,7 +623,8 @@ TEST_F(ListEditorTest, ProtectedAreasOpenNoDialogAndDropAnUntaggedArea) {
     Keys({PgDn});
     Edit("MY.AREA");
     Keys({Esc, Enter});
-    Run(EditProtectedAreas);
+    EditProtectedAreas(con, configDir);  // not Run: the top line says what was left out
+    EXPECT_EQ(runtime::TrimLeft(platform::RowBytes(con.Page, 1)), "1 record without a tag was not saved");
     EXPECT_EQ(WaitsShowing("No protected areas are defined, use INS to create one"), 1);
     ProtectedArea area{};
     area.Tag.Set("MY.AREA");
