@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -14,10 +15,12 @@
 #include "runtime/file_io.h"
 #include "runtime/safe_file.h"
 #include "runtime/stop_signals.h"
+#include "runtime/strings.h"
 #include "store/config_check.h"
 #include "store/config_document.h"
 #include "store/config_file.h"
 #include "store/config_lock.h"
+#include "store/list_file.h"
 #include "store/replace_set.h"
 
 namespace ruvo::editor {
@@ -75,6 +78,30 @@ bool ReadFiles(const std::string& configDir, const bool (&which)[1 + ListCount],
 
 constexpr bool AllFiles[1 + ListCount] = {true, true, true, true, true};
 
+// The configuration file (RUVO.DAT or a list file) that path would replace, where it names one
+// (there already or to be made there, through a link or not, in any letter case); empty else. A
+// document written over one of them would leave a file that the area manager cannot read.
+std::string OwnFileAt(const std::string& configDir, const std::string& path) {
+    const std::string target = runtime::FollowLink(path);
+    const std::size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    const auto real = [](const std::string& p) {
+        char* r = ::realpath(p.c_str(), nullptr);
+        std::string s = r ? r : "";
+        std::free(r);
+        return s;
+    };
+    const std::string here = real(dir), config = real(configDir.empty() ? "." : configDir);
+    if (here.empty() || here != config) return {};
+    for (std::string_view name : {store::ConfigFileName, store::ListFileTraits<store::EchoFeed>::FileName,
+                                  store::ListFileTraits<store::FileFeed>::FileName,
+                                  store::ListFileTraits<store::Nodelink>::FileName,
+                                  store::ListFileTraits<store::ProtectedArea>::FileName})
+        if (runtime::SameIgnoringCase(base, name)) return std::string(name);
+    return {};
+}
+
 const std::string& BytesOf(const ConfigBytes& files, std::size_t i) { return i == 0 ? *files.Settings : files.Lists[i - 1]; }
 
 }  // namespace
@@ -89,6 +116,12 @@ int ExportConfig(const std::string& configDir, const std::string& file, std::FIL
         std::fprintf(err, "ruvocfg: no %s in %s: nothing to export\n", read[0].Name.c_str(),
                      store::ShownConfigDir(configDir).c_str());
         return 1;
+    }
+    if (!file.empty() && file != "-") {
+        if (const std::string own = OwnFileAt(configDir, file); !own.empty()) {
+            std::fprintf(err, "ruvocfg: %s is the configuration's own %s: nothing exported\n", file.c_str(), own.c_str());
+            return 1;
+        }
     }
     const std::string text = store::WriteConfigDocument(files);
     if (file.empty() || file == "-") {

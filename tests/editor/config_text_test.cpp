@@ -149,6 +149,20 @@ TEST(ConfigText, FilesAtFault) {
         EXPECT_NE(r.Err.find("cannot write"), std::string::npos) << r.Err;
     }
     EXPECT_EQ(Listing(work.Path), "links.toml name.toml out.toml ");
+
+    // Nor over one of the configuration's own files, there or to be made there, by any name: a
+    // document in place of a list would leave a file the area manager cannot read.
+    const std::string before = Listing(config.Path), settings = ReadFile(config / "RUVO.DAT");
+    ASSERT_EQ(::symlink((config / "RUVO.DAT").c_str(), (work / "link.toml").c_str()), 0);
+    for (const std::string& target : {config / "RUVO.DAT", config / "nodelink.dat", config / "ECHOFEED.DAT",
+                                      config / "../" + std::filesystem::path(config.Path).filename().string() + "/PROTAREA.DAT",
+                                      work / "link.toml"}) {
+        const test::RunResult r = Ruvocfg({"--export", target}, config.Path, work.Path);
+        EXPECT_EQ(r.Exit, 1) << target;
+        EXPECT_NE(r.Err.find("is the configuration's own"), std::string::npos) << r.Err;
+    }
+    EXPECT_EQ(Listing(config.Path), before);
+    EXPECT_EQ(ReadFile(config / "RUVO.DAT"), settings);
 }
 
 TEST(ConfigText, CheckSaysEachProblemAndExitsOneForAny) {
