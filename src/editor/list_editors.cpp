@@ -48,7 +48,7 @@ const tui::KeysHelp RecordListKeys{"List editor keys",
 const tui::KeysHelp BrowseKeys{"Browse keys",
                                {
                                    {"Up, Down", "move the bar"},
-                                   {"Home, End", "the first, the last record (in a list longer than its window)"},
+                                   {"Home, End", "the first, the last record (more than a window of them)"},
                                    {"PgUp, PgDn", "a page up, a page down (likewise)"},
                                    {"Typing", "search: the bar goes to the next line that holds the"},
                                    {"", "text typed, in any letter case; the text is shown on"},
