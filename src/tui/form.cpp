@@ -1,6 +1,7 @@
 #include "tui/form.h"
 
 #include <algorithm>
+#include <functional>
 #include <type_traits>
 #include <string>
 #include <vector>
@@ -77,40 +78,54 @@ std::optional<std::int32_t> WholeNumber(std::string_view text) {
 
 constexpr std::string_view NumberRefused = "Please enter a number from -32768 to 65535";
 
-// The line editor on a text variable of the given capacity, in a field of width cells at the
-// cursor. True when Enter stored the text. A number field takes only whole numbers: Enter on
-// anything else shows why and goes on editing the text typed.
-bool EditField(Console& con, void* text, int capacity, int width, bool masked, bool number = false) {
+// The line editor over text at the cursor, in a field of width cells, until Enter or Escape; F1
+// shows help. Enter gives the text trimmed, once accept takes it (when it does not, it says why
+// itself and the editing goes on with the text typed); Escape gives nothing. The cursor ends
+// where the field starts.
+std::optional<std::string> EditText(Console& con, std::string text, int width, bool masked, const KeysHelp& help,
+                                    const std::function<bool(const std::string&)>& accept = {}) {
     const int x0 = WhereX(con), y0 = WhereY(con);
-    LineEditor editor(x0, y0, ReadText(text, capacity), width, masked, Colours(con.Palette.EditText, con.Palette.EditBack),
+    LineEditor editor(x0, y0, std::move(text), width, masked, Colours(con.Palette.EditText, con.Palette.EditBack),
                       Colours(con.Palette.ValueText, con.Palette.WindowBack));
     SetColours(con, con.Palette.EditText, con.Palette.EditBack);
-    LineEditor::Outcome outcome = LineEditor::Outcome::Handled;
-    while (outcome == LineEditor::Outcome::Handled) {
+    std::optional<std::string> result;
+    for (bool editing = true; editing;) {
         editor.Draw(con.Page);
         GotoXY(con, editor.CursorColumn(), y0);
         ShowCursor(con);
-        platform::Key k = WaitKey(con);
+        const platform::Key k = WaitKey(con);
         HideCursor(con);
         if (k == platform::key::F1) {
-            ShowKeys(con, number ? NumberEditorKeys : LineEditorKeys);
+            ShowKeys(con, help);
             continue;
         }
-        outcome = editor.OnEvent(platform::Event::OfKey(k));
-        if (number && outcome == LineEditor::Outcome::Stored &&
-            !WholeNumber(runtime::TrimRight(runtime::TrimLeft(editor.Text())))) {
-            ErrorBox(con, NumberRefused);
-            TakePassedOn(con);  // the key that closed the box edits nothing
-            outcome = LineEditor::Outcome::Handled;
+        switch (editor.OnEvent(platform::Event::OfKey(k))) {
+        case LineEditor::Outcome::Handled: break;
+        case LineEditor::Outcome::Cancelled: editing = false; break;
+        case LineEditor::Outcome::Stored:
+            std::string typed = runtime::TrimRight(runtime::TrimLeft(editor.Text()));
+            if (!accept || accept(typed)) {
+                result = std::move(typed);
+                editing = false;
+            } else {
+                TakePassedOn(con);  // the key that closed the box that said why edits nothing
+            }
+            break;
         }
     }
-    const bool stored = outcome == LineEditor::Outcome::Stored;
-    if (stored) WriteTextValue(text, runtime::TrimRight(runtime::TrimLeft(editor.Text())));
     GotoXY(con, x0, y0);
+    return result;
+}
+
+// A text variable of the given capacity edited in a field as wide. True when Enter stored it.
+bool EditField(Console& con, void* text, int capacity, bool masked) {
+    const int x0 = WhereX(con), y0 = WhereY(con);
+    const std::optional<std::string> typed = EditText(con, ReadText(text, capacity), capacity, masked, LineEditorKeys);
+    if (typed) WriteTextValue(text, *typed);
     SetColours(con, con.Palette.ValueText, con.Palette.WindowBack);
-    WriteText(con, runtime::PadRight(Masked(ReadText(text, capacity), masked), width));
+    WriteText(con, runtime::PadRight(Masked(ReadText(text, capacity), masked), capacity));
     GotoXY(con, x0, y0);
-    return stored;
+    return typed.has_value();
 }
 
 }  // namespace
@@ -492,24 +507,26 @@ FormResult RunForm(Console& con, int x, int y, std::string_view title, const Row
 
 bool EditLine(Console& con, const TextField& field) {
     if (!field.Bytes) return false;
-    return EditField(con, field.Bytes, field.Capacity, field.Capacity, field.Password);
+    return EditField(con, field.Bytes, field.Capacity, field.Password);
 }
 
 bool EditNumber(Console& con, const NumberField& field) {
     if (!field.Bytes) return false;
-    const int width = field.Width;
-    std::uint8_t* number = field.Bytes;
     const int x0 = WhereX(con), y0 = WhereY(con);
-    std::string shown = std::to_string(ReadWord(number));
-    std::uint8_t text[1 + runtime::MaxTextLength] = {};
-    WriteTextValue(text, shown);
-    const bool stored = EditField(con, text, static_cast<int>(runtime::MaxTextLength), width, false, true);
-    std::string edited = ReadText(text, static_cast<int>(runtime::MaxTextLength));
-    if (stored) WriteWord(number, static_cast<std::uint16_t>(WholeNumber(edited).value_or(0) & 0xFFFF));
-    // Blanks over the whole field, and over a longer text the editor showed.
-    GotoXY(con, x0, y0);
-    std::string value = runtime::LongToText(static_cast<std::int16_t>(ReadWord(number)));
-    WriteText(con, runtime::PadRight(value, std::max({width, Length(shown), Length(edited)})));
+    // Editing starts from the unsigned text, which may be wider than the field: it is shown whole
+    // until a key changes it, so that Enter alone stores the same number.
+    const std::string shown = std::to_string(ReadWord(field.Bytes));
+    std::optional<std::int32_t> value;
+    const bool stored = EditText(con, shown, field.Width, false, NumberEditorKeys, [&](const std::string& typed) {
+                            value = WholeNumber(typed);
+                            if (!value) ErrorBox(con, NumberRefused);
+                            return value.has_value();
+                        }).has_value();
+    if (stored) WriteWord(field.Bytes, static_cast<std::uint16_t>(*value & 0xFFFF));
+    // The value as the form shows it, over the whole field and over the longer text shown.
+    SetColours(con, con.Palette.ValueText, con.Palette.WindowBack);
+    const std::string now = runtime::LongToText(static_cast<std::int16_t>(ReadWord(field.Bytes)));
+    WriteText(con, runtime::PadRight(now, std::max(field.Width, Length(shown))));
     GotoXY(con, x0, y0);
     return stored;
 }
