@@ -188,6 +188,9 @@ int ApplyConfig(const std::string& configDir, const std::string& file, std::FILE
     bool faulty = false;
     for (std::size_t i = 0; i <= ListCount; ++i) {
         const bool given = i == 0 ? doc.Settings.has_value() : doc.Lists[i - 1].has_value();
+        // A name spelt with escapes ("\u0073ettings") was not found in the text: its file is
+        // read now, or it would be taken for a missing one.
+        if (given && !named[i]) found[i] = store::ReadConfigFile(configDir, i, old);
         if (!given) {
             // Read for nothing: as if it had not been.
             if (i == 0) old.Settings.reset(); else std::string().swap(old.Lists[i - 1]);

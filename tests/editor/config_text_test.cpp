@@ -93,6 +93,45 @@ TEST(ConfigText, ApplyWritesOnlyTheFilesThatChangeAndSaysWhich) {
     EXPECT_EQ(Ruvocfg({"--export"}, config.Path, work.Path).Out, before);
 }
 
+// A table's name may be spelt with escapes in quotes: the files it gives are still read and
+// merged, never taken for missing ones.
+TEST(ConfigText, ATableNamedByEscapesMergesWithItsFile) {
+    ScratchDir config("esc"), work("esc");
+    ASSERT_EQ(Ruvocfg({"/C", RUVO_SOURCE_DIR "/tests/import/data/SQUISH.CFG"}, config.Path, work.Path).Exit, 0);
+    const std::string dir = Shown(config.Path);
+    const std::string before = Ruvocfg({"--export"}, config.Path, work.Path).Out;
+    ASSERT_NE(before.find("[[nodelink]]"), std::string::npos);
+    struct Case {
+        const char* Document;
+        const char* Out;
+        const char* From;  // of the export, this text changes
+        const char* To;
+    };
+    const Case cases[] = {
+        {"\"\\u0073ettings\".LogLevel = 7\n", "RUVO.DAT\n", "\nLogLevel = ", "\nLogLevel = 7"},
+        {"\"\\u006Eodelink\" = []\n", "NODELINK.DAT, 0 records\n", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Document);
+        WriteFile(work / "doc.toml", before);
+        ASSERT_EQ(Ruvocfg({"--apply", "doc.toml"}, config.Path, work.Path).Exit, 0);
+        WriteFile(work / "doc.toml", c.Document);
+        const test::RunResult r = Ruvocfg({"--apply", "doc.toml"}, config.Path, work.Path);
+        EXPECT_EQ(r.Exit, 0) << r.Err;
+        EXPECT_EQ(r.Out, "Wrote " + dir + c.Out);
+        const std::string after = Ruvocfg({"--export"}, config.Path, work.Path).Out;
+        if (*c.From) {
+            std::string expected = before;
+            const std::size_t at = expected.find(c.From);
+            ASSERT_NE(at, std::string::npos);
+            expected.replace(at, expected.find('\n', at + 1) - at, c.To);
+            EXPECT_EQ(after, expected);
+        } else {
+            EXPECT_EQ(after.find("[[nodelink]]"), std::string::npos);
+        }
+    }
+}
+
 TEST(ConfigText, AFaultyDocumentWritesNothing) {
     ScratchDir config("bad"), work("bad");
     WriteFile(work / "bad.toml", "[settings]\nSysopName = \"Jo\"\nLogLevl = 6\n\n[[nodelink]]\nAddress = \"x\"\n");
