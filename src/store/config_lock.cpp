@@ -64,7 +64,7 @@ bool BeginConfigRun(const std::string& configDir, std::FILE* err, bool noteOnErr
         // No writer of these files can be alive now: a set of files cut between its renames goes
         // back to the old files first, then what temporary files are left are stale.
         if (RollBackUnfinishedSet(configDir) && noteOnErr)
-            std::fprintf(err, "ruvocfg: an import cut short in %s was undone; the files are as before it\n",
+            std::fprintf(err, "ruvocfg: a save of several files cut short in %s was undone; the files are as before it\n",
                          ShownConfigDir(configDir).c_str());
         KeepStaleKeptLinksAsBackups(configDir);
         RemoveStaleTemporaryFiles(configDir);

@@ -265,5 +265,27 @@ TEST(ConfigText, ASignalDuringApplyWritesNothingOrWaits) {
     }
 }
 
+// An --apply killed while its files go in place is undone by the next run that takes the lock,
+// which says so without calling it an import.
+TEST(ConfigText, AnApplyKilledAmidItsRenamesIsUndoneByTheNextRun) {
+    ScratchDir config("kill"), work("kill");
+    ASSERT_EQ(Ruvocfg({"/C", RUVO_SOURCE_DIR "/tests/import/data/SQUISH.CFG"}, config.Path, work.Path).Exit, 0);
+    std::vector<std::string> before;
+    for (const char* name : DataFiles) before.push_back(ReadFile(config / name));
+    WriteFile(work / "change.toml", "nodelink = []\nechofeed = []\n\n[settings]\nSysopName = \"Jo\"\n");
+    // Three files written, then the journal and the first kept link: killed with one file renamed.
+    const test::RunResult cut = Ruvocfg({"--apply", "change.toml"}, config.Path, work.Path,
+                                        {{"RUVO_TEST_STOP_AFTER_WRITES", "6"}});
+    ASSERT_EQ(cut.Exit, 137);
+    ASSERT_TRUE(test::Exists(config / ".RUVOCFG.JNL"));
+    WriteFile(work / "nothing.toml", "");
+    const test::RunResult next = Ruvocfg({"--apply", "nothing.toml"}, config.Path, work.Path);
+    EXPECT_EQ(next.Exit, 0);
+    EXPECT_EQ(next.Err, "ruvocfg: a save of several files cut short in " + Shown(config.Path) +
+                            " was undone; the files are as before it\n");
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(ReadFile(config / DataFiles[i]) == before[i]) << DataFiles[i];
+    EXPECT_FALSE(test::Exists(config / ".RUVOCFG.JNL"));
+}
+
 }  // namespace
 }  // namespace ruvo::editor
