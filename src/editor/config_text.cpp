@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <exception>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -160,24 +161,30 @@ int ApplyConfig(const std::string& configDir, const std::string& file, std::FILE
     ConfigBytes old;
     FileRead found[1 + ListCount];
     std::exception_ptr readFailure;
-    std::thread reader([&] {
+    const auto readFiles = [&] {
         try {
             for (std::size_t i = 0; i <= ListCount; ++i)
                 if (named[i]) found[i] = store::ReadConfigFile(configDir, i, old);
         } catch (...) {
             readFailure = std::current_exception();
         }
-    });
+    };
+    std::thread reader;
+    try {
+        reader = std::thread(readFiles);
+    } catch (const std::system_error&) {
+        readFiles();  // no thread to be had: one after the other
+    }
     store::ConfigDocument doc;
     std::vector<std::string> errors;
     bool read = false;
     try {
         read = store::ReadConfigDocument(text, file == "-" ? std::string("-") : file, doc, errors);
     } catch (...) {
-        reader.join();
+        if (reader.joinable()) reader.join();
         throw;
     }
-    reader.join();
+    if (reader.joinable()) reader.join();
     if (readFailure) std::rethrow_exception(readFailure);
     std::string().swap(text);
     if (!read) {

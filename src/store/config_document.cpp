@@ -17,6 +17,7 @@
 #include <functional>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -456,20 +457,28 @@ void ReadPiece(PieceResult& piece) {
     piece.Parsed = toml::parse_result{};
 }
 
-// Runs work(piece) for every piece, each on a thread of its own. What a thread throws (memory
+// Runs work(piece) for every piece, each on a thread of its own; a piece whose thread cannot be
+// started (the system's limit of threads reached) runs on this one. What a piece throws (memory
 // that runs out) is thrown again here once all have ended.
 template <class Work>
 void OnThreads(std::vector<PieceResult>& pieces, Work work) {
     std::vector<std::exception_ptr> failures(pieces.size());
+    const auto run = [&](std::size_t k) {
+        try {
+            work(k);
+        } catch (...) {
+            failures[k] = std::current_exception();
+        }
+    };
     std::vector<std::thread> threads;
-    for (std::size_t k = 0; k < pieces.size(); ++k)
-        threads.emplace_back([&, k] {
-            try {
-                work(k);
-            } catch (...) {
-                failures[k] = std::current_exception();
-            }
-        });
+    threads.reserve(pieces.size());
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        try {
+            threads.emplace_back(run, k);
+        } catch (const std::system_error&) {
+            run(k);
+        }
+    }
     for (std::thread& t : threads) t.join();
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);

@@ -2,14 +2,17 @@
 // configuration directory, exit codes, what it says and which files it writes.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "support/files.h"
+#include "support/other_user.h"
 #include "support/run.h"
 
 namespace ruvo::editor {
@@ -285,6 +288,47 @@ TEST(ConfigText, AnApplyKilledAmidItsRenamesIsUndoneByTheNextRun) {
                             " was undone; the files are as before it\n");
     for (std::size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(ReadFile(config / DataFiles[i]) == before[i]) << DataFiles[i];
     EXPECT_FALSE(test::Exists(config / ".RUVOCFG.JNL"));
+}
+
+// Where no thread can be started, --apply does on its own thread what it would have done on
+// others, a document read in pieces included.
+TEST(ConfigText, ApplyWithoutThreads) {
+    const test::OtherUser nobody;
+    if (!nobody.Available) GTEST_SKIP() << "needs root to run as another user";
+    ScratchDir config("nothread"), work("nothread");
+    ::chmod(config.Path.c_str(), 0777);
+    ::chmod(work.Path.c_str(), 0755);
+    // Four records, each followed by comment lines: a document read in pieces, with few records.
+    std::string large = "[settings]\nSysopName = \"Jo\"\n";
+    for (int i = 1; i <= 4; ++i) {
+        large += "\n[[nodelink]]\nAddress = \"2:2448/" + std::to_string(i) + "\"\n";
+        for (int k = 0; k < 10000; ++k) large += "# a line of comment to make the document large enough to be read in pieces\n";
+    }
+    struct Case {
+        const char* Name;
+        std::string Text;
+        const char* Out;
+    };
+    const Case cases[] = {{"small.toml", "[settings]\nSysopName = \"Jo\"\n", "RUVO.DAT\n"},
+                          {"large.toml", large, "NODELINK.DAT, 4 records\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteFile(work / c.Name, c.Text);
+        ::chmod((work / c.Name).c_str(), 0644);
+        const test::RunResult r = test::RunProgram(RUVOCFG_BIN, {"--apply", c.Name}, work.Path, config.Path, 60, [&] {
+            // The leak check of a sanitized build runs at the end on a thread of its own.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+            // The limit after the switch of user, or the program could not start at all.
+            const rlimit one{1, 1};
+            if (::setgid(nobody.Gid) != 0 || ::setuid(nobody.Uid) != 0 || ::setrlimit(RLIMIT_NPROC, &one) != 0) _exit(119);
+        });
+        EXPECT_EQ(r.Exit, 0) << r.Err;
+        EXPECT_NE(r.Out.find(c.Out), std::string::npos) << r.Out;
+    }
+    ASSERT_EQ(ReadFile(config / "RUVO.DAT").size(), 6428u);
+    EXPECT_EQ(ReadFile(config / "RUVO.DAT").substr(2213, 3), "\x02Jo");
+    EXPECT_EQ(ReadFile(config / "NODELINK.DAT").size(), 4u * 4460);
 }
 
 }  // namespace
