@@ -23,6 +23,7 @@
 #include "bbslift/write_behind.h"
 #include "runtime/safe_file.h"
 #include "runtime/file_io.h"
+#include "runtime/version.h"
 #include "runtime/nodelist.h"
 #include "runtime/strings.h"
 
@@ -392,7 +393,7 @@ int BbsLift(int argc, const char* const* argv) {
     signal(SIGXFSZ, SIG_IGN);
     const std::string_view first = argc > 1 ? argv[1] : "";
     if (first == "--version") {
-        Out("bbslift 0.30\n");
+        Out("bbslift " + std::string(runtime::Version) + "\n");
         return exitcode::Ok;
     }
     Arguments args;
@@ -401,7 +402,8 @@ int BbsLift(int argc, const char* const* argv) {
         --argc;
         ++argv;
     }
-    Out("\nBBSLIFT  Import AREAS.BBS to SQUISH.CFG Ruvo Utility, Version 0.30.\n\n", args.lookOnly ? stderr : stdout);
+    Out("\nBBSLIFT  Import AREAS.BBS to SQUISH.CFG Ruvo Utility, Version " + std::string(runtime::Version) + ".\n\n",
+        args.lookOnly ? stderr : stdout);
     std::fflush(stdout);  // a stop ends the run with _exit, which flushes nothing
     if (first == "--help" || first == "-h") {
         ShowHelp();

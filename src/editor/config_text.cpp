@@ -10,6 +10,7 @@
 #include <memory>
 #include <system_error>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -36,10 +37,17 @@ using store::ListCount;
 // Set once the new files are in place: a stop signal then changes nothing of the finished run.
 volatile std::sig_atomic_t finished = 0;
 
+// Set while a document goes to standard output: a stop there leaves part of it written.
+volatile std::sig_atomic_t writingOut = 0;
+
 extern "C" void StopTextMode(int signal) {
     if (finished) return;
     static const char said[] = "ruvocfg: stopped by a signal; nothing was written\n";
-    (void)!::write(STDERR_FILENO, said, sizeof said - 1);
+    static const char cut[] = "ruvocfg: stopped by a signal; the document on standard output is not whole\n";
+    if (writingOut)
+        (void)!::write(STDERR_FILENO, cut, sizeof cut - 1);
+    else
+        (void)!::write(STDERR_FILENO, said, sizeof said - 1);
     ::_exit(128 + signal);
 }
 
@@ -52,9 +60,22 @@ int TakeWaitingStop() {
     return signal > 0 ? signal : 0;
 }
 
+// A document is a file or a pipe (standard input, or the /dev/fd/N of a shell's process
+// substitution); a directory or a device is none.
+int OpenDocument(const std::string& file) {
+    runtime::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st;
+    if (!fd.Open() || ::fstat(fd.Value, &st) != 0) return -1;
+    if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return -1;
+    }
+    return fd.Release();
+}
+
 bool ReadDocument(const std::string& file, std::string& text, std::FILE* err) {
     const bool standardInput = file == "-";
-    runtime::UniqueFd fd(standardInput ? ::dup(STDIN_FILENO) : runtime::OpenRegularForReading(file.c_str()));
+    runtime::UniqueFd fd(standardInput ? ::dup(STDIN_FILENO) : OpenDocument(file));
     if (!fd.Open() || !store::ReadWhole(fd.Value, text)) {
         std::fprintf(err, "ruvocfg: cannot read %s: %s\n", standardInput ? "standard input" : file.c_str(), std::strerror(errno));
         return false;
@@ -79,9 +100,10 @@ bool ReadFiles(const std::string& configDir, const bool (&which)[1 + ListCount],
 
 constexpr bool AllFiles[1 + ListCount] = {true, true, true, true, true};
 
-// The configuration file (RUVO.DAT or a list file) that path would replace, where it names one
-// (there already or to be made there, through a link or not, in any letter case); empty else. A
-// document written over one of them would leave a file that the area manager cannot read.
+// The configuration file (RUVO.DAT or a list file) that path would replace, or whose backup it
+// would, where it names one (there already or to be made there, through a link or not, in any
+// letter case); empty else. A document written over one of them would leave a file that the
+// area manager cannot read, or a backup that is none.
 std::string OwnFileAt(const std::string& configDir, const std::string& path) {
     const std::string target = runtime::FollowLink(path);
     const std::size_t slash = target.rfind('/');
@@ -99,8 +121,22 @@ std::string OwnFileAt(const std::string& configDir, const std::string& path) {
                                   store::ListFileTraits<store::FileFeed>::FileName,
                                   store::ListFileTraits<store::Nodelink>::FileName,
                                   store::ListFileTraits<store::ProtectedArea>::FileName})
-        if (runtime::SameIgnoringCase(base, name)) return std::string(name);
+        for (const std::string& own : {std::string(name), runtime::BackupNameOf(name)})
+            if (runtime::SameIgnoringCase(base, own)) return own;
     return {};
+}
+
+// A save of several files that was cut between its renames leaves the configuration half old,
+// half new until the next run that may write puts it back: a check or an export of that would
+// judge or keep a configuration that never was. True (after saying so) when one is there.
+bool CutShort(const std::string& configDir, std::FILE* err) {
+    struct stat st;
+    if (::lstat((configDir + std::string(store::JournalFileName)).c_str(), &st) != 0) return false;
+    std::fprintf(err,
+                 "ruvocfg: a save of several files in %s was cut short; the next run of the editor, /C or "
+                 "--apply puts the old files back\n",
+                 store::ShownConfigDir(configDir).c_str());
+    return true;
 }
 
 const std::string& BytesOf(const ConfigBytes& files, std::size_t i) { return i == 0 ? *files.Settings : files.Lists[i - 1]; }
@@ -108,6 +144,7 @@ const std::string& BytesOf(const ConfigBytes& files, std::size_t i) { return i =
 }  // namespace
 
 int ExportConfig(const std::string& configDir, const std::string& file, std::FILE* err) {
+    if (CutShort(configDir, err)) return 1;
     ConfigBytes files;
     FileRead read[1 + ListCount];
     if (!ReadFiles(configDir, AllFiles, files, read, err)) return 1;
@@ -126,7 +163,11 @@ int ExportConfig(const std::string& configDir, const std::string& file, std::FIL
     }
     const std::string text = store::WriteConfigDocument(files);
     if (file.empty() || file == "-") {
-        if (runtime::WriteAll(STDOUT_FILENO, text)) return 0;
+        writingOut = 1;
+        if (runtime::WriteAll(STDOUT_FILENO, text)) {
+            finished = 1;  // all of it is out: a stop now cuts nothing
+            return 0;
+        }
         std::fprintf(err, "ruvocfg: cannot write to standard output: %s\n", std::strerror(errno));
         return 1;
     }
@@ -262,6 +303,7 @@ int ApplyConfig(const std::string& configDir, const std::string& file, std::FILE
 }
 
 int CheckConfig(const std::string& configDir, const std::string& file, std::FILE* out, std::FILE* err) {
+    if (CutShort(configDir, err)) return 1;
     ConfigBytes files;
     FileRead read[1 + ListCount];
     for (std::size_t i = 0; i <= ListCount; ++i) read[i] = store::ReadConfigFile(configDir, i, files);

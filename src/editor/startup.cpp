@@ -69,7 +69,7 @@ std::string VersionText() { return "ruvocfg " + std::string(Version) + "\n"; }
 
 namespace {
 
-constexpr std::string_view Title = " Ruvo Configuration Utility, Version 0.30 ";
+const std::string Title = " Ruvo Configuration Utility, Version " + std::string(Version) + " ";
 constexpr std::string_view Notice = "Enter chooses, Esc goes back, F10 in the main menu writes RUVOCFG.TXT";
 
 [[noreturn]] void StopShort() {

@@ -2,13 +2,14 @@
 // --version, or the settings editor on a terminal.
 #pragma once
 
+#include "runtime/version.h"
 #include <string>
 
 #include "platform/terminal.h"
 
 namespace ruvo::editor {
 
-constexpr std::string_view Version = "0.30";
+constexpr std::string_view Version = runtime::Version;
 
 enum class RunMode { Editor, Import, Export, Apply, Check, Help, Version, Usage };
 

@@ -22,6 +22,7 @@
 #include <unordered_map>
 
 #include "platform/codepage.h"
+#include "runtime/version.h"
 #include "runtime/file_io.h"
 #include "runtime/nodelist.h"
 #include "runtime/strings.h"
@@ -337,7 +338,9 @@ bool IsNetworkAddress(std::string_view text) {
     return !word.empty() && runtime::FirstWord(rest).empty() && runtime::ParseAddress(word, address);
 }
 
-std::string DocumentHeading() { return "# ruvocfg 0.30: the configuration of Ruvo; ruvocfg --apply reads it back\n"; }
+std::string DocumentHeading() {
+    return "# ruvocfg " + std::string(runtime::Version) + ": the configuration of Ruvo; ruvocfg --apply reads it back\n";
+}
 
 std::string WriteConfigDocument(const ConfigBytes& files) {
     std::string out = DocumentHeading();

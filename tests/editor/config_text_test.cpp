@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -196,7 +198,7 @@ TEST(ConfigText, FilesAtFault) {
     // document in place of a list would leave a file the area manager cannot read.
     const std::string before = Listing(config.Path), settings = ReadFile(config / "RUVO.DAT");
     ASSERT_EQ(::symlink((config / "RUVO.DAT").c_str(), (work / "link.toml").c_str()), 0);
-    for (const std::string& target : {config / "RUVO.DAT", config / "nodelink.dat", config / "ECHOFEED.DAT",
+    for (const std::string& target : {config / "RUVO.DAT", config / "nodelink.dat", config / "ECHOFEED.DAT", config / "Ruvo.Bak",
                                       config / "../" + std::filesystem::path(config.Path).filename().string() + "/PROTAREA.DAT",
                                       work / "link.toml"}) {
         const test::RunResult r = Ruvocfg({"--export", target}, config.Path, work.Path);
@@ -329,6 +331,42 @@ TEST(ConfigText, ApplyWithoutThreads) {
     ASSERT_EQ(ReadFile(config / "RUVO.DAT").size(), 6428u);
     EXPECT_EQ(ReadFile(config / "RUVO.DAT").substr(2213, 3), "\x02Jo");
     EXPECT_EQ(ReadFile(config / "NODELINK.DAT").size(), 4u * 4460);
+}
+
+// A save of several files cut between its renames leaves the files half old, half new until the
+// next run that may write puts them back: an export or a check of them says so instead.
+TEST(ConfigText, AnExportOrACheckOfAHalfDoneSetSaysSo) {
+    ScratchDir config("half"), work("half");
+    WriteFile(config / "RUVO.DAT", std::string(6428, '\0'));
+    WriteFile(config / ".RUVOCFG.JNL", "");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--export"}, {"--export", "out.toml"}, {"--check"}}) {
+        const test::RunResult r = Ruvocfg(args, config.Path, work.Path);
+        EXPECT_EQ(r.Exit, 1) << args.back();
+        EXPECT_EQ(r.Out, "");
+        EXPECT_EQ(r.Err, "ruvocfg: a save of several files in " + Shown(config.Path) +
+                             " was cut short; the next run of the editor, /C or --apply puts the old files back\n");
+    }
+    EXPECT_EQ(Listing(work.Path), "");
+}
+
+// A document may come through a pipe by its name, as a shell's process substitution gives it.
+TEST(ConfigText, ADocumentThroughANamedPipe) {
+    ScratchDir config("fifo"), work("fifo");
+    ASSERT_EQ(::mkfifo((work / "doc.toml").c_str(), 0600), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        const int fd = ::open((work / "doc.toml").c_str(), O_WRONLY);
+        const std::string doc = "[settings]\nSysopName = \"Through a pipe\"\n";
+        _exit(fd >= 0 && ::write(fd, doc.data(), doc.size()) == static_cast<ssize_t>(doc.size()) ? 0 : 1);
+    }
+    const test::RunResult r = Ruvocfg({"--apply", "doc.toml"}, config.Path, work.Path);
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    EXPECT_EQ(r.Exit, 0) << r.Err;
+    EXPECT_NE(ReadFile(config / "RUVO.DAT").find("Through a pipe"), std::string::npos);
+    mkdir((work / "dir.toml").c_str(), 0700);
+    EXPECT_EQ(Ruvocfg({"--apply", "dir.toml"}, config.Path, work.Path).Err, "ruvocfg: cannot read dir.toml: Is a directory\n");
 }
 
 }  // namespace
