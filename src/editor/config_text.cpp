@@ -7,6 +7,8 @@
 #include <ctime>
 #include <fcntl.h>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -22,7 +24,6 @@
 #include "store/config_document.h"
 #include "store/config_file.h"
 #include "store/config_lock.h"
-#include "store/list_file.h"
 #include "store/replace_set.h"
 
 namespace ruvo::editor {
@@ -109,18 +110,9 @@ std::string OwnFileAt(const std::string& configDir, const std::string& path) {
     const std::size_t slash = target.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    const auto real = [](const std::string& p) {
-        char* r = ::realpath(p.c_str(), nullptr);
-        std::string s = r ? r : "";
-        std::free(r);
-        return s;
-    };
-    const std::string here = real(dir), config = real(configDir.empty() ? "." : configDir);
-    if (here.empty() || here != config) return {};
-    for (std::string_view name : {store::ConfigFileName, store::ListFileTraits<store::EchoFeed>::FileName,
-                                  store::ListFileTraits<store::FileFeed>::FileName,
-                                  store::ListFileTraits<store::Nodelink>::FileName,
-                                  store::ListFileTraits<store::ProtectedArea>::FileName})
+    std::error_code error;
+    if (!std::filesystem::equivalent(dir, configDir.empty() ? "." : configDir, error)) return {};
+    for (std::string_view name : store::ConfigFileNames)
         for (const std::string& own : {std::string(name), runtime::BackupNameOf(name)})
             if (runtime::SameIgnoringCase(base, own)) return own;
     return {};

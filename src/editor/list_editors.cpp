@@ -87,12 +87,11 @@ struct ListEditorKind {
     std::string_view KeyField;                // what a record the save leaves out lacks
 };
 
-// A save leaves out the records whose key (address, tag) has no word: how many it will leave out.
+// How many records a save will leave out (store::HasKey).
 template <class Record>
 int WithoutKey(const store::RecordNode<Record>* first) {
     int n = 0;
-    for (; first; first = first->Next)
-        if (runtime::FirstWord(store::ListFileTraits<Record>::Key(first->Rec).Get()).empty()) ++n;
+    for (; first; first = first->Next) n += !store::HasKey(first->Rec);
     return n;
 }
 

@@ -203,12 +203,16 @@ std::string BackupNameOf(std::string_view name) {
 
 // The old file as a backup beside it: a hard link, or a copy of its bytes, mode, owner and
 // group where links cannot be made. Whatever goes wrong is told in how, never in the result.
+std::string BackupPathOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? BackupNameOf(path) : path.substr(0, slash + 1) + BackupNameOf(path.substr(slash + 1));
+}
+
 std::string PendingFile::BackupPath() {
-    const std::size_t slash = target_.rfind('/');
-    const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-    how_->BackupName = BackupNameOf(base);
+    const std::string backup = BackupPathOf(target_);
+    how_->BackupName = backup.substr(backup.rfind('/') + 1);
     how_->BackupError = 0;
-    return (slash == std::string::npos ? std::string() : target_.substr(0, slash + 1)) + how_->BackupName;
+    return backup;
 }
 
 void PendingFile::KeepBackup() {

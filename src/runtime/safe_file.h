@@ -106,6 +106,8 @@ bool WriteFileAtomic(const std::string& path, std::span<const std::string_view> 
 // letter it replaces ("RUVO.DAT" gives "RUVO.BAK", "ruvo.dat" "ruvo.bak"), or ".BAK" appended to
 // a name without one (".bak" when the name has a small letter and no capital).
 std::string BackupNameOf(std::string_view name);
+// Where the backup of the file at path goes: beside it, under BackupNameOf its name.
+std::string BackupPathOf(const std::string& path);
 
 // One line about what a replacement could not keep of the old file (fileName is the file's own
 // name), at most 80 characters; empty when it kept everything.

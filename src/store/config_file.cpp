@@ -47,15 +47,14 @@ bool IsTemporaryFileName(std::string_view entry, std::string_view name) {
 }
 
 int RemoveStaleTemporaryFiles(const std::string& configDir) {
-    static constexpr std::string_view Names[] = {"RUVO.DAT", "ECHOFEED.DAT", "FILEFEED.DAT", "NODELINK.DAT",
-                                                 "PROTAREA.DAT", JournalFileName};
     DIR* dir = opendir(configDir.c_str());
     if (!dir) return 0;
     int removed = 0;
     while (dirent* entry = readdir(dir)) {
         const std::string_view candidate(entry->d_name);
         bool ours = false;
-        for (std::string_view name : Names) ours = ours || IsTemporaryFileName(candidate, name);
+        for (std::string_view name : ConfigFileNames) ours = ours || IsTemporaryFileName(candidate, name);
+        ours = ours || IsTemporaryFileName(candidate, JournalFileName);
         if (!ours) continue;
         // A regular file only: anything else under such a name was not made by a writer of ours.
         const std::string path = configDir + std::string(candidate);

@@ -31,6 +31,10 @@ std::string ConfigPath(const std::string& configDir, std::string_view name);
 bool ConfigFileExists(const std::string& configDir, std::string_view name);
 
 constexpr std::string_view ConfigFileName = "RUVO.DAT";
+// The files of a configuration: RUVO.DAT and the four list files (their names in
+// ListFileTraits, list_file.h, are these).
+inline constexpr std::string_view ConfigFileNames[] = {ConfigFileName, "ECHOFEED.DAT", "FILEFEED.DAT", "NODELINK.DAT",
+                                                       "PROTAREA.DAT"};
 
 // What a file on disk is, to tell whether another program replaced or changed it since it was
 // read (see runtime/file_io.h).

@@ -96,10 +96,9 @@ bool WriteListFile(const std::string& path, const RecordNode<Record>* first) {
 
 template <class Record>
 bool WriteListFile(const std::string& path, const RecordNode<Record>* first, SafeWrite& how) {
-    using Traits = ListFileTraits<Record>;
     std::vector<std::string_view> pieces;
     for (const RecordNode<Record>* node = first; node; node = node->Next) {
-        if (runtime::FirstWord(Traits::Key(node->Rec).Get()).empty()) continue;
+        if (!HasKey(node->Rec)) continue;
         pieces.emplace_back(reinterpret_cast<const char*>(&node->Rec), sizeof(Record));
         if constexpr (HasAkas<Record>) {
             const NodelinkAkas* akas = node->Akas ? node->Akas.get() : &ZeroAkas;

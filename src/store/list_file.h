@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "runtime/file_io.h"
+#include "runtime/strings.h"
 #include "store/config_file.h"
 #include "store/fields.h"
 #include "store/records.h"
@@ -112,6 +113,14 @@ struct ListFileTraits<ProtectedArea> {
     static const ShortString<60>& Key(const ProtectedArea& r) { return r.Tag; }
 };
 static_assert(ListFileTraits<Nodelink>::UnitSize == 4460);
+static_assert(ListFileTraits<EchoFeed>::FileName == ConfigFileNames[1] && ListFileTraits<FileFeed>::FileName == ConfigFileNames[2] &&
+              ListFileTraits<Nodelink>::FileName == ConfigFileNames[3] &&
+              ListFileTraits<ProtectedArea>::FileName == ConfigFileNames[4]);
+
+// Whether a save writes the record: one whose key (address, tag) has no word is left out, as
+// the area manager could not tell what it is for.
+template <class Record>
+bool HasKey(const Record& r) { return !runtime::FirstWord(ListFileTraits<Record>::Key(r).Get()).empty(); }
 
 // Mode of a new list file before the umask.
 template <class Record>

@@ -107,8 +107,6 @@ void Undo(const std::vector<Entry>& entries) {
     for (const Entry& e : entries) runtime::SyncDirectory(DirectoryOf(e.Target));
 }
 
-constexpr std::string_view SetNames[] = {"RUVO.DAT", "ECHOFEED.DAT", "FILEFEED.DAT", "NODELINK.DAT", "PROTAREA.DAT"};
-
 // The file of configDir called name (in its own letter case), where its bytes are: the target of
 // a symbolic link, as the safe writer replaces it.
 std::string WhereFileIs(const std::string& configDir, std::string_view name) {
@@ -124,7 +122,7 @@ std::string WhereFileIs(const std::string& configDir, std::string_view name) {
 // else in one (planted, or from another version) is not touched.
 bool OnlyOurFiles(const std::string& configDir, const std::vector<Entry>& entries) {
     std::vector<std::string> ours;
-    for (std::string_view name : SetNames) ours.push_back(WhereFileIs(configDir, name));
+    for (std::string_view name : ConfigFileNames) ours.push_back(WhereFileIs(configDir, name));
     for (const Entry& e : entries) {
         bool known = false;
         for (const std::string& path : ours) known = known || path == e.Target;
@@ -199,12 +197,11 @@ bool RollBackUnfinishedSet(const std::string& configDir) {
 }
 
 void KeepStaleKeptLinksAsBackups(const std::string& configDir) {
-    for (std::string_view name : SetNames) {
+    for (std::string_view name : ConfigFileNames) {
         const std::string target = WhereFileIs(configDir, name);
         const std::string kept = KeptPath(target);
         if (!IsRegular(kept)) continue;
-        const std::string backup = DirectoryOf(target) + "/" + runtime::BackupNameOf(target.substr(target.rfind('/') + 1));
-        if (::rename(kept.c_str(), backup.c_str()) != 0) ::unlink(kept.c_str());
+        if (::rename(kept.c_str(), runtime::BackupPathOf(target).c_str()) != 0) ::unlink(kept.c_str());
         runtime::SyncDirectory(DirectoryOf(target));
     }
 }
