@@ -20,6 +20,7 @@
 #include "runtime/safe_file.h"
 #include "runtime/stop_signals.h"
 #include "runtime/strings.h"
+#include "runtime/trust.h"
 #include "store/config_check.h"
 #include "store/config_document.h"
 #include "store/config_file.h"
@@ -64,7 +65,10 @@ int TakeWaitingStop() {
 // A document is a file or a pipe (standard input, or the /dev/fd/N of a shell's process
 // substitution); a directory or a device is none.
 int OpenDocument(const std::string& file) {
-    runtime::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    // A file of the command line: a link in its place is followed only when it is the runner's.
+    runtime::ResolvedPath resolved;
+    if (!runtime::ResolveLinks(file, runtime::LinkRule::RunnerOnly, resolved)) return -1;
+    runtime::UniqueFd fd(::open(resolved.Path.c_str(), O_RDONLY | O_CLOEXEC | (resolved.Magic ? 0 : O_NOFOLLOW)));
     struct stat st;
     if (!fd.Open() || ::fstat(fd.Value, &st) != 0) return -1;
     if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
@@ -76,6 +80,7 @@ int OpenDocument(const std::string& file) {
 
 bool ReadDocument(const std::string& file, std::string& text, std::FILE* err) {
     const bool standardInput = file == "-";
+    const runtime::RunnerRights runner;  // outside the configuration: the runner's own rights
     runtime::UniqueFd fd(standardInput ? ::dup(STDIN_FILENO) : OpenDocument(file));
     if (!fd.Open() || !store::ReadWhole(fd.Value, text)) {
         std::fprintf(err, "ruvocfg: cannot read %s: %s\n", standardInput ? "standard input" : file.c_str(), std::strerror(errno));
@@ -122,8 +127,12 @@ std::string OwnFileAt(const std::string& configDir, const std::string& path) {
 // half new until the next run that may write puts it back: a check or an export of that would
 // judge or keep a configuration that never was. True (after saying so) when one is there.
 bool CutShort(const std::string& configDir, std::FILE* err) {
-    struct stat st;
-    if (::lstat((configDir + std::string(store::JournalFileName)).c_str(), &st) != 0) return false;
+    const store::JournalCheck journal = store::InspectJournal(configDir);
+    switch (journal.State) {
+    case store::JournalState::None: return false;
+    case store::JournalState::Foreign: std::fprintf(err, "%s\n", store::ForeignJournalLine(configDir, journal).c_str()); return true;
+    case store::JournalState::Ours: break;
+    }
     std::fprintf(err,
                  "ruvocfg: a save of several files in %s was cut short; the next run of the editor, /C or "
                  "--apply puts the old files back\n",
@@ -163,10 +172,15 @@ int ExportConfig(const std::string& configDir, const std::string& file, std::FIL
         std::fprintf(err, "ruvocfg: cannot write to standard output: %s\n", std::strerror(errno));
         return 1;
     }
+    // A file of the command line: written with the runner's own rights, as a new file of the
+    // runner's that no other user can read (it holds the passwords of the feeds and nodelinks),
+    // put by a rename in the place of whatever is under its name (a link is never followed).
+    const runtime::RunnerRights runner;
     runtime::StopSignalsHeld hold;
     runtime::PendingFile pending;
     runtime::SafeWrite how;
-    how.NewFileMode = 0600;  // it holds the passwords of the feeds and nodelinks
+    how.NewFileMode = 0600;
+    how.Fresh = true;
     if (!pending.Begin(file, how) || !pending.Write(text) || !pending.Finish()) {
         std::fprintf(err, "ruvocfg: cannot write %s: %s\n", file.c_str(), std::strerror(errno));
         return 1;
@@ -257,6 +271,7 @@ int ApplyConfig(const std::string& configDir, const std::string& file, std::FILE
         const store::RecordLayout& layout = i == 0 ? store::SettingsLayout : *store::ListLayouts[i - 1];
         const std::string path = store::ConfigPath(configDir, layout.FileName);
         how[i].NewFileMode = layout.NewFileMode;
+        how[i].Private = store::HoldsPasswords(layout.FileName);
         how[i].KeepBackup = true;  // as every save of these files
         auto& file = pending.emplace_back(std::make_unique<runtime::PendingFile>());
         if (!file->Begin(path, how[i]) || !file->Write(BytesOf(merged.Files, i)) || !file->Finish()) {
@@ -299,6 +314,9 @@ int CheckConfig(const std::string& configDir, const std::string& file, std::FILE
     ConfigBytes files;
     FileRead read[1 + ListCount];
     for (std::size_t i = 0; i <= ListCount; ++i) read[i] = store::ReadConfigFile(configDir, i, files);
+    if (read[0].State == FileState::Ok && read[0].Size > store::SettingsLayout.UnitSize)
+        std::fprintf(err, "ruvocfg: %s is %llu bytes; only its first %zu are its record, the rest is not read\n",
+                     read[0].Name.c_str(), static_cast<unsigned long long>(read[0].Size), store::SettingsLayout.UnitSize);
     if (!file.empty()) {
         std::string text;
         if (!ReadDocument(file, text, err)) return 1;

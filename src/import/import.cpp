@@ -276,6 +276,7 @@ bool StageList(const std::string& configDir, const ListImport& list, StagedFile&
     const std::string path = store::ConfigPath(configDir, list.Name);
     staged.Name = OwnName(path);
     staged.How.NewFileMode = list.NewFileMode;
+    staged.How.Private = store::HoldsPasswords(list.Name);
     runtime::UniqueFd old(runtime::OpenRegularForReading(path.c_str()));
     if (!old.Open() && errno != ENOENT) return Fault(out, err, "read", staged.Name, errno);
     if (old.Open()) {

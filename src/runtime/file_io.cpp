@@ -1,4 +1,5 @@
 #include "runtime/file_io.h"
+#include "runtime/trust.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -64,19 +65,26 @@ int RefuseIfNotRegular(const struct stat& st) {
 
 }  // namespace
 
-int OpenRegularForReading(const char* path) {
+int OpenRegularForReading(const char* path, LinkRule rule) {
+    // A symbolic link is followed only where the rule allows, and the file it leads to is then
+    // opened without following another: a link swapped in meanwhile fails the open.
+    ResolvedPath resolved;
+    if (!ResolveLinks(path, rule, resolved)) return -1;
+    const char* name = resolved.Path.c_str();
     // Looked at before the open as well, so that a device is not even opened (opening a tape
     // rewinds it, a serial line raises its modem lines); the check after the open is the one
     // that counts, should the name change in between.
     struct stat st;
-    if (::stat(path, &st) == 0 && RefuseIfNotRegular(st) != 0) return -1;
-    UniqueFd fd(::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (::stat(name, &st) == 0 && RefuseIfNotRegular(st) != 0) return -1;
+    UniqueFd fd(::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | (resolved.Magic ? 0 : O_NOFOLLOW)));
     if (!fd.Open()) return -1;
     if (fstat(fd.Value, &st) != 0 || RefuseIfNotRegular(st) != 0) return -1;
     int flags = fcntl(fd.Value, F_GETFL);
     if (flags < 0 || fcntl(fd.Value, F_SETFL, flags & ~O_NONBLOCK) != 0) return -1;
     return fd.Release();
 }
+
+int OpenRegularForReading(const char* path) { return OpenRegularForReading(path, LinkRule::OwnerOrDirectory); }
 
 bool FitsInMemory(unsigned long long bytes) {
     struct sysinfo info;

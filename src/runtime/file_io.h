@@ -35,7 +35,10 @@ bool WriteAll(int fd, std::string_view data);
 // Opens path for reading only when it is a regular file. A device is refused before it is
 // opened; the open never waits (O_NONBLOCK, so a FIFO without a writer cannot hang the program),
 // then anything but a regular file is refused: -1 with errno EISDIR for a directory, EINVAL for a
-// FIFO, device or socket. The descriptor returned blocks again as usual.
+// FIFO, device or socket. The descriptor returned blocks again as usual. A symbolic link is
+// followed only as the rule allows (trust.h): EACCES for one that is not.
+enum class LinkRule;
+int OpenRegularForReading(const char* path, LinkRule rule);
 int OpenRegularForReading(const char* path);
 
 // False when bytes of data cannot fit in what this process may hold (physical memory and swap,

@@ -2,6 +2,7 @@
 #include "runtime/strings.h"
 
 #include "runtime/test_stop.h"
+#include "runtime/trust.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -93,16 +94,19 @@ bool PendingFile::Begin(const std::string& path, SafeWrite& how) {
     how.BackupName.clear();
     how.BackupError = 0;
     existing_ = finished_ = committed_ = false;
-    // Where the bytes go: the file itself, or the target of a symbolic link, which stays a link.
+    // Where the bytes go: the file itself, or the target of a symbolic link, which stays a link
+    // (followed only when its owner is the runner or its directory's).
     target_ = path;
     struct stat st;
     if (lstat(path.c_str(), &st) == 0) {
-        if (S_ISLNK(st.st_mode) && how.ReplaceLink) {
+        if (S_ISLNK(st.st_mode) && (how.ReplaceLink || how.Fresh)) {
             // The rename puts the file in the link's place; whatever it pointed at stays.
         } else {
             if (S_ISLNK(st.st_mode)) {
-                target_ = FollowLink(path);
-                if (stat(target_.c_str(), &st) != 0) return false;  // a dangling link: nothing sound to replace
+                ResolvedPath resolved;
+                if (!ResolveLinks(path, LinkRule::OwnerOrDirectory, resolved)) return false;
+                target_ = resolved.Path;
+                if (lstat(target_.c_str(), &st) != 0) return false;  // a dangling link: nothing sound to replace
             }
             if (S_ISDIR(st.st_mode)) {
                 errno = EISDIR;
@@ -155,24 +159,47 @@ void PendingFile::StartWriteback() {
 #endif
 }
 
+namespace {
+
+// Whose an old file may stay: the runner's, the user's the run acts as, or the owner's of the
+// directory that holds it; its group likewise the directory's or one of the run's own.
+bool MayKeepOwner(uid_t owner, const struct stat& dir) {
+    return owner == ::getuid() || owner == ::geteuid() || owner == dir.st_uid;
+}
+bool MayKeepGroup(gid_t group, const struct stat& dir) { return group == dir.st_gid || IsOwnGroup(group); }
+
+}  // namespace
+
 bool PendingFile::Finish() {
     if (!fd_.Open() || finished_) {
         errno = EBADF;
         return false;
     }
-    if (existing_) {
+    if (existing_ && !how_->Fresh) {
         // Giving the file to another owner needs privileges. Without them the group is kept
         // where we are in it, so that the rest of the group keeps the file; what is lost is told
         // to the caller. The mode comes after, since a chown may clear set-id bits.
         how_->OldOwner = oldOwner_;
         how_->OldGroup = oldGroup_;
-        if (fchown(fd_.Value, oldOwner_, oldGroup_) != 0) {
-            struct stat mine;
-            if (fstat(fd_.Value, &mine) != 0) return false;
-            how_->OwnerKept = mine.st_uid == oldOwner_;
-            how_->GroupKept = mine.st_gid == oldGroup_ || fchown(fd_.Value, static_cast<uid_t>(-1), oldGroup_) == 0;
-        }
-        if (fchmod(fd_.Value, oldMode_) != 0) return false;
+        struct stat dir {};
+        (void)::stat(dir_.c_str(), &dir);
+        const bool ownerAllowed = MayKeepOwner(oldOwner_, dir), groupAllowed = MayKeepGroup(oldGroup_, dir);
+        how_->Refused = !ownerAllowed || !groupAllowed;
+        const uid_t owner = ownerAllowed ? oldOwner_ : static_cast<uid_t>(-1);
+        const gid_t group = groupAllowed ? oldGroup_ : static_cast<gid_t>(-1);
+        if (fchown(fd_.Value, owner, group) != 0 && group != static_cast<gid_t>(-1))
+            (void)fchown(fd_.Value, static_cast<uid_t>(-1), group);
+        struct stat mine;
+        if (fstat(fd_.Value, &mine) != 0) return false;
+        how_->OwnerKept = mine.st_uid == oldOwner_;
+        how_->GroupKept = mine.st_gid == oldGroup_;
+        // Set-id bits go with an owner or group that was not kept; a private file keeps no bit
+        // for others.
+        mode_t mode = oldMode_;
+        if (!how_->OwnerKept) mode &= ~static_cast<mode_t>(S_ISUID);
+        if (!how_->GroupKept) mode &= ~static_cast<mode_t>(S_ISGID);
+        if (how_->Private) mode &= ~static_cast<mode_t>(S_IRWXO);
+        if (fchmod(fd_.Value, mode) != 0) return false;
     } else if (fchmod(fd_.Value, how_->NewFileMode & ~CurrentUmask() & 07777) != 0) {
         return false;
     }
@@ -181,6 +208,14 @@ bool PendingFile::Finish() {
     // A locked temporary file stays open: its lock lasts as long as this writer.
     if (!how_->LockTemporary && ::close(fd_.Release()) != 0) return false;
     return true;
+}
+
+bool PendingFile::PrivatizeOld() {
+    if (!existing_ || !how_ || !how_->Private || (oldMode_ & S_IRWXO) == 0) return true;
+    UniqueFd old(::open(target_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (!old.Open() || fstat(old.Value, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return fchmod(old.Value, st.st_mode & 07777 & ~static_cast<mode_t>(S_IRWXO)) == 0;
 }
 
 std::string BackupNameOf(std::string_view name) {
@@ -222,12 +257,13 @@ void PendingFile::KeepBackup() {
         how_->BackupError = errno;
         return;
     }
-    if (::link(target_.c_str(), backup.c_str()) == 0) return;
-    if (errno != EPERM && errno != EXDEV && errno != EOPNOTSUPP && errno != EMLINK && errno != ENOSYS) {
+    const bool privatized = PrivatizeOld();
+    if (privatized && ::link(target_.c_str(), backup.c_str()) == 0) return;
+    if (privatized && errno != EPERM && errno != EXDEV && errno != EOPNOTSUPP && errno != EMLINK && errno != ENOSYS) {
         how_->BackupError = errno;
         return;
     }
-    if (!CopyFileSafely(target_, backup)) {
+    if (!CopyFileSafely(target_, backup, how_->Private ? 07770 : 07777)) {
         how_->BackupError = errno;
         return;
     }
@@ -300,13 +336,9 @@ std::string NotKeptNote(std::string_view fileName, const SafeWrite& how) {
 }
 
 std::string FollowLink(const std::string& path) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char* resolved = realpath(path.c_str(), nullptr);
-    if (!resolved) return path;
-    std::string target = resolved;
-    std::free(resolved);
-    return target;
+    ResolvedPath resolved;
+    if (!ResolveLinks(path, LinkRule::OwnerOrDirectory, resolved) || resolved.Magic) return path;
+    return resolved.Path;
 }
 
 int RemoveUnlockedTemporaryFiles(const std::string& target) {
@@ -333,12 +365,13 @@ int RemoveUnlockedTemporaryFiles(const std::string& target) {
     return removed;
 }
 
-bool CopyFileSafely(const std::string& from, const std::string& to) {
+bool CopyFileSafely(const std::string& from, const std::string& to, mode_t keepBits) {
     UniqueFd in(OpenRegularForReading(from.c_str()));
     struct stat st;
     if (!in.Open() || fstat(in.Value, &st) != 0) return false;
     SafeWrite how;
-    how.NewFileMode = st.st_mode & 07777;
+    how.NewFileMode = st.st_mode & keepBits;
+    how.Fresh = true;  // a copy is a file of its own, never written through a link
     PendingFile copy;
     if (!copy.Begin(to, how)) return false;
     std::vector<char> buffer(1 << 20);

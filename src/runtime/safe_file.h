@@ -18,6 +18,11 @@ struct SafeWrite {
     // A symbolic link under the name is replaced by the file itself and its target never touched
     // (the reports); otherwise the file is replaced at the link's target and the link stays.
     bool ReplaceLink = false;
+    // A file of passwords: neither it nor its backup ever gets a read or write bit for others.
+    bool Private = false;
+    // A new file of this run whatever is under the name (a document of passwords): an old file's
+    // mode, owner and group are not kept, and a link under the name is replaced, never followed.
+    bool Fresh = false;
     // The temporary file is held under an exclusive flock while it exists, so that a later run
     // can tell one whose writer is still alive from one that a killed writer left behind.
     bool LockTemporary = false;
@@ -35,7 +40,10 @@ struct SafeWrite {
     // Set by the write of an existing file: whether its owner and its group could be kept (a
     // user who may not give a file away keeps at least the group where the user is in it), and
     // what they were.
-    bool OwnerKept = true, GroupKept = true;
+    // An owner other than the runner or the directory's owner is not given back (nor a group
+    // other than the directory's or one of the runner's): a file another user planted becomes
+    // the runner's. Refused tells that it was this rule, not a lack of rights, that changed it.
+    bool OwnerKept = true, GroupKept = true, Refused = false;
     uid_t OldOwner = 0;
     gid_t OldGroup = 0;
 };
@@ -76,6 +84,10 @@ public:
     // counts, the old file kept at kept becomes the backup by one rename (or goes, when no
     // backup was asked for), so that a set that is undone leaves the backups as they were.
     bool CommitWithoutBackup();
+    // A private file whose old version others may read loses those bits before it is kept as
+    // a backup (or kept aside by a set); false when that cannot be done, and the backup must
+    // then be a copy.
+    bool PrivatizeOld();
     void BackupFrom(const std::string& kept);
     // Removes the temporary file, unless it was committed.
     void Discard();
@@ -113,7 +125,8 @@ std::string BackupPathOf(const std::string& path);
 // name), at most 80 characters; empty when it kept everything.
 std::string NotKeptNote(std::string_view fileName, const SafeWrite& how);
 
-// The file that a replacement of path writes: the target of a symbolic link, else path itself.
+// The file that a replacement of path writes: the target of a symbolic link (followed only as
+// LinkRule::OwnerOrDirectory allows, trust.h), else path itself.
 std::string FollowLink(const std::string& path);
 
 // Removes the temporary files of target (see IsTemporaryFileName) that killed writers left
@@ -123,7 +136,7 @@ int RemoveUnlockedTemporaryFiles(const std::string& target);
 
 // A copy of from as to, through a PendingFile: the same bytes and mode, synced. It stands in for a
 // hard link where the file system has none. False with errno set; to is then as it was.
-bool CopyFileSafely(const std::string& from, const std::string& to);
+bool CopyFileSafely(const std::string& from, const std::string& to, mode_t keepBits = 07777);
 
 // Syncs a directory, so that a rename in it is on the disk; a directory that cannot be synced
 // changes nothing of a rename already done.

@@ -791,6 +791,14 @@ void SizeLargeBuffer(std::string& bytes, std::size_t size) {
     bytes.resize(size);
 }
 
+bool ReadUpTo(int fd, std::string& bytes, std::size_t size) {
+    bytes.resize(size);
+    const ssize_t got = runtime::ReadFull(fd, bytes.data(), size);
+    if (got < 0) return false;
+    bytes.resize(static_cast<std::size_t>(got));
+    return true;
+}
+
 bool ReadWhole(int fd, std::string& bytes) {
     // Read in one go into memory of the size the file has; whatever it may have grown by since
     // comes after.
@@ -819,12 +827,17 @@ FileRead ReadConfigFile(const std::string& configDir, std::size_t which, ConfigB
         return file;
     }
     std::string bytes;
-    if (!ReadWhole(fd.Value, bytes)) {
+    // RUVO.DAT is its first 6428 bytes: a longer file (a sparse one of gigabytes) is not read on.
+    const bool read = which == 0 ? ReadUpTo(fd.Value, bytes, layout.UnitSize) : ReadWhole(fd.Value, bytes);
+    if (!read) {
         file.Error = errno;
         file.State = FileState::Unreadable;
         return file;
     }
     file.Size = bytes.size();
+    struct stat st;
+    if (which == 0 && ::fstat(fd.Value, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > file.Size)
+        file.Size = static_cast<std::uint64_t>(st.st_size);
     if (which == 0) {
         if (bytes.size() < layout.UnitSize) {
             file.State = FileState::Damaged;

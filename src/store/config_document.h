@@ -69,6 +69,8 @@ void SizeLargeBuffer(std::string& bytes, std::size_t size);
 
 // Reads fd to its end into bytes; false with errno set on a read error.
 bool ReadWhole(int fd, std::string& bytes);
+// Reads at most size bytes (fewer at the end of the file).
+bool ReadUpTo(int fd, std::string& bytes, std::size_t size);
 
 // One of the configuration files read from disk: which is 0 for RUVO.DAT, 1 + i for list i.
 enum class FileState : std::uint8_t {

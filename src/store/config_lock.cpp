@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "store/config_file.h"
@@ -39,6 +41,28 @@ LockResult LockConfigDir(const std::string& configDir) {
     return *taken;
 }
 
+std::string LockHolder(const std::string& configDir) {
+    struct stat st;
+    if (::stat(configDir.c_str(), &st) != 0) return {};
+    std::FILE* locks = std::fopen("/proc/locks", "re");
+    if (!locks) return {};
+    char wanted[64];
+    std::snprintf(wanted, sizeof wanted, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    std::string holder;
+    char line[256];
+    // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; a waiter's line has "->" after the number.
+    while (holder.empty() && std::fgets(line, sizeof line, locks)) {
+        char kind[16], advisory[16], mode[16], where[64];
+        long pid = 0;
+        if (std::sscanf(line, "%*[^:]: %15s %15s %15s %ld %63s", kind, advisory, mode, &pid, where) == 5 &&
+            std::strcmp(kind, "FLOCK") == 0 && std::strcmp(where, wanted) == 0 && pid > 0)
+            holder = std::to_string(pid);
+    }
+    std::fclose(locks);
+    return holder;
+}
+
 std::string ShownConfigDir(const std::string& configDir) {
     char* absolute = ::realpath(configDir.c_str(), nullptr);
     if (!absolute) return configDir;
@@ -50,9 +74,12 @@ std::string ShownConfigDir(const std::string& configDir) {
 
 bool BeginConfigRun(const std::string& configDir, std::FILE* err, bool noteOnErr) {
     switch (LockConfigDir(configDir)) {
-    case LockResult::InUse:
-        std::fprintf(err, "ruvocfg: the configuration in %s is in use by another ruvocfg\n", ShownConfigDir(configDir).c_str());
+    case LockResult::InUse: {
+        const std::string pid = LockHolder(configDir);
+        std::fprintf(err, "ruvocfg: the configuration in %s is locked by another process%s\n", ShownConfigDir(configDir).c_str(),
+                     pid.empty() ? "" : (" (pid " + pid + ")").c_str());
         return false;
+    }
     case LockResult::CannotLock:
         if (noteOnErr) {
             std::fprintf(err, "ruvocfg: %s cannot be locked; going on without the lock\n", ShownConfigDir(configDir).c_str());
@@ -60,15 +87,27 @@ bool BeginConfigRun(const std::string& configDir, std::FILE* err, bool noteOnErr
             note = "Not locked: another ruvocfg may write here too";
         }
         return true;
-    case LockResult::Held:
+    case LockResult::Held: {
         // No writer of these files can be alive now: a set of files cut between its renames goes
         // back to the old files first, then what temporary files are left are stale.
-        if (RollBackUnfinishedSet(configDir) && noteOnErr)
-            std::fprintf(err, "ruvocfg: a save of several files cut short in %s was undone; the files are as before it\n",
-                         ShownConfigDir(configDir).c_str());
+        // Anything at the journal's name that no run of ours wrote is never acted on: the run stops
+        // before it writes, and says what to look at.
+        JournalCheck journal;
+        switch (RollBackUnfinishedSet(configDir, &journal)) {
+        case RollBack::Refused:
+            std::fprintf(err, "%s\n", ForeignJournalLine(configDir, journal).c_str());
+            return false;
+        case RollBack::Undone:
+            if (noteOnErr)
+                std::fprintf(err, "ruvocfg: a save of several files cut short in %s was undone; the files are as before it\n",
+                             ShownConfigDir(configDir).c_str());
+            break;
+        case RollBack::Nothing: break;
+        }
         KeepStaleKeptLinksAsBackups(configDir);
         RemoveStaleTemporaryFiles(configDir);
         return true;
+    }
     case LockResult::NoDirectory:
         return true;
     }

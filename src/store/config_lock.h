@@ -20,6 +20,9 @@ enum class LockResult {
 // and not inherited by programs the run starts). A second call gives the first one's result.
 LockResult LockConfigDir(const std::string& configDir);
 
+// The process that holds the lock on configDir, as /proc/locks names it ("" when it does not).
+std::string LockHolder(const std::string& configDir);
+
 // configDir as messages show it: absolute where it can be made so, ending in "/".
 std::string ShownConfigDir(const std::string& configDir);
 
@@ -29,7 +32,9 @@ std::string ShownConfigDir(const std::string& configDir);
 // the configuration files. False when
 // another run holds the lock: one line on err says so, and nothing was touched. A lock the file
 // system cannot take is said in one line on err when noteOnErr; otherwise it is kept for
-// ConfigLockNote (the editor shows it on the main menu's help line).
+// ConfigLockNote (the editor shows it on the main menu's help line). Also false when something
+// other than a journal of ours is at the journal's name (said in one line on err): nothing is
+// touched then either.
 bool BeginConfigRun(const std::string& configDir, std::FILE* err, bool noteOnErr);
 
 // The note about a lock that could not be taken; empty when there is none to make.

@@ -106,6 +106,7 @@ bool WriteListFile(const std::string& path, const RecordNode<Record>* first, Saf
         }
     }
     how.NewFileMode = NewListFileMode<Record>();
+    how.Private = ListFileTraits<Record>::HoldsPasswords;
     how.KeepBackup = true;
     return WriteFileAtomic(path, std::span<const std::string_view>(pieces), how);
 }

@@ -11,34 +11,160 @@
 #include "runtime/file_io.h"
 #include "runtime/test_stop.h"
 #include "store/config_file.h"
+#include "store/config_lock.h"
+#include "runtime/strings.h"
+#include "runtime/trust.h"
+#include <cstring>
 
 namespace ruvo::store {
 
 namespace {
 
-constexpr std::string_view JournalHeader = "ruvocfg replace set 1\n";
+using runtime::BaseNameOf;
+using runtime::DirectoryOf;
+using runtime::UniqueFd;
 
+constexpr std::string_view JournalHeader = "ruvocfg replace set 2\n";
+
+// One file of a set. Name: its path relative to the configuration directory (a bare name), or
+// the absolute path of a link's target elsewhere; so a directory that is moved, or mounted
+// elsewhere, still rolls back. The old file's size and hash tell the kept file from anything
+// planted under its name later; inode numbers would not (vfat gives new ones at every mount).
 struct Entry {
-    std::string Target;
-    std::string Kept;  // empty: the file did not exist before the set
+    std::string Name;
+    bool HasKept = false;  // false: the file did not exist before the set
+    bool CopyKept = false;  // others may read the old file and that cannot be changed: kept as a private copy
+    unsigned long long Size = 0, Hash = 0;
+    std::string Target;  // where Name is now, resolved against the directory
 };
 
-std::string DirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-// The path made absolute by its directory, so that a later run from another directory finds it.
-std::string Absolute(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+std::string Canonical(const std::string& path) {
     char* dir = ::realpath(DirectoryOf(path).c_str(), nullptr);
     if (!dir) return path;
     std::string absolute = dir;
     std::free(dir);
     if (absolute.back() != '/') absolute.push_back('/');
-    return absolute + base;
+    return absolute + BaseNameOf(path);
+}
+
+std::string CanonicalDir(const std::string& configDir) {
+    char* dir = ::realpath(configDir.c_str(), nullptr);
+    if (!dir) return configDir;
+    std::string absolute = dir;
+    std::free(dir);
+    return absolute;
+}
+
+std::string JournalPath(const std::string& configDir) { return configDir + std::string(JournalFileName); }
+
+// FNV-1a over the file's bytes, with its size: enough to tell the old file from another one.
+bool SizeAndHash(int fd, unsigned long long& size, unsigned long long& hash) {
+    size = 0;
+    hash = 14695981039346656037ull;
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t n = runtime::ReadFull(fd, buffer.data(), buffer.size());
+        if (n < 0) return false;
+        if (n == 0) return true;
+        for (ssize_t i = 0; i < n; ++i) hash = (hash ^ static_cast<unsigned char>(buffer[static_cast<std::size_t>(i)])) * 1099511628211ull;
+        size += static_cast<unsigned long long>(n);
+    }
+}
+
+// A regular file at path, never through a link: its size and hash. False for anything else.
+bool RegularSizeAndHash(const std::string& path, unsigned long long& size, unsigned long long& hash) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    return fd.Open() && ::fstat(fd.Value, &st) == 0 && S_ISREG(st.st_mode) && SizeAndHash(fd.Value, size, hash);
+}
+
+std::string JournalBytes(const std::vector<Entry>& entries) {
+    std::string bytes(JournalHeader);
+    for (const Entry& e : entries) {
+        bytes.append(e.Name).push_back('\0');
+        bytes.append(e.HasKept ? "1" : "0").push_back('\0');
+        bytes.append(std::to_string(e.Size)).push_back('\0');
+        bytes.append(std::to_string(e.Hash)).push_back('\0');
+    }
+    return bytes;
+}
+
+bool ParseNumber(std::string_view text, unsigned long long& value) {
+    if (text.empty() || text.size() > 20) return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<unsigned long long>(c - '0');
+    }
+    return true;
+}
+
+bool ParseJournal(std::string_view bytes, std::vector<Entry>& entries) {
+    if (bytes.substr(0, JournalHeader.size()) != JournalHeader) return false;
+    bytes.remove_prefix(JournalHeader.size());
+    const auto field = [&bytes](std::string_view& into) {
+        const std::size_t end = bytes.find('\0');
+        if (end == std::string_view::npos) return false;
+        into = bytes.substr(0, end);
+        bytes.remove_prefix(end + 1);
+        return true;
+    };
+    while (!bytes.empty()) {
+        std::string_view name, kept, size, hash;
+        Entry e;
+        if (!field(name) || !field(kept) || !field(size) || !field(hash) || name.empty()) return false;
+        if ((kept != "0" && kept != "1") || !ParseNumber(size, e.Size) || !ParseNumber(hash, e.Hash)) return false;
+        e.Name = std::string(name);
+        e.HasKept = kept == "1";
+        entries.push_back(std::move(e));
+    }
+    return !entries.empty();
+}
+
+// The file of configDir called name (in its own letter case), where its bytes are: the target of
+// a symbolic link the safe writer would follow, as it replaces that.
+std::string WhereFileIs(const std::string& configDir, std::string_view name) {
+    return runtime::FollowLink(ConfigPath(configDir, name));
+}
+
+// How an entry names target: a bare name for a file of the directory, else its absolute path.
+std::string EntryName(const std::string& configDir, const std::string& target) {
+    const std::string canonical = Canonical(target);
+    if (DirectoryOf(canonical) == CanonicalDir(configDir)) return BaseNameOf(canonical);
+    return canonical;
+}
+
+// Where an entry's file is now; empty when it names no configuration file of this directory
+// (in any letter case) nor the target of such a file's link.
+std::string TargetOf(const std::string& configDir, const std::string& name) {
+    if (name.find('/') == std::string::npos) {
+        if (name == "." || name == "..") return {};
+        for (std::string_view own : ConfigFileNames)
+            if (runtime::SameIgnoringCase(name, own)) return configDir + name;
+        return {};
+    }
+    if (name.front() != '/') return {};
+    for (std::string_view own : ConfigFileNames)
+        if (Canonical(WhereFileIs(configDir, own)) == name) return name;
+    return {};
+}
+
+bool Keep(const Entry& e) {
+    const std::string kept = KeptPath(e.Target);
+    if (::unlink(kept.c_str()) != 0 && errno != ENOENT) return false;  // a stale one of an earlier run
+    if (e.CopyKept) return runtime::CopyFileSafely(e.Target, kept, 07770);
+    if (::link(e.Target.c_str(), kept.c_str()) == 0) {
+        runtime::NoteFileChange();
+        return true;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) return false;
+    return runtime::CopyFileSafely(e.Target, kept);
+}
+
+void RemoveKept(const std::vector<Entry>& entries) {
+    for (const Entry& e : entries)
+        if (e.HasKept) ::unlink(KeptPath(e.Target).c_str());
+    for (const Entry& e : entries) runtime::SyncDirectory(DirectoryOf(e.Target));
 }
 
 bool IsRegular(const std::string& path) {
@@ -46,89 +172,25 @@ bool IsRegular(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string JournalPath(const std::string& configDir) { return configDir + std::string(JournalFileName); }
-
-// Target and kept path of each file, each ended by a NUL (paths hold no NUL).
-std::string JournalBytes(const std::vector<Entry>& entries) {
-    std::string bytes(JournalHeader);
-    for (const Entry& e : entries) {
-        bytes.append(e.Target).push_back('\0');
-        bytes.append(e.Kept).push_back('\0');
-    }
-    return bytes;
-}
-
-bool ParseJournal(std::string_view bytes, std::vector<Entry>& entries) {
-    if (bytes.substr(0, JournalHeader.size()) != JournalHeader) return false;
-    bytes.remove_prefix(JournalHeader.size());
-    while (!bytes.empty()) {
-        std::size_t end = bytes.find('\0');
-        if (end == std::string_view::npos || end == 0) return false;
-        Entry e{std::string(bytes.substr(0, end)), {}};
-        bytes.remove_prefix(end + 1);
-        end = bytes.find('\0');
-        if (end == std::string_view::npos) return false;
-        e.Kept = std::string(bytes.substr(0, end));
-        bytes.remove_prefix(end + 1);
-        entries.push_back(std::move(e));
-    }
-    return true;
-}
-
-
-bool Keep(const Entry& e) {
-    if (::unlink(e.Kept.c_str()) != 0 && errno != ENOENT) return false;  // a stale one of an earlier run
-    if (::link(e.Target.c_str(), e.Kept.c_str()) == 0) {
-        runtime::NoteFileChange();
-        return true;
-    }
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) return false;
-    return runtime::CopyFileSafely(e.Target, e.Kept);
-}
-
-void RemoveKept(const std::vector<Entry>& entries) {
-    for (const Entry& e : entries)
-        if (!e.Kept.empty()) ::unlink(e.Kept.c_str());
-    for (const Entry& e : entries) runtime::SyncDirectory(DirectoryOf(e.Target));
-}
-
 // Puts the old files back: a kept file is renamed over the new one (when both are still the
 // same file, as before the first rename, the rename changes nothing and the kept name is simply
-// removed); a file that did not exist before goes.
-void Undo(const std::vector<Entry>& entries) {
+// removed); a file that did not exist before goes. True when a file changed.
+bool Undo(const std::vector<Entry>& entries) {
+    bool changed = false;
     for (const Entry& e : entries) {
-        if (e.Kept.empty()) {
-            if (IsRegular(e.Target)) ::unlink(e.Target.c_str());
-        } else if (IsRegular(e.Kept)) {
-            ::rename(e.Kept.c_str(), e.Target.c_str());
-            ::unlink(e.Kept.c_str());
+        const std::string kept = KeptPath(e.Target);
+        if (!e.HasKept) {
+            if (IsRegular(e.Target) && ::unlink(e.Target.c_str()) == 0) changed = true;
+        } else if (IsRegular(kept)) {
+            struct stat a, b;
+            const bool same = ::lstat(kept.c_str(), &a) == 0 && ::lstat(e.Target.c_str(), &b) == 0 &&
+                              a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+            if (!same && ::rename(kept.c_str(), e.Target.c_str()) == 0) changed = true;
+            ::unlink(kept.c_str());
         }
     }
     for (const Entry& e : entries) runtime::SyncDirectory(DirectoryOf(e.Target));
-}
-
-// The file of configDir called name (in its own letter case), where its bytes are: the target of
-// a symbolic link, as the safe writer replaces it.
-std::string WhereFileIs(const std::string& configDir, std::string_view name) {
-    std::string path = ConfigPath(configDir, name);
-    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-        path = resolved;
-        std::free(resolved);
-    }
-    return Absolute(path);
-}
-
-// A journal names only configuration files of this directory and their kept links: anything
-// else in one (planted, or from another version) is not touched.
-bool OnlyOurFiles(const std::string& configDir, const std::vector<Entry>& entries) {
-    std::vector<std::string> ours;
-    for (std::string_view name : ConfigFileNames) ours.push_back(WhereFileIs(configDir, name));
-    for (const Entry& e : entries) {
-        bool known = false;
-        for (const std::string& path : ours) known = known || path == e.Target;
-        if (!known || (!e.Kept.empty() && e.Kept != KeptPath(e.Target))) return false;
-    }
-    return true;
+    return changed;
 }
 
 void RemoveJournal(const std::string& configDir) {
@@ -136,27 +198,96 @@ void RemoveJournal(const std::string& configDir) {
     runtime::SyncDirectory(DirectoryOf(JournalPath(configDir)));
 }
 
+// Whose a file of the directory may be for a run to act on it.
+bool OursToTrust(const struct stat& st, const std::string& configDir) {
+    struct stat dir {};
+    (void)::stat(configDir.c_str(), &dir);
+    return st.st_uid == ::getuid() || st.st_uid == ::geteuid() || st.st_uid == dir.st_uid;
+}
+
+const char* WhatItIs(mode_t mode) {
+    if (S_ISLNK(mode)) return "is a symbolic link";
+    if (S_ISDIR(mode)) return "is a directory";
+    if (S_ISFIFO(mode)) return "is a FIFO";
+    if (S_ISSOCK(mode)) return "is a socket";
+    return "is a device";
+}
+
+// Reads and checks the journal; the entries of one of ours, each with its target.
+JournalCheck Inspect(const std::string& configDir, std::vector<Entry>& entries) {
+    JournalCheck check;
+    const std::string path = JournalPath(configDir);
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return check;
+    check.State = JournalState::Foreign;
+    if (!S_ISREG(st.st_mode)) {
+        check.Reason = WhatItIs(st.st_mode);
+        return check;
+    }
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.Open() || ::fstat(fd.Value, &st) != 0 || !S_ISREG(st.st_mode)) {
+        check.Reason = std::string("cannot be read: ") + std::strerror(errno);
+        return check;
+    }
+    if (!OursToTrust(st, configDir)) {
+        check.Reason = "belongs to " + runtime::UserName(st.st_uid) + ", neither you nor the directory's owner";
+        return check;
+    }
+    std::string bytes;
+    if (st.st_size > (1 << 20) || !runtime::ReadToEnd(fd.Value, bytes) || !ParseJournal(bytes, entries)) {
+        check.Reason = "is not a journal this version writes";
+        return check;
+    }
+    for (Entry& e : entries) {
+        e.Target = TargetOf(configDir, e.Name);
+        if (e.Target.empty()) {
+            check.Reason = "names a file that is not one of this configuration";
+            return check;
+        }
+        const std::string kept = KeptPath(e.Target);
+        struct stat k;
+        if (!e.HasKept || ::lstat(kept.c_str(), &k) != 0) continue;  // none, or put back already
+        unsigned long long size = 0, hash = 0;
+        if (!RegularSizeAndHash(kept, size, hash) || size != e.Size || hash != e.Hash) {
+            check.Reason = "keeps " + BaseNameOf(kept) + ", which is not the file it kept";
+            return check;
+        }
+    }
+    check.State = JournalState::Ours;
+    return check;
+}
+
 }  // namespace
 
 std::string KeptPath(const std::string& target) {
     const std::size_t slash = target.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    return dir + "." + base + ".kept";
+    return dir + "." + BaseNameOf(target) + ".kept";
 }
 
 bool ReplaceTogether(const std::string& configDir, std::span<runtime::PendingFile* const> files) {
     std::vector<Entry> entries;
-    for (const runtime::PendingFile* file : files) {
-        Entry e{Absolute(file->Target()), {}};
-        if (file->Existing()) e.Kept = KeptPath(e.Target);
+    for (runtime::PendingFile* file : files) {
+        Entry e;
+        e.Target = file->Target();
+        e.Name = EntryName(configDir, e.Target);
+        e.HasKept = file->Existing();
+        // The old file as it will be kept: others lose their bits on a private one first.
+        e.CopyKept = e.HasKept && !file->PrivatizeOld();
+        if (e.HasKept && !RegularSizeAndHash(e.Target, e.Size, e.Hash)) return false;
         entries.push_back(std::move(e));
     }
-    // The journal first: from here on a run cut at any point is undone by the next one.
+    // The journal first: from here on a run cut at any point is undone by the next one. It is
+    // made under a new name of its own and renamed in place, so that whatever another user put
+    // under its name is replaced, never written through.
     const std::string journal = JournalBytes(entries);
-    if (!WriteFileAtomic(JournalPath(configDir), journal, 0600)) return false;
+    runtime::SafeWrite journalHow;
+    journalHow.NewFileMode = 0600;
+    journalHow.Fresh = true;
+    const std::string_view pieces[] = {journal};
+    if (!runtime::WriteFileAtomic(JournalPath(configDir), pieces, journalHow)) return false;
     for (const Entry& e : entries) {
-        if (e.Kept.empty() || Keep(e)) continue;
+        if (!e.HasKept || Keep(e)) continue;
         const int error = errno;
         RemoveKept(entries);
         RemoveJournal(configDir);
@@ -177,31 +308,48 @@ bool ReplaceTogether(const std::string& configDir, std::span<runtime::PendingFil
     // undone at any point leaves the backups as they were.
     RemoveJournal(configDir);
     for (std::size_t i = 0; i < entries.size(); ++i)
-        if (!entries[i].Kept.empty()) files[i]->BackupFrom(entries[i].Kept);
+        if (entries[i].HasKept) files[i]->BackupFrom(KeptPath(entries[i].Target));
     for (const Entry& e : entries) runtime::SyncDirectory(DirectoryOf(e.Target));
     return true;
 }
 
-bool RollBackUnfinishedSet(const std::string& configDir) {
-    const std::string path = JournalPath(configDir);
-    runtime::UniqueFd fd(runtime::OpenRegularForReading(path.c_str()));
-    if (!fd.Open()) return false;
-    std::string bytes;
-    if (!runtime::ReadToEnd(fd.Value, bytes)) return false;  // unreadable: left for a run that can read it
-    fd = runtime::UniqueFd();
+JournalCheck InspectJournal(const std::string& configDir) {
     std::vector<Entry> entries;
-    // The journal is written whole by one rename, so a foreign or damaged one names no set of ours.
-    if (ParseJournal(bytes, entries) && OnlyOurFiles(configDir, entries)) Undo(entries);
+    return Inspect(configDir, entries);
+}
+
+std::string ForeignJournalLine(const std::string& configDir, const JournalCheck& check) {
+    return "ruvocfg: " + ShownConfigDir(configDir) + std::string(JournalFileName) + " " + check.Reason +
+           ": it is not acted on; look at what it is and remove it";
+}
+
+RollBack RollBackUnfinishedSet(const std::string& configDir, JournalCheck* said) {
+    std::vector<Entry> entries;
+    const JournalCheck check = Inspect(configDir, entries);
+    if (said) *said = check;
+    if (check.State == JournalState::None) return RollBack::Nothing;
+    if (check.State == JournalState::Foreign) return RollBack::Refused;
+    const bool changed = Undo(entries);
     RemoveJournal(configDir);
-    return true;
+    return changed ? RollBack::Undone : RollBack::Nothing;
 }
 
 void KeepStaleKeptLinksAsBackups(const std::string& configDir) {
     for (std::string_view name : ConfigFileNames) {
         const std::string target = WhereFileIs(configDir, name);
         const std::string kept = KeptPath(target);
-        if (!IsRegular(kept)) continue;
-        if (::rename(kept.c_str(), runtime::BackupPathOf(target).c_str()) != 0) ::unlink(kept.c_str());
+        struct stat st;
+        if (::lstat(kept.c_str(), &st) != 0) continue;
+        // Only what a run of ours kept becomes a backup: a regular file, not a link, of the runner
+        // or the directory's owner (another user's file under the name is removed).
+        UniqueFd fd(::open(kept.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        const bool ours = fd.Open() && ::fstat(fd.Value, &st) == 0 && S_ISREG(st.st_mode) &&
+                          OursToTrust(st, DirectoryOf(target) + "/");
+        if (ours && HoldsPasswords(name) && (st.st_mode & S_IRWXO) != 0)
+            (void)::fchmod(fd.Value, st.st_mode & 07777 & ~static_cast<mode_t>(S_IRWXO));
+        if (!ours || ::rename(kept.c_str(), runtime::BackupPathOf(target).c_str()) != 0) {
+            if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) ::unlink(kept.c_str());
+        }
         runtime::SyncDirectory(DirectoryOf(target));
     }
 }

@@ -28,15 +28,31 @@ std::string KeptPath(const std::string& target);
 // or a power cut can stop it halfway, and RollBackUnfinishedSet then undoes it.
 bool ReplaceTogether(const std::string& configDir, std::span<runtime::PendingFile* const> files);
 
-// Only under the configuration lock, before the sweep of temporary files: when a journal is
-// left in configDir, each file of its set goes back to its old version (a file that did not
-// exist before goes), then the kept links and the journal go. True when there was one to undo.
-// Safe to run again when it is itself cut short.
-bool RollBackUnfinishedSet(const std::string& configDir);
+// What is at the journal's name. Ours: a regular file of the runner or the directory's owner
+// (not a link) that names only files of this configuration, each kept file a regular file of
+// the recorded size and hash (or gone, put back already). Foreign: anything else, which no run
+// acts on; Reason says what it is.
+enum class JournalState { None, Ours, Foreign };
+struct JournalCheck {
+    JournalState State = JournalState::None;
+    std::string Reason;
+};
+JournalCheck InspectJournal(const std::string& configDir);
+// The one line said of a foreign journal: its path, what it is, and what to do.
+std::string ForeignJournalLine(const std::string& configDir, const JournalCheck& check);
+
+// Only under the configuration lock, before the sweep of temporary files: when a journal of ours
+// is left in configDir, each file of its set goes back to its old version (a file that did not
+// exist before goes), then the kept links and the journal go. Undone when some file was put
+// back; Refused (check says why) when what is there is foreign: nothing is touched then. Safe to
+// run again when it is itself cut short.
+enum class RollBack { Nothing, Undone, Refused };
+RollBack RollBackUnfinishedSet(const std::string& configDir, JournalCheck* check = nullptr);
 
 // Kept links that a run which finished its renames left when it was cut before it made them
 // the backups: made the backups by the sweep, when no journal is left (every set keeps its
-// backups), or removed where that cannot be done.
+// backups), or removed where that cannot be done. Only a regular file of the runner or the
+// directory's owner becomes a backup: anything else under a kept name is removed.
 void KeepStaleKeptLinksAsBackups(const std::string& configDir);
 
 }  // namespace ruvo::store

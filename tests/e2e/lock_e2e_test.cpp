@@ -1,5 +1,6 @@
 // One writer per configuration: a second editor, an import or an apply beside a running editor is refused
 // with one line and touches nothing; the first goes on and saves; the lock goes with a killed run.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -15,11 +16,12 @@ namespace {
 const std::string Program = RUVOCFG_BIN;
 const std::string Fixture = RUVO_SOURCE_DIR "/tests/import/data/SQUISH.CFG";
 
-std::string InUseLine(const std::string& dir) {
+// The line of a run refused by the lock: the holder's pid comes from /proc/locks.
+testing::Matcher<const std::string&> InUseLine(const std::string& dir) {
     char* real = ::realpath(dir.c_str(), nullptr);
     std::string shown = real ? real : dir;
     std::free(real);
-    return "ruvocfg: the configuration in " + shown + "/ is in use by another ruvocfg\n";
+    return testing::MatchesRegex("ruvocfg: the configuration in " + shown + "/ is locked by another process \\(pid [0-9]+\\)\n");
 }
 
 TEST(ConfigLock, ASecondEditorAndAnImportAreRefusedAndTheFirstGoesOn) {
@@ -41,7 +43,7 @@ TEST(ConfigLock, ASecondEditorAndAnImportAreRefusedAndTheFirstGoesOn) {
         SCOPED_TRACE(args.empty() ? "a second editor" : args[0]);
         test::RunResult second = test::RunProgram(RUVOCFG_BIN, args, work.Path.string(), config.Path.string());
         EXPECT_EQ(second.Exit, 1);
-        EXPECT_EQ(second.Err, InUseLine(config.Path.string()));
+        EXPECT_THAT(second.Err, InUseLine(config.Path.string()));
         EXPECT_EQ(second.Out, "");
         EXPECT_EQ(test::Listing(config.Path.string()), ".NODELINK.DAT.x1y2z3 RUVO.DAT ");
         EXPECT_EQ(ReadFile(config / "RUVO.DAT"), dat);
@@ -72,8 +74,12 @@ TEST(ConfigLock, IsGoneWithAnEditorKilledBySigkill) {
     std::string pid;
     tmux.Run({"display-message", "-p", "-t", "ruvo", "#{pane_pid}"}, &pid);
     ASSERT_GT(std::atoi(pid.c_str()), 0);
+    // The holder is named by its pid.
+    char* real = ::realpath(config.Path.c_str(), nullptr);
+    const std::string shown = real;
+    std::free(real);
     ASSERT_EQ(test::RunProgram(RUVOCFG_BIN, {}, work.Path.string(), config.Path.string()).Err,
-              InUseLine(config.Path.string()));
+              "ruvocfg: the configuration in " + shown + "/ is locked by another process (pid " + pid.substr(0, pid.find('\n')) + ")\n");
 
     ASSERT_EQ(::kill(std::atoi(pid.c_str()), SIGKILL), 0);
     ASSERT_NE(tmux.WaitExit(), -1);  // the pane is dead (tmux gives a signal no exit status)

@@ -278,9 +278,10 @@ TEST(ConfigText, AnApplyKilledAmidItsRenamesIsUndoneByTheNextRun) {
     std::vector<std::string> before;
     for (const char* name : DataFiles) before.push_back(ReadFile(config / name));
     WriteFile(work / "change.toml", "nodelink = []\nechofeed = []\n\n[settings]\nSysopName = \"Jo\"\n");
-    // Three files written, then the journal and the first kept link: killed with one file renamed.
+    // Three files written, the journal written and renamed, three kept links: killed with one
+    // file renamed.
     const test::RunResult cut = Ruvocfg({"--apply", "change.toml"}, config.Path, work.Path,
-                                        {{"RUVO_TEST_STOP_AFTER_WRITES", "6"}});
+                                        {{"RUVO_TEST_STOP_AFTER_WRITES", "9"}});
     ASSERT_EQ(cut.Exit, 137);
     ASSERT_TRUE(test::Exists(config / ".RUVOCFG.JNL"));
     WriteFile(work / "nothing.toml", "");
@@ -338,7 +339,8 @@ TEST(ConfigText, ApplyWithoutThreads) {
 TEST(ConfigText, AnExportOrACheckOfAHalfDoneSetSaysSo) {
     ScratchDir config("half"), work("half");
     WriteFile(config / "RUVO.DAT", std::string(6428, '\0'));
-    WriteFile(config / ".RUVOCFG.JNL", "");
+    static const char journal[] = "ruvocfg replace set 2\nRUVO.DAT\0" "0\0" "0\0" "0\0";
+    WriteFile(config / ".RUVOCFG.JNL", std::string(journal, sizeof journal - 1));
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--export"}, {"--export", "out.toml"}, {"--check"}}) {
         const test::RunResult r = Ruvocfg(args, config.Path, work.Path);
         EXPECT_EQ(r.Exit, 1) << args.back();

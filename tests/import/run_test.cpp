@@ -259,10 +259,11 @@ TEST(ImportRun, ExistingFilesKeepModeAndLetterCase) {
     WriteFile(dir / "IN.CFG", ";EchoFeed 1:2/3 N\n;SysOp Name Case\n");
     Result r = RunRuvocfg({"/C", "IN.CFG"}, {dir.Path, dir.Path});
     EXPECT_EQ(r.Exit, 0) << r.Err;
-    // Each replaced file keeps its old self as a backup in its own letter case and mode.
+    // Each replaced file keeps its old self as a backup in its own letter case and mode (less
+    // the bits for others, on a file of passwords).
     EXPECT_EQ(Listing(dir.Path), "EchoFeed.bak EchoFeed.dat IN.CFG ruvo.bak ruvo.dat ");
     EXPECT_EQ(test::ModeOf(dir / "ruvo.dat"), 0640u);
-    EXPECT_EQ(test::ModeOf(dir / "EchoFeed.dat"), 0644u);
+    EXPECT_EQ(test::ModeOf(dir / "EchoFeed.dat"), 0640u);  // a file of passwords: nothing for others
     EXPECT_EQ(test::ModeOf(dir / "ruvo.bak"), 0640u);
     EXPECT_EQ(ReadFile(dir / "ruvo.bak"), std::string(6428, '\0'));
     EXPECT_EQ(ReadFile(dir / "EchoFeed.bak"), "");

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <optional>
 #include <unistd.h>
 
 #include "runtime/safe_file.h"
@@ -86,35 +88,78 @@ TEST(ReplaceSet, KeptLinksLeftAfterTheSetCountedBecomeTheBackups) {
     EXPECT_EQ(test::Listing(dir.Path), "NODELINK.BAK NODELINK.DAT ");
 }
 
-TEST(ReplaceSet, AJournalNamesOnlyConfigurationFilesOfItsDirectory) {
-    ScratchDir dir("rs"), elsewhere("rse");
+// The journal as a run writes it: each file's name, whether an old file is kept, its size and hash.
+std::string Fnv(std::string_view bytes) {
+    unsigned long long hash = 14695981039346656037ull;
+    for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
+    return std::to_string(hash);
+}
+std::string JournalEntry(std::string_view name, std::optional<std::string_view> kept) {
+    std::string e(name);
+    e += '\0';
+    e += kept ? "1" : "0";
+    e += '\0';
+    e += std::to_string(kept ? kept->size() : 0) + '\0';
+    e += (kept ? Fnv(*kept) : std::string("14695981039346656037")) + '\0';
+    return e;
+}
+const std::string Header = "ruvocfg replace set 2\n";
+
+TEST(ReplaceSet, AJournalOfOursPutsTheOldFilesBack) {
+    ScratchDir dir("rs");
     const std::string configDir = dir.Path + "/";
     WriteFile(dir / "NODELINK.DAT", "new nodelinks");
     WriteFile(dir / ".NODELINK.DAT.kept", "old nodelinks");
-    WriteFile(elsewhere / "precious", "not ours");
-    const std::string real = [&] {
-        char* r = ::realpath(dir.Path.c_str(), nullptr);
-        std::string s = r;
-        std::free(r);
-        return s;
-    }();
-    const std::string header = "ruvocfg replace set 1\n";
-    const std::string ours = real + "/NODELINK.DAT" + '\0' + real + "/.NODELINK.DAT.kept" + '\0';
-    // A file outside the set, or a kept link under another name, makes the whole journal foreign.
-    for (const std::string& foreign : {elsewhere / "precious" + '\0' + '\0',
-                                       real + "/RUVO.DAT" + '\0' + elsewhere / "precious" + '\0'}) {
-        WriteFile(dir / std::string(JournalFileName), header + ours + foreign);
-        EXPECT_TRUE(RollBackUnfinishedSet(configDir));
-        EXPECT_EQ(ReadFile(elsewhere / "precious"), "not ours");
-        EXPECT_EQ(ReadFile(dir / "NODELINK.DAT"), "new nodelinks");
-        EXPECT_FALSE(test::Exists(dir / std::string(JournalFileName)));
-    }
-    WriteFile(dir / std::string(JournalFileName), header + ours + real + "/RUVO.DAT" + '\0' + '\0');
     WriteFile(dir / "RUVO.DAT", "new settings, no old ones");
-    EXPECT_TRUE(RollBackUnfinishedSet(configDir));
+    WriteFile(dir / std::string(JournalFileName),
+              Header + JournalEntry("NODELINK.DAT", "old nodelinks") + JournalEntry("RUVO.DAT", std::nullopt));
+    EXPECT_EQ(RollBackUnfinishedSet(configDir), RollBack::Undone);
     EXPECT_EQ(ReadFile(dir / "NODELINK.DAT"), "old nodelinks");
     EXPECT_EQ(test::Listing(dir.Path), "NODELINK.DAT ");  // the new RUVO.DAT went: it was not there before
-    EXPECT_FALSE(RollBackUnfinishedSet(configDir));  // nothing left to undo
+    EXPECT_EQ(RollBackUnfinishedSet(configDir), RollBack::Nothing);  // nothing left to undo
+}
+
+// Whatever is at the journal's name that a run of ours did not write is never acted on: every
+// file stays as it is, the journal too, and the run is told why.
+TEST(ReplaceSet, AForeignJournalIsLeftAlone) {
+    ScratchDir elsewhere("rse");
+    WriteFile(elsewhere / "precious", "not ours");
+    const std::string ours = JournalEntry("NODELINK.DAT", "old nodelinks");
+    struct Case {
+        const char* what;
+        std::string journal;  // empty: a directory at the name
+        std::string kept = "old nodelinks";
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a file outside", Header + ours + JournalEntry(elsewhere / "precious", std::nullopt), "old nodelinks",
+         "names a file that is not one of this configuration"},
+        {"a path up", Header + JournalEntry("../precious", std::nullopt), "old nodelinks", "names a file that is not"},
+        {"another name", Header + JournalEntry("PASSWD", std::nullopt), "old nodelinks", "names a file that is not"},
+        {"a planted kept file", Header + ours, "planted nodelinks", "keeps .NODELINK.DAT.kept, which is not the file"},
+        {"an older version", "ruvocfg replace set 1\n" + std::string("NODELINK.DAT\0\0", 14), "old nodelinks",
+         "is not a journal this version writes"},
+        {"a directory", "", "old nodelinks", "is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir("rs");
+        const std::string configDir = dir.Path + "/";
+        WriteFile(dir / "NODELINK.DAT", "new nodelinks");
+        WriteFile(dir / ".NODELINK.DAT.kept", c.kept);
+        if (c.journal.empty())
+            ASSERT_EQ(::mkdir((dir / std::string(JournalFileName)).c_str(), 0700), 0);
+        else
+            WriteFile(dir / std::string(JournalFileName), c.journal);
+        JournalCheck check;
+        EXPECT_EQ(RollBackUnfinishedSet(configDir, &check), RollBack::Refused);
+        EXPECT_NE(check.Reason.find(c.reason), std::string::npos) << check.Reason;
+        EXPECT_EQ(ReadFile(elsewhere / "precious"), "not ours");
+        EXPECT_EQ(ReadFile(dir / "NODELINK.DAT"), "new nodelinks");
+        EXPECT_EQ(ReadFile(dir / ".NODELINK.DAT.kept"), c.kept);
+        EXPECT_TRUE(test::Exists(dir / std::string(JournalFileName)));
+        EXPECT_EQ(InspectJournal(configDir).State, JournalState::Foreign);
+    }
 }
 
 }  // namespace
