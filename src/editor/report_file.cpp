@@ -6,6 +6,7 @@
 
 #include "platform/page.h"
 #include "runtime/safe_file.h"
+#include "runtime/trust.h"
 #include "runtime/strings.h"
 #include "store/config_file.h"
 #include "tui/screen.h"
@@ -57,6 +58,9 @@ void WriteReport(tui::Console& con, std::string_view fileName, const std::string
     // Held under its lock while it exists, so that what a killed run left of a report here can be
     // told from the temporary file of a report that another ruvocfg is writing right now.
     how.LockTemporary = true;
+    // The current directory is the runner's: a report there is made with the runner's rights,
+    // whoever owns the configuration.
+    const runtime::RunnerRights runner;
     runtime::RemoveUnlockedTemporaryFiles(name);
     std::string_view pieces[] = {content};
     tui::PushScreen(con);

@@ -13,6 +13,7 @@
 #include "runtime/file_io.h"
 #include "runtime/stop_signals.h"
 #include "runtime/strings.h"
+#include "runtime/trust.h"
 #include "store/config_file.h"
 #include "store/config_lock.h"
 #include "store/flags.h"
@@ -325,7 +326,12 @@ void NoteUnreadWords(const std::string& keyword, std::string rest, std::FILE* ou
 // The whole input, cut at a Ctrl-Z. False with errno when it cannot be opened or read.
 enum class InputResult { Ok, NotOpened, NotRead };
 InputResult ReadInput(const std::string& name, std::string& text) {
-    runtime::UniqueFd file(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+    // A file of the command line, read with the runner's own rights; a link in its place is
+    // followed only when it is the runner's.
+    const runtime::RunnerRights runner;
+    runtime::ResolvedPath resolved;
+    if (!runtime::ResolveLinks(name, runtime::LinkRule::RunnerOnly, resolved)) return InputResult::NotOpened;
+    runtime::UniqueFd file(::open(resolved.Path.c_str(), O_RDONLY | O_CLOEXEC | (resolved.Magic ? 0 : O_NOFOLLOW)));
     if (!file.Open()) return InputResult::NotOpened;
     struct stat st;
     if (fstat(file.Value, &st) != 0 || S_ISDIR(st.st_mode)) return InputResult::NotOpened;

@@ -296,10 +296,12 @@ TEST(ConfigText, AnApplyKilledAmidItsRenamesIsUndoneByTheNextRun) {
 // Where no thread can be started, --apply does on its own thread what it would have done on
 // others, a document read in pieces included.
 TEST(ConfigText, ApplyWithoutThreads) {
-    const test::OtherUser nobody;
-    if (!nobody.Available) GTEST_SKIP() << "needs root to run as another user";
+    const test::OtherUser other;
+    if (!other.Available) GTEST_SKIP() << "needs root to run as another user";
+    test::Reachable reach;
+    const std::string program = reach.Copy(RUVOCFG_BIN);
     ScratchDir config("nothread"), work("nothread");
-    ::chmod(config.Path.c_str(), 0777);
+    ASSERT_EQ(::chown(config.Path.c_str(), other.Uid, other.Gid), 0);  // the user's own directory
     ::chmod(work.Path.c_str(), 0755);
     // Four records, each followed by comment lines: a document read in pieces, with few records.
     std::string large = "[settings]\nSysopName = \"Jo\"\n";
@@ -318,13 +320,13 @@ TEST(ConfigText, ApplyWithoutThreads) {
         SCOPED_TRACE(c.Name);
         WriteFile(work / c.Name, c.Text);
         ::chmod((work / c.Name).c_str(), 0644);
-        const test::RunResult r = test::RunProgram(RUVOCFG_BIN, {"--apply", c.Name}, work.Path, config.Path, 60, [&] {
+        const test::RunResult r = test::RunProgram(program.c_str(), {"--apply", c.Name}, work.Path, config.Path, 60, [&] {
             // The leak check of a sanitized build runs at the end on a thread of its own.
             const char* asan = std::getenv("ASAN_OPTIONS");
             setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
             // The limit after the switch of user, or the program could not start at all.
             const rlimit one{1, 1};
-            if (::setgid(nobody.Gid) != 0 || ::setuid(nobody.Uid) != 0 || ::setrlimit(RLIMIT_NPROC, &one) != 0) _exit(119);
+            if (::setgid(other.Gid) != 0 || ::setuid(other.Uid) != 0 || ::setrlimit(RLIMIT_NPROC, &one) != 0) _exit(119);
         });
         EXPECT_EQ(r.Exit, 0) << r.Err;
         EXPECT_NE(r.Out.find(c.Out), std::string::npos) << r.Out;

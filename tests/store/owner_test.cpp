@@ -25,7 +25,7 @@ TEST(OwnerAndGroup, ASaveAsAnotherUserKeepsTheGroupWhereItCan) {
         const char* Expected;
     } cases[] = {
         {true, "group 4242 mode 660 owner-kept 0 group-kept 1: `RUVO.DAT' kept its group 4242 but not its owner root"},
-        {false, "group nobody's mode 666 owner-kept 0 group-kept 0: `RUVO.DAT' is yours now: its owner root and group "
+        {false, "group the user's mode 666 owner-kept 0 group-kept 0: `RUVO.DAT' is yours now: its owner root and group "
                 "4242 could not be kept"},
     };
     for (const auto& c : cases) {
@@ -47,7 +47,7 @@ TEST(OwnerAndGroup, ASaveAsAnotherUserKeepsTheGroupWhereItCan) {
             if (::stat(path.c_str(), &st) != 0) return std::string("[gone]");
             char mode[8];
             std::snprintf(mode, sizeof mode, "%o", static_cast<unsigned>(st.st_mode & 0777));
-            const std::string group = st.st_gid == test::SharedGroup ? "4242" : st.st_gid == ::getgid() ? "nobody's" : "?";
+            const std::string group = st.st_gid == test::SharedGroup ? "4242" : st.st_gid == ::getgid() ? "the user's" : "?";
             return "group " + group + " mode " + mode + " owner-kept " + std::to_string(how.OwnerKept) +
                    " group-kept " + std::to_string(how.GroupKept) + ": " + NotKeptNote("RUVO.DAT", how);
         });
