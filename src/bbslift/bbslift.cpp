@@ -1,4 +1,5 @@
 #include "bbslift/bbslift.h"
+#include "runtime/trust.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -278,7 +279,12 @@ private:
 
 // Opens AREAS.BBS; a directory is no AREAS.BBS.
 UniqueFd OpenAreas(const char* path, struct stat& st) {
-    UniqueFd areas(open(path, O_RDONLY | O_CLOEXEC));
+    // A file of the command line: read with the runner's own rights, a link in its place followed
+    // only when it is the runner's.
+    const runtime::RunnerRights runner;
+    runtime::ResolvedPath resolved;
+    if (!runtime::ResolveLinks(path, runtime::LinkRule::RunnerOnly, resolved)) return UniqueFd();
+    UniqueFd areas(open(resolved.Path.c_str(), O_RDONLY | O_CLOEXEC | (resolved.Magic ? 0 : O_NOFOLLOW)));
     if (areas.Open() && (fstat(areas.Value, &st) != 0 || S_ISDIR(st.st_mode))) close(areas.Release());
     return areas;
 }
@@ -322,7 +328,9 @@ int ReplaceSquish(SquishFile& squish, const Arguments& args, WorkLine& work) {
 }
 
 // Converts every area of AREAS.BBS and puts them after the Squish file's text.
-int Lift(const char* areasPath, const char* squishPath, const Arguments& args) {
+int Lift(const char* areasPath, const char* squishPath, const Arguments& args, const EnterDirectory& enter) {
+    if (enter)
+        if (const int code = enter(squishPath, !args.lookOnly)) return code;
     WorkLine work;
     if (args.lookOnly) work.enabled = false;
     struct stat st{};
@@ -387,7 +395,7 @@ int Lift(const char* areasPath, const char* squishPath, const Arguments& args) {
 
 }  // namespace
 
-int BbsLift(int argc, const char* const* argv) {
+int BbsLift(int argc, const char* const* argv, const EnterDirectory& enter) {
     // Under a file-size limit a write must fail and be reported, so that the Squish file is put
     // back, rather than end the program half way.
     signal(SIGXFSZ, SIG_IGN);
@@ -419,7 +427,7 @@ int BbsLift(int argc, const char* const* argv) {
     args.level = static_cast<std::uint8_t>(runtime::TextToLong(argv[3]) & 0xFF);
     args.locks = runtime::Cut(argv[4]);
     InstallStopSignals();
-    return Lift(argv[1], argv[2], args);
+    return Lift(argv[1], argv[2], args, enter);
 }
 
 }  // namespace ruvo::bbslift

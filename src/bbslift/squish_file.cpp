@@ -11,6 +11,7 @@
 
 #include "bbslift/squish_config.h"
 #include "bbslift/stop_signals.h"
+#include "runtime/trust.h"
 
 namespace ruvo::bbslift {
 
@@ -43,8 +44,12 @@ SquishFile::~SquishFile() {
 
 bool SquishFile::Open() {
     for (;;) {
+        // A link is followed only when its owner is the runner or its directory's; the file it
+        // leads to is opened without following another.
+        runtime::ResolvedPath resolved;
+        if (!runtime::ResolveLinks(path_, runtime::LinkRule::OwnerOrDirectory, resolved)) return false;
         // O_NONBLOCK: a FIFO under the name must not hold the run; it is refused below.
-        int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        int fd = open(resolved.Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (resolved.Magic ? 0 : O_NOFOLLOW));
         if (fd < 0 && errno == ENOENT && lookOnly_) return CouldBeMade(path_);  // as empty
         if (fd < 0 && errno == ENOENT) {
             StopSignalsHeld held;  // a stop must find the name of a file it has to remove
