@@ -595,7 +595,10 @@ bool ReadInPieces(std::string_view text, const std::string& name, std::size_t pi
 // defined. It asks only outside quotes, where no such character may stand anyway, and in a
 // multi-line "..." string right after a backslash. Such a character there is said as a fault
 // here, and the document is not given to toml++ at all.
+// U+0085, U+2028 and U+2029 it takes for line ends in some places and then fails one of its own
+// assertions (in an optimised build: undefined behaviour), after "[" or "," among them.
 bool ParserHasNoAnswer(char32_t c) {
+    if (c == 0x85 || c == 0x2028 || c == 0x2029) return true;
     if (c < 0xA1 || c > 0xFEFE || c == 0x3000) return false;
     const std::size_t part = (c - 0xA0) / 0x3FA;
     return part == 0 || part == 11 || part == 63;

@@ -222,6 +222,9 @@ TEST(ConfigDocument, ADocumentThatDoesNotParseIsOneLine) {
         "[settings]\nLogLevel = 1\u00E9\n",                   // a letter outside quotes
         "[settings]\nSysopName = \"\"\"\\\n   \u00E9\"\"\"\n",  // first after an escaped line end
         "[settings]\nSysopName = \"\"\"\\\u00E9\"\"\"\n",        // after a backslash
+        // The line ends of Unicode where toml++ asserts: after "[" or "," and in a table header.
+        "[settings]\nForward = [\u0085\"a\"]\n", "[settings]\nForward = [\"a\",\u2028\"b\"]\n", "[\u2029settings]\nx = 1\n",
+        "[settings]\nLogLevel = 1\u2028\n",
     };
     for (const char* text : docs) {
         SCOPED_TRACE(text);
@@ -229,7 +232,7 @@ TEST(ConfigDocument, ADocumentThatDoesNotParseIsOneLine) {
         std::vector<std::string> errors;
         EXPECT_FALSE(ReadConfigDocument(text, "doc.toml", doc, errors));
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_TRUE(errors[0].starts_with("doc.toml:2: ") || errors[0].starts_with("doc.toml:3: ")) << errors[0];
+        EXPECT_TRUE(errors[0].starts_with("doc.toml:1: ") || errors[0].starts_with("doc.toml:2: ") || errors[0].starts_with("doc.toml:3: ")) << errors[0];
     }
 }
 
