@@ -20,7 +20,7 @@
 #include "bbslift/shown.h"
 #include "bbslift/squish_config.h"
 #include "bbslift/squish_file.h"
-#include "bbslift/stop_signals.h"
+#include "runtime/pending_files.h"
 #include "bbslift/write_behind.h"
 #include "runtime/safe_file.h"
 #include "runtime/file_io.h"
@@ -426,7 +426,7 @@ int BbsLift(int argc, const char* const* argv, const EnterDirectory& enter) {
     args.squishName = runtime::UpperCase(argv[2]);
     args.level = static_cast<std::uint8_t>(runtime::TextToLong(argv[3]) & 0xFF);
     args.locks = runtime::Cut(argv[4]);
-    InstallStopSignals();
+    runtime::InstallStopHandler(nullptr);  // the Squish file stays as it was; nothing to say
     return Lift(argv[1], argv[2], args, enter);
 }
 

@@ -10,7 +10,8 @@
 #include <string>
 
 #include "bbslift/squish_config.h"
-#include "bbslift/stop_signals.h"
+#include "runtime/pending_files.h"
+#include "runtime/stop_signals.h"
 #include "runtime/trust.h"
 
 namespace ruvo::bbslift {
@@ -36,7 +37,7 @@ bool CouldBeMade(const std::string& path) {
 }  // namespace
 
 SquishFile::~SquishFile() {
-    SetStopCleanup(nullptr, nullptr);
+    if (created_) runtime::UnregisterPendingFile(path_.c_str());
     // An empty file the run made for nothing goes again; one that another program has written
     // to meanwhile is theirs.
     if (created_ && !keep_ && Unchanged()) unlink(path_.c_str());
@@ -52,10 +53,10 @@ bool SquishFile::Open() {
         int fd = open(resolved.Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (resolved.Magic ? 0 : O_NOFOLLOW));
         if (fd < 0 && errno == ENOENT && lookOnly_) return CouldBeMade(path_);  // as empty
         if (fd < 0 && errno == ENOENT) {
-            StopSignalsHeld held;  // a stop must find the name of a file it has to remove
+            runtime::StopSignalsHeld held;  // a stop must find the name of a file it has to remove
             fd = open(path_.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             created_ = fd >= 0;
-            if (created_) SetStopCleanup(nullptr, path_.c_str());
+            if (created_) runtime::RegisterPendingFile(path_.c_str());
         }
         if (fd < 0) return false;
         file_ = runtime::UniqueFd(fd);
@@ -72,8 +73,8 @@ bool SquishFile::Open() {
             if (errno != EINTR) return false;
         struct stat now;
         if (stat(path_.c_str(), &now) == 0 && now.st_dev == read_.st_dev && now.st_ino == read_.st_ino) break;
+        if (created_) runtime::UnregisterPendingFile(path_.c_str());
         created_ = false;
-        SetStopCleanup(nullptr, nullptr);
     }
     if (fstat(file_.Value, &read_) != 0) return false;
     text_.resize(static_cast<std::size_t>(read_.st_size));
@@ -109,11 +110,7 @@ bool SquishFile::Append(std::string_view lines) {
     if (!started_) {
         started_ = true;
         how_.LockTemporary = true;  // so that a later run can tell a live copy from a stale one
-        {
-            StopSignalsHeld held;
-            if (!copy_.Begin(path_, how_)) return false;
-            SetStopCleanup(copy_.TemporaryPath().c_str(), created_ ? path_.c_str() : nullptr);
-        }
+        if (!copy_.Begin(path_, how_)) return false;  // registered for the stop signals
         const std::string_view head[] = {Kept(), pending_};
         if (!copy_.Write(head)) return false;
     }
@@ -127,14 +124,14 @@ bool SquishFile::Unchanged() const { return !runtime::ChangedSince(path_, runtim
 SquishFile::Replaced SquishFile::Replace() {
     if (lookOnly_) return Replaced::Yes;
     if (!copy_.Finish()) return Replaced::WriteError;
-    StopSignalsHeld held;
+    runtime::StopSignalsHeld held;
     if (!Unchanged()) {
         keep_ = true;  // whatever is there now is not ours to remove
         return Replaced::Changed;
     }
     if (!copy_.Commit()) return Replaced::WriteError;
     keep_ = true;
-    RunComplete();
+    runtime::MarkRunComplete();
     return Replaced::Yes;
 }
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "bbslift/stop_signals.h"
+#include "runtime/stop_signals.h"
 
 namespace ruvo::bbslift {
 
@@ -47,7 +47,7 @@ void WriteBehind::Hand(std::string& block) {
 
 bool WriteBehind::Start() {
     try {
-        StopSignalsHeld held;  // the thread starts with them blocked and keeps them so
+        runtime::StopSignalsHeld held;  // the thread starts with them blocked and keeps them so
         thread_ = std::thread(&WriteBehind::Run, this);
         return true;
     } catch (const std::system_error&) {

@@ -20,6 +20,7 @@
 #include "runtime/safe_file.h"
 #include "runtime/stop_signals.h"
 #include "runtime/strings.h"
+#include "runtime/pending_files.h"
 #include "runtime/trust.h"
 #include "store/config_check.h"
 #include "store/config_document.h"
@@ -36,22 +37,8 @@ using store::FileRead;
 using store::FileState;
 using store::ListCount;
 
-// Set once the new files are in place: a stop signal then changes nothing of the finished run.
-volatile std::sig_atomic_t finished = 0;
-
-// Set while a document goes to standard output: a stop there leaves part of it written.
-volatile std::sig_atomic_t writingOut = 0;
-
-extern "C" void StopTextMode(int signal) {
-    if (finished) return;
-    static const char said[] = "ruvocfg: stopped by a signal; nothing was written\n";
-    static const char cut[] = "ruvocfg: stopped by a signal; the document on standard output is not whole\n";
-    if (writingOut)
-        (void)!::write(STDERR_FILENO, cut, sizeof cut - 1);
-    else
-        (void)!::write(STDERR_FILENO, said, sizeof said - 1);
-    ::_exit(128 + signal);
-}
+constexpr char StoppedLine[] = "ruvocfg: stopped by a signal; nothing was written\n";
+constexpr char CutLine[] = "ruvocfg: stopped by a signal; the document on standard output is not whole\n";
 
 // While files are written the stop signals wait: one that came meanwhile means the new files
 // are dropped and the run stops (0 when none came).
@@ -164,9 +151,9 @@ int ExportConfig(const std::string& configDir, const std::string& file, std::FIL
     }
     const std::string text = store::WriteConfigDocument(files);
     if (file.empty() || file == "-") {
-        writingOut = 1;
+        runtime::SetStopMessage(CutLine);
         if (runtime::WriteAll(STDOUT_FILENO, text)) {
-            finished = 1;  // all of it is out: a stop now cuts nothing
+            runtime::MarkRunComplete();  // all of it is out: a stop now cuts nothing
             return 0;
         }
         std::fprintf(err, "ruvocfg: cannot write to standard output: %s\n", std::strerror(errno));
@@ -187,13 +174,13 @@ int ExportConfig(const std::string& configDir, const std::string& file, std::FIL
     }
     if (const int signal = TakeWaitingStop()) {
         pending.Discard();
-        StopTextMode(signal);
+        runtime::StopRun(signal);
     }
     if (!pending.Commit()) {
         std::fprintf(err, "ruvocfg: cannot write %s: %s\n", file.c_str(), std::strerror(errno));
         return 1;
     }
-    finished = 1;
+    runtime::MarkRunComplete();
     return 0;
 }
 
@@ -285,7 +272,7 @@ int ApplyConfig(const std::string& configDir, const std::string& file, std::FILE
     if (set.empty()) return 0;
     if (const int signal = TakeWaitingStop()) {
         pending.clear();
-        StopTextMode(signal);
+        runtime::StopRun(signal);
     }
     // One file goes in place by its one rename; several together, so that none is new without
     // the others.
@@ -294,7 +281,7 @@ int ApplyConfig(const std::string& configDir, const std::string& file, std::FILE
         std::fprintf(err, "ruvocfg: nothing was written\n");
         return 1;
     }
-    finished = 1;
+    runtime::MarkRunComplete();
     const std::string shown = store::ShownConfigDir(configDir);
     for (std::size_t i : written) {
         std::string line = "Wrote " + shown + found[i].Name;
@@ -339,10 +326,7 @@ int CheckConfig(const std::string& configDir, const std::string& file, std::FILE
 }
 
 int RunTextMode(TextMode mode, const std::string& file) {
-    struct sigaction stop{};
-    stop.sa_handler = StopTextMode;
-    stop.sa_mask = runtime::StopSignalSet();
-    for (int signal : runtime::StopSignals) sigaction(signal, &stop, nullptr);
+    runtime::InstallStopHandler(StoppedLine);
     const std::string configDir = store::ConfigDirFromEnvironment();
     switch (mode) {
     case TextMode::Export: return ExportConfig(configDir, file);

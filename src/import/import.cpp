@@ -13,6 +13,7 @@
 #include "runtime/file_io.h"
 #include "runtime/stop_signals.h"
 #include "runtime/strings.h"
+#include "runtime/pending_files.h"
 #include "runtime/trust.h"
 #include "store/config_file.h"
 #include "store/config_lock.h"
@@ -198,59 +199,20 @@ ListImport MakeList() {
 }
 
 // SIGINT, SIGTERM and SIGHUP stop the run with nothing changed: until the set goes in place the
-// old files are untouched, so the handler has only the temporary files made so far to remove.
-// Their paths are kept here, where the handler can reach them without allocating.
-using runtime::StopSignals;
-constexpr int MaxTemporaryFiles = 8;
-char temporaryPaths[MaxTemporaryFiles][PATH_MAX];
-volatile std::sig_atomic_t temporaryUsed[MaxTemporaryFiles];
-// Set once every file of the set is in place: a signal then changes nothing of a finished run.
-volatile std::sig_atomic_t setInPlace = 0;
-
-extern "C" void StopImport(int signal) {
-    if (setInPlace) return;
-    for (int i = 0; i < MaxTemporaryFiles; ++i)
-        if (temporaryUsed[i]) ::unlink(temporaryPaths[i]);
-    static const char said[] = "ruvocfg: stopped by a signal; nothing was stored\n";
-    (void)!::write(STDERR_FILENO, said, sizeof said - 1);
-    ::_exit(128 + signal);
-}
-
-// The stop signals held back for the life of the object: a temporary file is made and noted, or
-// removed and forgotten, as one step.
+// old files are untouched, so the stop handler has only the temporary files made so far to
+// remove (runtime/pending_files.h). The renames that put the set in place wait for no signal.
 using HoldStops = runtime::StopSignalsHeld;
+constexpr char StoppedLine[] = "ruvocfg: stopped by a signal; nothing was stored\n";
 
 // One file of the set: its new version written and synced beside it, not yet in place.
 struct StagedFile {
     std::string Name;  // its own name, for the messages
     runtime::SafeWrite How;
     runtime::PendingFile File;
-    int Slot = -1;
-
-    StagedFile() = default;
-    StagedFile(const StagedFile&) = delete;
-    StagedFile& operator=(const StagedFile&) = delete;
-    ~StagedFile() { Drop(); }
 
     bool Begin(const std::string& path) {
-        HoldStops hold;
         How.KeepBackup = true;
-        if (!File.Begin(path, How)) return false;
-        const std::string& temp = File.TemporaryPath();
-        for (int i = 0; i < MaxTemporaryFiles && Slot < 0; ++i) {
-            if (temporaryUsed[i] || temp.size() >= PATH_MAX) continue;
-            std::memcpy(temporaryPaths[i], temp.c_str(), temp.size() + 1);
-            temporaryUsed[i] = 1;
-            Slot = i;
-        }
-        return true;
-    }
-    // Removes the temporary file unless it was put in place.
-    void Drop() {
-        HoldStops hold;
-        File.Discard();
-        if (Slot >= 0) temporaryUsed[Slot] = 0;
-        Slot = -1;
+        return File.Begin(path, How);
     }
 };
 
@@ -525,7 +487,7 @@ int StoreTogether(const std::string& configDir, const store::GlobalConfig& setti
         // set is in place, and then changes nothing.
         HoldStops hold;
         if (store::ReplaceTogether(configDir, set)) {
-            setInPlace = 1;
+            runtime::MarkRunComplete();
         } else {
             std::fprintf(err, "Unable to put the new files in place: %s\n", std::strerror(errno));
             failed = true;
@@ -547,7 +509,6 @@ int StoreTogether(const std::string& configDir, const store::GlobalConfig& setti
 int ImportLegacyConfig(const std::string& configDir, std::string_view fileName, std::FILE* out, std::FILE* err) {
     store::GlobalConfig settings;
     store::ApplyDefaults(settings, configDir);  // RUVO.DAT as it was is never read
-    setInPlace = 0;
 
     const std::string name(fileName);
     std::string text;
@@ -573,11 +534,7 @@ int RunImport(std::string_view fileName) {
     // A reader of the progress lines that goes away (ruvocfg /C ... | head) costs those lines
     // only: the import still stores its records and RUVO.DAT.
     std::signal(SIGPIPE, SIG_IGN);
-    struct sigaction stop{};
-    stop.sa_handler = StopImport;
-    sigemptyset(&stop.sa_mask);
-    for (int signal : StopSignals) sigaddset(&stop.sa_mask, signal);
-    for (int signal : StopSignals) sigaction(signal, &stop, nullptr);
+    runtime::InstallStopHandler(StoppedLine);
     const std::string configDir = store::ConfigDirFromEnvironment();
     if (!store::BeginConfigRun(configDir, stderr, true)) return 1;
     return ImportLegacyConfig(configDir, fileName);

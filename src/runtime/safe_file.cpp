@@ -2,6 +2,8 @@
 #include "runtime/strings.h"
 
 #include "runtime/test_stop.h"
+#include "runtime/pending_files.h"
+#include "runtime/stop_signals.h"
 #include "runtime/trust.h"
 
 #include <dirent.h>
@@ -130,9 +132,14 @@ bool PendingFile::Begin(const std::string& path, SafeWrite& how) {
     const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
     // The one name pattern of IsTemporaryFileName, so that a later run can tell a stale one.
     std::string temp = (slash == std::string::npos ? std::string() : target_.substr(0, slash + 1)) + "." + base + ".XXXXXX";
-    fd_ = UniqueFd(mkostemp(temp.data(), O_CLOEXEC));  // created readable by the owner only
     written_ = writebackFrom_ = 0;
-    if (!fd_.Open()) return false;
+    {
+        // Made and registered as one step, so that a stop signal removes it.
+        StopSignalsHeld held;
+        fd_ = UniqueFd(mkostemp(temp.data(), O_CLOEXEC));  // created readable by the owner only
+        if (!fd_.Open()) return false;
+        RegisterPendingFile(temp.c_str());
+    }
     temp_ = std::move(temp);
     how.Made = true;
     if (how.LockTemporary) (void)flock(fd_.Value, LOCK_EX | LOCK_NB);  // new, so nobody else holds it
@@ -294,6 +301,7 @@ bool PendingFile::CommitWithoutBackup() {
         return false;
     }
     if (::rename(temp_.c_str(), target_.c_str()) != 0) return false;
+    UnregisterPendingFile(temp_.c_str());
     NoteFileChange();
     committed_ = true;
     SyncDirectory(dir_);
@@ -304,7 +312,9 @@ void PendingFile::Discard() {
     if (!temp_.empty() && !committed_) {
         int saved = errno;
         fd_ = UniqueFd();
+        StopSignalsHeld held;
         ::unlink(temp_.c_str());
+        UnregisterPendingFile(temp_.c_str());
         errno = saved;
     }
     temp_.clear();
