@@ -282,9 +282,7 @@ UniqueFd OpenAreas(const char* path, struct stat& st) {
     // A file of the command line: read with the runner's own rights, a link in its place followed
     // only when it is the runner's.
     const runtime::RunnerRights runner;
-    runtime::ResolvedPath resolved;
-    if (!runtime::ResolveLinks(path, runtime::LinkRule::RunnerOnly, resolved)) return UniqueFd();
-    UniqueFd areas(open(resolved.Path.c_str(), O_RDONLY | O_CLOEXEC | (resolved.Magic ? 0 : O_NOFOLLOW)));
+    UniqueFd areas(runtime::OpenThroughLinks(path, runtime::LinkRule::RunnerOnly, O_RDONLY | O_CLOEXEC));
     if (areas.Open() && (fstat(areas.Value, &st) != 0 || S_ISDIR(st.st_mode))) close(areas.Release());
     return areas;
 }

@@ -45,12 +45,9 @@ SquishFile::~SquishFile() {
 
 bool SquishFile::Open() {
     for (;;) {
-        // A link is followed only when its owner is the runner or its directory's; the file it
-        // leads to is opened without following another.
-        runtime::ResolvedPath resolved;
-        if (!runtime::ResolveLinks(path_, runtime::LinkRule::OwnerOrDirectory, resolved)) return false;
+        // A link is followed only when its owner is the runner or its directory's (trust.h).
         // O_NONBLOCK: a FIFO under the name must not hold the run; it is refused below.
-        int fd = open(resolved.Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (resolved.Magic ? 0 : O_NOFOLLOW));
+        int fd = runtime::OpenThroughLinks(path_, runtime::LinkRule::OwnerOrDirectory, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0 && errno == ENOENT && lookOnly_) return CouldBeMade(path_);  // as empty
         if (fd < 0 && errno == ENOENT) {
             runtime::StopSignalsHeld held;  // a stop must find the name of a file it has to remove

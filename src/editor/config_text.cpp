@@ -25,6 +25,7 @@
 #include "store/config_check.h"
 #include "store/config_document.h"
 #include "store/config_file.h"
+#include "store/list_file.h"
 #include "store/config_lock.h"
 #include "store/replace_set.h"
 
@@ -53,9 +54,7 @@ int TakeWaitingStop() {
 // substitution); a directory or a device is none.
 int OpenDocument(const std::string& file) {
     // A file of the command line: a link in its place is followed only when it is the runner's.
-    runtime::ResolvedPath resolved;
-    if (!runtime::ResolveLinks(file, runtime::LinkRule::RunnerOnly, resolved)) return -1;
-    runtime::UniqueFd fd(::open(resolved.Path.c_str(), O_RDONLY | O_CLOEXEC | (resolved.Magic ? 0 : O_NOFOLLOW)));
+    runtime::UniqueFd fd(runtime::OpenThroughLinks(file, runtime::LinkRule::RunnerOnly, O_RDONLY | O_CLOEXEC));
     struct stat st;
     if (!fd.Open() || ::fstat(fd.Value, &st) != 0) return -1;
     if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {

@@ -291,9 +291,7 @@ InputResult ReadInput(const std::string& name, std::string& text) {
     // A file of the command line, read with the runner's own rights; a link in its place is
     // followed only when it is the runner's.
     const runtime::RunnerRights runner;
-    runtime::ResolvedPath resolved;
-    if (!runtime::ResolveLinks(name, runtime::LinkRule::RunnerOnly, resolved)) return InputResult::NotOpened;
-    runtime::UniqueFd file(::open(resolved.Path.c_str(), O_RDONLY | O_CLOEXEC | (resolved.Magic ? 0 : O_NOFOLLOW)));
+    runtime::UniqueFd file(runtime::OpenThroughLinks(name, runtime::LinkRule::RunnerOnly, O_RDONLY | O_CLOEXEC));
     if (!file.Open()) return InputResult::NotOpened;
     struct stat st;
     if (fstat(file.Value, &st) != 0 || S_ISDIR(st.st_mode)) return InputResult::NotOpened;

@@ -66,8 +66,7 @@ int RefuseIfNotRegular(const struct stat& st) {
 }  // namespace
 
 int OpenRegularForReading(const char* path, LinkRule rule) {
-    // A symbolic link is followed only where the rule allows, and the file it leads to is then
-    // opened without following another: a link swapped in meanwhile fails the open.
+    // A symbolic link is followed only where the rule allows (trust.h).
     ResolvedPath resolved;
     if (!ResolveLinks(path, rule, resolved)) return -1;
     const char* name = resolved.Path.c_str();
@@ -76,7 +75,7 @@ int OpenRegularForReading(const char* path, LinkRule rule) {
     // that counts, should the name change in between.
     struct stat st;
     if (::stat(name, &st) == 0 && RefuseIfNotRegular(st) != 0) return -1;
-    UniqueFd fd(::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | (resolved.Magic ? 0 : O_NOFOLLOW)));
+    UniqueFd fd(OpenResolved(resolved, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.Open()) return -1;
     if (fstat(fd.Value, &st) != 0 || RefuseIfNotRegular(st) != 0) return -1;
     int flags = fcntl(fd.Value, F_GETFL);

@@ -168,11 +168,7 @@ void PendingFile::StartWriteback() {
 
 namespace {
 
-// Whose an old file may stay: the runner's, the user's the run acts as, or the owner's of the
-// directory that holds it; its group likewise the directory's or one of the run's own.
-bool MayKeepOwner(uid_t owner, const struct stat& dir) {
-    return owner == ::getuid() || owner == ::geteuid() || owner == dir.st_uid;
-}
+// Whose group an old file may keep: the directory's, or one of the run's own.
 bool MayKeepGroup(gid_t group, const struct stat& dir) { return group == dir.st_gid || IsOwnGroup(group); }
 
 }  // namespace
@@ -190,7 +186,7 @@ bool PendingFile::Finish() {
         how_->OldGroup = oldGroup_;
         struct stat dir {};
         (void)::stat(dir_.c_str(), &dir);
-        const bool ownerAllowed = MayKeepOwner(oldOwner_, dir), groupAllowed = MayKeepGroup(oldGroup_, dir);
+        const bool ownerAllowed = TrustedOwner(oldOwner_, dir), groupAllowed = MayKeepGroup(oldGroup_, dir);
         how_->Refused = !ownerAllowed || !groupAllowed;
         const uid_t owner = ownerAllowed ? oldOwner_ : static_cast<uid_t>(-1);
         const gid_t group = groupAllowed ? oldGroup_ : static_cast<gid_t>(-1);

@@ -27,17 +27,15 @@ std::string BaseNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool MayFollowLink(const struct stat& link, const struct stat& directory, LinkRule rule) {
-    if (link.st_uid == ::getuid()) return true;
-    if (rule == LinkRule::RunnerOnly) return false;
-    return link.st_uid == ::geteuid() || link.st_uid == directory.st_uid;
+bool TrustedOwner(uid_t owner, const struct stat& directory) {
+    return owner == ::getuid() || owner == ::geteuid() || owner == directory.st_uid;
 }
 
-namespace {
+bool MayFollowLink(const struct stat& link, const struct stat& directory, LinkRule rule) {
+    return rule == LinkRule::RunnerOnly ? link.st_uid == ::getuid() : TrustedOwner(link.st_uid, directory);
+}
 
-// The directory part made absolute, the links in it resolved, so that a later run from another
-// directory names the same file.
-std::string Canonical(const std::string& path) {
+std::string CanonicalPath(const std::string& path) {
     char* dir = ::realpath(DirectoryOf(path).c_str(), nullptr);
     if (!dir) return path;
     std::string absolute = dir;
@@ -45,8 +43,6 @@ std::string Canonical(const std::string& path) {
     if (absolute.back() != '/') absolute.push_back('/');
     return absolute + BaseNameOf(path);
 }
-
-}  // namespace
 
 bool ResolveLinks(const std::string& path, LinkRule rule, ResolvedPath& out, std::string* refused) {
     constexpr int MaxLinks = 16;
@@ -57,7 +53,7 @@ bool ResolveLinks(const std::string& path, LinkRule rule, ResolvedPath& out, std
         UniqueFd link(::open(current.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat st;
         if (!link.Open() || ::fstat(link.Value, &st) != 0 || !S_ISLNK(st.st_mode)) {
-            out.Path = hop == 0 ? current : Canonical(current);
+            out.Path = hop == 0 ? current : CanonicalPath(current);
             out.Magic = false;
             return true;
         }
@@ -84,6 +80,15 @@ bool ResolveLinks(const std::string& path, LinkRule rule, ResolvedPath& out, std
     }
     errno = ELOOP;
     return false;
+}
+
+int OpenResolved(const ResolvedPath& resolved, int flags) {
+    return ::open(resolved.Path.c_str(), flags | (resolved.Magic ? 0 : O_NOFOLLOW));
+}
+
+int OpenThroughLinks(const std::string& path, LinkRule rule, int flags) {
+    ResolvedPath resolved;
+    return ResolveLinks(path, rule, resolved) ? OpenResolved(resolved, flags) : -1;
 }
 
 std::string UserName(uid_t uid) {

@@ -20,6 +20,15 @@ namespace ruvo::runtime {
 std::string DirectoryOf(const std::string& path);
 std::string BaseNameOf(const std::string& path);
 
+// The path with its directory part made absolute and that part's links resolved (the path as it
+// is when that directory cannot be resolved), so that another run, from anywhere, names the same file.
+std::string CanonicalPath(const std::string& path);
+
+// Whose a file of a directory may be for a run to trust it (follow it when it is a link, act on
+// it when it is a journal or a kept file, give it back its owner): the runner's, the user's the
+// run acts as, or the owner's of the directory that holds it, who could replace it anyway.
+bool TrustedOwner(uid_t owner, const struct stat& directory);
+
 // Whose symbolic link a run follows.
 enum class LinkRule {
     // As the kernel's protected_symlinks: a link of the runner, of the user the run acts as, or
@@ -40,6 +49,12 @@ struct ResolvedPath {
     bool Magic = false;
 };
 bool ResolveLinks(const std::string& path, LinkRule rule, ResolvedPath& out, std::string* refused = nullptr);
+
+// Opens what ResolveLinks found: without following a link there (a link swapped in since fails
+// the open), except a magic link of /proc, which is only there to be followed.
+int OpenResolved(const ResolvedPath& resolved, int flags);
+// ResolveLinks, then OpenResolved: -1 with errno set (EACCES for a link the rule refuses).
+int OpenThroughLinks(const std::string& path, LinkRule rule, int flags);
 
 // One line that names a link the rule refused and whose it is; "" when path holds no such link.
 std::string RefusedLinkLine(const std::string& path, LinkRule rule = LinkRule::OwnerOrDirectory);

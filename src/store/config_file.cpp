@@ -65,12 +65,6 @@ int RemoveStaleTemporaryFiles(const std::string& configDir) {
     return removed;
 }
 
-bool HoldsPasswords(std::string_view name) {
-    for (std::string_view own : {"ECHOFEED.DAT", "FILEFEED.DAT", "NODELINK.DAT"})
-        if (runtime::SameIgnoringCase(name, own)) return true;
-    return false;
-}
-
 std::string ConfigDirFromEnvironment() {
     const char* value = std::getenv("RUVO");
     std::string dir = (value && *value) ? std::string(value) : std::string(".");

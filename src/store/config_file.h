@@ -36,10 +36,6 @@ constexpr std::string_view ConfigFileName = "RUVO.DAT";
 inline constexpr std::string_view ConfigFileNames[] = {ConfigFileName, "ECHOFEED.DAT", "FILEFEED.DAT", "NODELINK.DAT",
                                                        "PROTAREA.DAT"};
 
-// True for the list files that hold passwords (ECHOFEED.DAT, FILEFEED.DAT, NODELINK.DAT), in any
-// letter case: they and their backups never get a bit for others.
-bool HoldsPasswords(std::string_view name);
-
 // What a file on disk is, to tell whether another program replaced or changed it since it was
 // read (see runtime/file_io.h).
 using runtime::ChangedSince;

@@ -177,6 +177,20 @@ template ReadStatus ListFromBytes<EchoFeed>(std::string_view, RecordList<EchoFee
 template ReadStatus ListFromBytes<FileFeed>(std::string_view, RecordList<FileFeed>&);
 template ReadStatus ListFromBytes<Nodelink>(std::string_view, RecordList<Nodelink>&);
 template ReadStatus ListFromBytes<ProtectedArea>(std::string_view, RecordList<ProtectedArea>&);
+namespace {
+
+template <class Record>
+bool NamesPrivateList(std::string_view name) {
+    return ListFileTraits<Record>::HoldsPasswords && runtime::SameIgnoringCase(name, ListFileTraits<Record>::FileName);
+}
+
+}  // namespace
+
+bool HoldsPasswords(std::string_view name) {
+    return NamesPrivateList<EchoFeed>(name) || NamesPrivateList<FileFeed>(name) || NamesPrivateList<Nodelink>(name) ||
+           NamesPrivateList<ProtectedArea>(name);
+}
+
 template bool WriteListFile<EchoFeed>(const std::string&, const RecordNode<EchoFeed>*);
 template bool WriteListFile<EchoFeed>(const std::string&, const RecordNode<EchoFeed>*, SafeWrite&);
 template bool WriteListFile<FileFeed>(const std::string&, const RecordNode<FileFeed>*);

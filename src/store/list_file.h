@@ -126,6 +126,10 @@ bool HasKey(const Record& r) { return !runtime::FirstWord(ListFileTraits<Record>
 template <class Record>
 constexpr mode_t NewListFileMode() { return ListFileTraits<Record>::HoldsPasswords ? 0600 : 0666; }
 
+// True when name (in any letter case) is a list file whose traits say it holds passwords: it and
+// its backups never get a bit for others.
+bool HoldsPasswords(std::string_view name);
+
 enum class ReadStatus {
     Ok,          // the list holds the file's records in file order
     Missing,     // no such file: the list is empty

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include "runtime/file_io.h"
 #include "runtime/test_stop.h"
 #include "store/config_file.h"
+#include "store/list_file.h"
 #include "store/config_lock.h"
 #include "runtime/strings.h"
 #include "runtime/trust.h"
@@ -38,35 +40,18 @@ struct Entry {
     std::string Target;  // where Name is now, resolved against the directory
 };
 
-std::string Canonical(const std::string& path) {
-    char* dir = ::realpath(DirectoryOf(path).c_str(), nullptr);
-    if (!dir) return path;
-    std::string absolute = dir;
-    std::free(dir);
-    if (absolute.back() != '/') absolute.push_back('/');
-    return absolute + BaseNameOf(path);
-}
-
-std::string CanonicalDir(const std::string& configDir) {
-    char* dir = ::realpath(configDir.c_str(), nullptr);
-    if (!dir) return configDir;
-    std::string absolute = dir;
-    std::free(dir);
-    return absolute;
-}
-
 std::string JournalPath(const std::string& configDir) { return configDir + std::string(JournalFileName); }
 
-// FNV-1a over the file's bytes, with its size: enough to tell the old file from another one.
+// The hash of a file read in blocks of HashBlock bytes, each block's hash the seed of the next.
 bool SizeAndHash(int fd, unsigned long long& size, unsigned long long& hash) {
     size = 0;
-    hash = 14695981039346656037ull;
-    std::vector<char> buffer(1 << 16);
+    hash = 0;
+    std::vector<char> buffer(HashBlock);
     for (;;) {
         const ssize_t n = runtime::ReadFull(fd, buffer.data(), buffer.size());
         if (n < 0) return false;
         if (n == 0) return true;
-        for (ssize_t i = 0; i < n; ++i) hash = (hash ^ static_cast<unsigned char>(buffer[static_cast<std::size_t>(i)])) * 1099511628211ull;
+        hash = HashBlockOf(hash, std::string_view(buffer.data(), static_cast<std::size_t>(n)));
         size += static_cast<unsigned long long>(n);
     }
 }
@@ -129,9 +114,8 @@ std::string WhereFileIs(const std::string& configDir, std::string_view name) {
 
 // How an entry names target: a bare name for a file of the directory, else its absolute path.
 std::string EntryName(const std::string& configDir, const std::string& target) {
-    const std::string canonical = Canonical(target);
-    if (DirectoryOf(canonical) == CanonicalDir(configDir)) return BaseNameOf(canonical);
-    return canonical;
+    const std::string canonical = runtime::CanonicalPath(target), base = BaseNameOf(canonical);
+    return runtime::CanonicalPath(configDir + base) == canonical ? base : canonical;
 }
 
 // Where an entry's file is now; empty when it names no configuration file of this directory
@@ -145,7 +129,7 @@ std::string TargetOf(const std::string& configDir, const std::string& name) {
     }
     if (name.front() != '/') return {};
     for (std::string_view own : ConfigFileNames)
-        if (Canonical(WhereFileIs(configDir, own)) == name) return name;
+        if (runtime::CanonicalPath(WhereFileIs(configDir, own)) == name) return name;
     return {};
 }
 
@@ -198,11 +182,11 @@ void RemoveJournal(const std::string& configDir) {
     runtime::SyncDirectory(DirectoryOf(JournalPath(configDir)));
 }
 
-// Whose a file of the directory may be for a run to act on it.
+// Whose a file of the directory may be for a run to act on it (trust.h).
 bool OursToTrust(const struct stat& st, const std::string& configDir) {
     struct stat dir {};
     (void)::stat(configDir.c_str(), &dir);
-    return st.st_uid == ::getuid() || st.st_uid == ::geteuid() || st.st_uid == dir.st_uid;
+    return runtime::TrustedOwner(st.st_uid, dir);
 }
 
 const char* WhatItIs(mode_t mode) {
@@ -258,6 +242,32 @@ JournalCheck Inspect(const std::string& configDir, std::vector<Entry>& entries) 
 }
 
 }  // namespace
+
+unsigned long long HashBlockOf(unsigned long long seed, std::string_view block) {
+    // Four FNV-style lanes over 8-byte words, so that the multiplications of a large file do not
+    // wait on each other; the bytes left over go in one by one.
+    constexpr std::uint64_t Prime = 1099511628211ull;
+    std::uint64_t lane[4] = {seed ^ 14695981039346656037ull, seed + 0x9E3779B97F4A7C15ull, ~seed, seed * Prime + 1};
+    const char* p = block.data();
+    std::size_t n = block.size();
+    for (; n >= 32; p += 32, n -= 32) {
+        for (int k = 0; k < 4; ++k) {
+            std::uint64_t word;
+            std::memcpy(&word, p + 8 * k, 8);
+            lane[k] = (lane[k] ^ word) * Prime;
+        }
+    }
+    const auto rotate = [](std::uint64_t v, int by) { return (v << by) | (v >> (64 - by)); };
+    std::uint64_t h = lane[0] ^ rotate(lane[1], 17) ^ rotate(lane[2], 31) ^ rotate(lane[3], 47);
+    for (; n > 0; ++p, --n) h = (h ^ static_cast<unsigned char>(*p)) * Prime;
+    return h ^ (h >> 29);
+}
+
+unsigned long long ContentHash(std::string_view bytes) {
+    unsigned long long hash = 0;
+    for (std::size_t at = 0; at < bytes.size(); at += HashBlock) hash = HashBlockOf(hash, bytes.substr(at, HashBlock));
+    return hash;
+}
 
 std::string KeptPath(const std::string& target) {
     const std::size_t slash = target.rfind('/');

@@ -17,6 +17,12 @@ namespace ruvo::store {
 // the sweep of stale temporary files leaves them to the roll-back.
 constexpr std::string_view JournalFileName = ".RUVOCFG.JNL";
 
+// The hash a journal records of each kept file: of its bytes taken in blocks of HashBlock, each
+// block's HashBlockOf seeded by the one before (0 for the first; an empty file hashes to 0).
+constexpr std::size_t HashBlock = 1 << 16;
+unsigned long long HashBlockOf(unsigned long long seed, std::string_view block);
+unsigned long long ContentHash(std::string_view bytes);
+
 // Where the old version of target is kept while a set is put in place: beside it, as
 // "." + its name + ".kept".
 std::string KeptPath(const std::string& target);

@@ -89,18 +89,13 @@ TEST(ReplaceSet, KeptLinksLeftAfterTheSetCountedBecomeTheBackups) {
 }
 
 // The journal as a run writes it: each file's name, whether an old file is kept, its size and hash.
-std::string Fnv(std::string_view bytes) {
-    unsigned long long hash = 14695981039346656037ull;
-    for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
-    return std::to_string(hash);
-}
 std::string JournalEntry(std::string_view name, std::optional<std::string_view> kept) {
     std::string e(name);
     e += '\0';
     e += kept ? "1" : "0";
     e += '\0';
     e += std::to_string(kept ? kept->size() : 0) + '\0';
-    e += (kept ? Fnv(*kept) : std::string("14695981039346656037")) + '\0';
+    e += std::to_string(kept ? ContentHash(*kept) : 0) + '\0';
     return e;
 }
 const std::string Header = "ruvocfg replace set 2\n";
@@ -108,13 +103,16 @@ const std::string Header = "ruvocfg replace set 2\n";
 TEST(ReplaceSet, AJournalOfOursPutsTheOldFilesBack) {
     ScratchDir dir("rs");
     const std::string configDir = dir.Path + "/";
+    // An old list of more than one block of the hash, and not a whole number of them.
+    std::string old;
+    for (int i = 0; old.size() < 3 * HashBlock + 5; ++i) old += "old nodelink " + std::to_string(i) + "\n";
     WriteFile(dir / "NODELINK.DAT", "new nodelinks");
-    WriteFile(dir / ".NODELINK.DAT.kept", "old nodelinks");
+    WriteFile(dir / ".NODELINK.DAT.kept", old);
     WriteFile(dir / "RUVO.DAT", "new settings, no old ones");
     WriteFile(dir / std::string(JournalFileName),
-              Header + JournalEntry("NODELINK.DAT", "old nodelinks") + JournalEntry("RUVO.DAT", std::nullopt));
+              Header + JournalEntry("NODELINK.DAT", old) + JournalEntry("RUVO.DAT", std::nullopt));
     EXPECT_EQ(RollBackUnfinishedSet(configDir), RollBack::Undone);
-    EXPECT_EQ(ReadFile(dir / "NODELINK.DAT"), "old nodelinks");
+    EXPECT_TRUE(ReadFile(dir / "NODELINK.DAT") == old);
     EXPECT_EQ(test::Listing(dir.Path), "NODELINK.DAT ");  // the new RUVO.DAT went: it was not there before
     EXPECT_EQ(RollBackUnfinishedSet(configDir), RollBack::Nothing);  // nothing left to undo
 }
