@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string configDir = store::ConfigDirFromEnvironment();
-    if (!store::BeginConfigRun(configDir, stderr, false)) return 1;
+    const store::ConfigRun run = store::BeginConfigRun(configDir, stderr, false);  // held to the end
+    if (!run.Proceed) return 1;
     platform::HeadlessTerminal terminal(true);
     platform::SetCurrentTerminal(&terminal);
     terminal.OnRead(SayWhenSaving, nullptr);

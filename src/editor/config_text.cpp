@@ -186,7 +186,8 @@ int ExportConfig(const std::string& configDir, const std::string& file, std::FIL
 int ApplyConfig(const std::string& configDir, const std::string& file, std::FILE* out, std::FILE* err) {
     std::string text;
     if (!ReadDocument(file, text, err)) return 1;
-    if (!store::BeginConfigRun(configDir, err, true)) return 1;
+    const store::ConfigRun run = store::BeginConfigRun(configDir, err, true);  // held to the end
+    if (!run.Proceed) return 1;
     // The files the document may give (its text names them) are read while it is parsed; of
     // those, the ones it does give count.
     bool named[1 + ListCount] = {text.find(store::SettingsLayout.TableName) != std::string::npos};

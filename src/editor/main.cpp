@@ -95,14 +95,15 @@ int main(int argc, char** argv) {
         }
         // Before the terminal is taken: a second editor on one configuration says so in one line
         // and ends, touching nothing.
-        if (!store::BeginConfigRun(store::ConfigDirFromEnvironment(), stderr, false)) return 1;
+        const store::ConfigRun run = store::BeginConfigRun(store::ConfigDirFromEnvironment(), stderr, false);
+        if (!run.Proceed) return 1;
         std::string error;
         std::unique_ptr<platform::Terminal> terminal = platform::OpenTerminal(error);
         if (!terminal) {
             std::fprintf(stderr, "ruvocfg: %s\n", error.c_str());
             return 1;
         }
-        int code = editor::RunEditor(*terminal, commandLine);
+        int code = editor::RunEditor(*terminal, commandLine, run.LockNote);
         terminal->Restore();
         platform::SetCurrentTerminal(nullptr);
         return code;

@@ -25,7 +25,7 @@ const tui::KeysHelp MainMenuKeys{"Main menu keys",
 
 }  // namespace
 
-bool MainMenu(tui::Console& con, store::GlobalConfig& c, const std::string& configDir) {
+bool MainMenu(tui::Console& con, store::GlobalConfig& c, const std::string& configDir, const std::string& lockNote) {
     // F10 writes the report; a typed capital D stands in for it on terminals that keep F10 for
     // themselves.
     const platform::KeySet exportKeys{platform::key::F10, platform::Typed('D')};
@@ -34,7 +34,6 @@ bool MainMenu(tui::Console& con, store::GlobalConfig& c, const std::string& conf
     int selection = 1;
     bool framed = true;
     // Without the configuration lock the top line says so for as long as the menu shows.
-    const std::string& lockNote = store::ConfigLockNote();
     tui::StatusLine(con, lockNote.empty() ? std::string("F10=Export") : "F10=Export   " + lockNote);
     for (;;) {
         const tui::FormResult result = tui::RunForm(

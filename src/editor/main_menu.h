@@ -9,7 +9,8 @@
 namespace ruvo::editor {
 
 // Runs until Escape in the main menu. F10 (or a typed capital D) writes RUVOCFG.TXT. True when a
-// setting of c was changed. The list editors open on the files of configDir.
-bool MainMenu(tui::Console& con, store::GlobalConfig& c, const std::string& configDir);
+// setting of c was changed. The list editors open on the files of configDir. A lockNote (a lock
+// that could not be taken) stays on the top line for as long as the menu shows.
+bool MainMenu(tui::Console& con, store::GlobalConfig& c, const std::string& configDir, const std::string& lockNote = {});
 
 }  // namespace ruvo::editor

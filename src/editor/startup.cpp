@@ -131,7 +131,7 @@ std::string OfferSave(tui::Console& con, bool changed, const Session& session) {
 
 }  // namespace
 
-int RunEditor(platform::Terminal& terminal, const CommandLine& commandLine) {
+int RunEditor(platform::Terminal& terminal, const CommandLine& commandLine, const std::string& lockNote) {
     platform::SetCurrentTerminal(&terminal);  // the one a run-time stop hands back
     tui::Console con;
     con.Terminal = &terminal;
@@ -153,7 +153,7 @@ int RunEditor(platform::Terminal& terminal, const CommandLine& commandLine) {
     }
 
     tui::Delay(con, 2000);
-    const bool changed = MainMenu(con, session.Config, session.ConfigDir);
+    const bool changed = MainMenu(con, session.Config, session.ConfigDir, lockNote);
     const std::string note = OfferSave(con, changed, session);
     tui::CloseScreen(con);
     if (!note.empty()) {

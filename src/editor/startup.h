@@ -35,7 +35,8 @@ std::string VersionText();
 // RUVO.DAT loaded (or created from the defaults when the user agrees), the main menu, and
 // "Save changes?" when something was edited. Returns the exit code: 0, or 1 when RUVO.DAT can be
 // neither read nor created. A RUVO.DAT shorter than its record is a run-time stop (exit code 100).
-// The caller hands the terminal back afterwards.
-int RunEditor(platform::Terminal& terminal, const CommandLine& commandLine);
+// The caller hands the terminal back afterwards. lockNote: what the main menu's top line says of
+// a configuration lock that could not be taken (store::ConfigRun).
+int RunEditor(platform::Terminal& terminal, const CommandLine& commandLine, const std::string& lockNote = {});
 
 }  // namespace ruvo::editor

@@ -534,7 +534,8 @@ int RunImport(std::string_view fileName) {
     std::signal(SIGPIPE, SIG_IGN);
     runtime::InstallStopHandler(StoppedLine);
     const std::string configDir = store::ConfigDirFromEnvironment();
-    if (!store::BeginConfigRun(configDir, stderr, true)) return 1;
+    const store::ConfigRun run = store::BeginConfigRun(configDir, stderr, true);  // held to the end
+    if (!run.Proceed) return 1;
     return ImportLegacyConfig(configDir, fileName);
 }
 

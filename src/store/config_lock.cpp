@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -16,29 +15,22 @@
 
 namespace ruvo::store {
 
-namespace {
-
-std::optional<LockResult> taken;
-std::string note;
-
-}  // namespace
-
-LockResult LockConfigDir(const std::string& configDir) {
-    if (taken) return *taken;
+ConfigLock LockConfigDir(const std::string& configDir) {
     // Read-only and O_DIRECTORY: a directory the user may only read is locked as well, and no
-    // file is made for the lock. The descriptor stays open to the end of the process.
-    int fd = ::open(configDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        taken = (errno == ENOENT || errno == ENOTDIR) ? LockResult::NoDirectory : LockResult::CannotLock;
-        return *taken;
+    // file is made for the lock.
+    ConfigLock lock;
+    lock.Fd = runtime::UniqueFd(::open(configDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!lock.Fd.Open()) {
+        lock.Result = (errno == ENOENT || errno == ENOTDIR) ? LockResult::NoDirectory : LockResult::CannotLock;
+        return lock;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        taken = LockResult::Held;
-        return *taken;
+    if (::flock(lock.Fd.Value, LOCK_EX | LOCK_NB) == 0) {
+        lock.Result = LockResult::Held;
+        return lock;
     }
-    taken = errno == EWOULDBLOCK ? LockResult::InUse : LockResult::CannotLock;
-    ::close(fd);
-    return *taken;
+    lock.Result = errno == EWOULDBLOCK ? LockResult::InUse : LockResult::CannotLock;
+    lock.Fd = runtime::UniqueFd();
+    return lock;
 }
 
 std::string LockHolder(const std::string& configDir) {
@@ -72,21 +64,24 @@ std::string ShownConfigDir(const std::string& configDir) {
     return shown;
 }
 
-bool BeginConfigRun(const std::string& configDir, std::FILE* err, bool noteOnErr) {
-    switch (LockConfigDir(configDir)) {
+ConfigRun BeginConfigRun(const std::string& configDir, std::FILE* err, bool noteOnErr) {
+    ConfigRun run;
+    run.Lock = LockConfigDir(configDir);
+    switch (run.Lock.Result) {
     case LockResult::InUse: {
         const std::string pid = LockHolder(configDir);
         std::fprintf(err, "ruvocfg: the configuration in %s is locked by another process%s\n", ShownConfigDir(configDir).c_str(),
                      pid.empty() ? "" : (" (pid " + pid + ")").c_str());
-        return false;
+        return run;
     }
     case LockResult::CannotLock:
         if (noteOnErr) {
             std::fprintf(err, "ruvocfg: %s cannot be locked; going on without the lock\n", ShownConfigDir(configDir).c_str());
         } else {
-            note = "Not locked: another ruvocfg may write here too";
+            run.LockNote = "Not locked: another ruvocfg may write here too";
         }
-        return true;
+        run.Proceed = true;
+        return run;
     case LockResult::Held: {
         // No writer of these files can be alive now: a set of files cut between its renames goes
         // back to the old files first, then what temporary files are left are stale.
@@ -96,7 +91,7 @@ bool BeginConfigRun(const std::string& configDir, std::FILE* err, bool noteOnErr
         switch (RollBackUnfinishedSet(configDir, &journal)) {
         case RollBack::Refused:
             std::fprintf(err, "%s\n", ForeignJournalLine(configDir, journal).c_str());
-            return false;
+            return run;
         case RollBack::Undone:
             if (noteOnErr)
                 std::fprintf(err, "ruvocfg: a save of several files cut short in %s was undone; the files are as before it\n",
@@ -106,14 +101,14 @@ bool BeginConfigRun(const std::string& configDir, std::FILE* err, bool noteOnErr
         }
         KeepStaleKeptLinksAsBackups(configDir);
         RemoveStaleTemporaryFiles(configDir);
-        return true;
+        run.Proceed = true;
+        return run;
     }
     case LockResult::NoDirectory:
-        return true;
+        run.Proceed = true;
+        return run;
     }
-    return true;
+    return run;
 }
-
-const std::string& ConfigLockNote() { return note; }
 
 }  // namespace ruvo::store

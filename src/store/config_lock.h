@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "runtime/file_io.h"
+
 namespace ruvo::store {
 
 enum class LockResult {
@@ -16,9 +18,13 @@ enum class LockResult {
     NoDirectory,  // configDir does not exist (or is not a directory): nothing there to guard
 };
 
-// Takes the lock on configDir, kept for the rest of the process (the descriptor is never closed,
-// and not inherited by programs the run starts). A second call gives the first one's result.
-LockResult LockConfigDir(const std::string& configDir);
+// The lock on a configuration directory, held as long as its descriptor is open (it is not
+// inherited by programs the run starts).
+struct ConfigLock {
+    LockResult Result = LockResult::NoDirectory;
+    runtime::UniqueFd Fd;
+};
+ConfigLock LockConfigDir(const std::string& configDir);
 
 // The process that holds the lock on configDir, as /proc/locks names it ("" when it does not).
 std::string LockHolder(const std::string& configDir);
@@ -32,12 +38,14 @@ std::string ShownConfigDir(const std::string& configDir);
 // the configuration files. False when
 // another run holds the lock: one line on err says so, and nothing was touched. A lock the file
 // system cannot take is said in one line on err when noteOnErr; otherwise it is kept for
-// ConfigLockNote (the editor shows it on the main menu's help line). Also false when something
+// LockNote (the editor shows it on the main menu's top line). Also not Proceed when something
 // other than a journal of ours is at the journal's name (said in one line on err): nothing is
-// touched then either.
-bool BeginConfigRun(const std::string& configDir, std::FILE* err, bool noteOnErr);
-
-// The note about a lock that could not be taken; empty when there is none to make.
-const std::string& ConfigLockNote();
+// touched then either. The run keeps the result for as long as it works: it holds the lock.
+struct ConfigRun {
+    bool Proceed = false;
+    std::string LockNote;  // about a lock that could not be taken; empty when there is none to make
+    ConfigLock Lock;
+};
+ConfigRun BeginConfigRun(const std::string& configDir, std::FILE* err, bool noteOnErr);
 
 }  // namespace ruvo::store

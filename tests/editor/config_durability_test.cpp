@@ -125,9 +125,10 @@ TEST_F(EditorTest, WithoutTheLockTheMainMenuSaysSo) {
     ASSERT_EQ(::chmod(ConfigDir.Path.c_str(), 0333), 0);
     ASSERT_EQ(::chmod(WorkDir.Path.c_str(), 0777), 0);
     const std::string got = other.Run(false, [&] {
-        if (!store::BeginConfigRun(store::ConfigDirFromEnvironment(), stderr, false)) return std::string("[refused]");
+        const store::ConfigRun run = store::BeginConfigRun(store::ConfigDirFromEnvironment(), stderr, false);
+        if (!run.Proceed) return std::string("[refused]");
         Keys({Enter, Esc, Esc});  // Global and back: the line comes back with the main menu
-        if (Run() != 0) return std::string("[failed]");
+        if (Run({}, run.LockNote) != 0) return std::string("[failed]");
         std::string lines;
         for (const Moment& m : {Moments.front(), Moments.back()}) {
             std::string row = platform::RowBytes(m.Screen, 1);

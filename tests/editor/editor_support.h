@@ -109,7 +109,9 @@ protected:
         Keys({Enter});
     }
 
-    int Run(editor::CommandLine commandLine = {}) { return editor::RunEditor(Term, commandLine); }
+    int Run(editor::CommandLine commandLine = {}, const std::string& lockNote = {}) {
+        return editor::RunEditor(Term, commandLine, lockNote);
+    }
 
     std::string ConfigFile() const { return ConfigDir / "RUVO.DAT"; }
 
