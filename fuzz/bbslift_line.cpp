@@ -1,8 +1,8 @@
 // One AREAS.BBS line of any bytes, converted as bbslift converts it: it gives exactly an
 // EchoArea line and an ;EchoSpec line with the tag padded alike; a path whose first two
-// characters hold "#" gets "-0 " and one holding "$" gets "-$ ", at every length; and the node
-// list is at most 255 characters of nothing but addresses, which read back as the addresses the
-// line gave.
+// characters hold "#" gets "-0 " and one holding "$" gets "-$ ", at every length, the path
+// written whole; and the node list is at most 255 characters of nothing but addresses, which read
+// back as addresses.
 //
 // The first byte of the input picks the zone and net the addresses start from.
 
@@ -45,11 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool passthru = head.find('#') != std::string_view::npos, dollar = head.find('$') != std::string_view::npos;
     std::string_view bare = words.Path;
     bare.remove_prefix(std::min(bare.find_first_not_of("#$"), bare.size()));
-    bare = bare.substr(0, runtime::MaxTextLength - 1);
-    std::string expected = bare.find('/') == std::string_view::npos ? runtime::UpperCase(bare) : std::string(bare);
+    std::string expected(bare);
+    if (bare.find('/') == std::string_view::npos)
+        for (char& c : expected) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     expected += ' ';
-    if (passthru && expected.size() + 3 <= runtime::MaxTextLength) expected += "-0 ";
-    if (dollar && expected.size() + 3 <= runtime::MaxTextLength) expected += "-$ ";
+    if (passthru) expected += "-0 ";
+    if (dollar) expected += "-$ ";
     const std::string_view text = area.substr(10 + padded.size());
     FUZZ_CHECK(text.substr(0, expected.size()) == expected);
 

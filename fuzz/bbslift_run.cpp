@@ -1,9 +1,11 @@
 // A whole bbslift run over any AREAS.BBS and any Squish file, in a private directory (in
 // RUVO_FUZZ_TMP or else on /dev/shm where there is one, since every run syncs its file). The
-// input is the two files' bytes, split at the first "\n====\n". Properties: the run ends with 0;
-// the Squish file keeps its old text (up to a Ctrl-Z in its last 128 bytes) at its start, and the
-// whole of it when nothing was appended; no copy of it is left beside it; and a second run over
-// the same AREAS.BBS appends nothing, so the file stays byte for byte as the first run left it.
+// input is the two files' bytes, split at the first "\n====\n". Properties: the run ends with 0,
+// or with 1 when it refuses an AREAS.BBS that begins like a Squish file, and then the file is
+// byte for byte as it was; the Squish file keeps its old text (up to a Ctrl-Z in its last 128
+// bytes) at its start, and the whole of it when nothing was appended; no copy of it is left
+// beside it; and a second run over the same AREAS.BBS appends nothing, so the file stays byte for
+// byte as the first run left it.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -82,7 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Write(Scratch + "/AREAS.BBS", areas);
     Write(squish, before);
 
-    FUZZ_CHECK(Lift() == 0);
+    const int code = Lift();
+    FUZZ_CHECK(code == 0 || code == 1);
+    if (code == 1) {
+        FUZZ_CHECK(Read(squish) == before);
+        FUZZ_CHECK(Entries() == 2);
+        return 0;
+    }
     const std::string once = Read(squish);
     std::size_t kept = before.size();
     const std::size_t tail = before.size() < 128 ? 0 : before.size() - 128;

@@ -1,5 +1,4 @@
 #include "bbslift/bbslift.h"
-#include "runtime/trust.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,26 +15,24 @@
 #include <string_view>
 #include <vector>
 
+#include "bbslift/areas_file.h"
 #include "bbslift/convert.h"
+#include "bbslift/lift_run.h"
 #include "bbslift/shown.h"
 #include "bbslift/squish_config.h"
 #include "bbslift/squish_file.h"
-#include "runtime/pending_files.h"
-#include "bbslift/write_behind.h"
-#include "runtime/safe_file.h"
 #include "runtime/file_io.h"
-#include "runtime/version.h"
-#include "runtime/nodelist.h"
+#include "runtime/pending_files.h"
+#include "runtime/safe_file.h"
 #include "runtime/strings.h"
+#include "runtime/trust.h"
+#include "runtime/version.h"
 
 namespace ruvo::bbslift {
 
 namespace {
 
 constexpr char CtrlZ = 26;
-constexpr std::size_t ReadBlock = 1 << 16;
-// New lines are collected and written in blocks of about this size.
-constexpr std::size_t WriteBlock = 1 << 18;
 
 // ---- console -------------------------------------------------------------------------------
 
@@ -71,13 +68,15 @@ struct WorkLine {
     }
 };
 
-void Error(WorkLine& work, std::string_view text) {
+// Lines for standard error, each ended by "\n", in one write.
+void Say(WorkLine& work, std::string_view lines) {
     work.Clear();
     std::fflush(stdout);
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fputc('\n', stderr);
+    std::fwrite(lines.data(), 1, lines.size(), stderr);
     std::fflush(stderr);
 }
+
+void Error(WorkLine& work, std::string_view text) { Say(work, std::string(text) + "\n"); }
 
 void ShowUsage() {
     Out("Usage: BBSLIFT <areas.bbs> <squish.cfg> <level> <lock(s)>\n"
@@ -98,184 +97,53 @@ void ShowHelp() {
         "\n");
 }
 
-// ---- files ---------------------------------------------------------------------------------
+// ---- arguments -----------------------------------------------------------------------------
 
 using runtime::UniqueFd;
-using runtime::WriteAll;
 
-
-// Lines of AREAS.BBS: ended by LF or CR LF; a Ctrl-Z ends the file; a last line without a line
-// end still counts. Lines are handed out whole, however long.
-class LineReader {
-public:
-    explicit LineReader(int fd) : fd_(fd), buffer_(ReadBlock) {}
-
-    // True with the next line; false at the end of the file or on a read error (error() tells).
-    bool Next(std::string_view& line) {
-        carry_.clear();
-        while (!ended_) {
-            if (pos_ == len_ && !Fill()) break;
-            const char* begin = buffer_.data() + pos_;
-            const char* end = buffer_.data() + len_;
-            const char* at = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
-            if (!at) at = end;
-            // A Ctrl-Z before the line end ends the file there.
-            if (ctrlZ_ < at) at = ctrlZ_;
-            if (at == end) {
-                carry_.append(begin, end);
-                pos_ = len_;
-                continue;
-            }
-            if (*at == CtrlZ) ended_ = true;
-            pos_ = static_cast<std::size_t>(at - buffer_.data()) + 1;
-            if (carry_.empty()) {
-                line = std::string_view(begin, static_cast<std::size_t>(at - begin));
-            } else {
-                carry_.append(begin, at);
-                line = carry_;
-            }
-            if (ended_ && line.empty()) return false;
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            return true;
-        }
-        if (carry_.empty()) return false;
-        line = carry_;
-        if (line.back() == '\r') line.remove_suffix(1);
-        return true;
-    }
-    bool error() const { return error_; }
-
-private:
-    bool Fill() {
-        pos_ = len_ = 0;
-        while (true) {
-            ssize_t n = read(fd_, buffer_.data(), buffer_.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) error_ = true;
-            if (n <= 0) {
-                ended_ = true;
-                return false;
-            }
-            len_ = static_cast<std::size_t>(n);
-            // Looked for once per block rather than once per line: there is at most one.
-            const void* z = std::memchr(buffer_.data(), CtrlZ, len_);
-            ctrlZ_ = z ? static_cast<const char*>(z) : buffer_.data() + len_;
-            return true;
-        }
-    }
-
-    int fd_;
-    std::vector<char> buffer_;
-    std::size_t pos_ = 0, len_ = 0;
-    const char* ctrlZ_ = nullptr;  // the first Ctrl-Z of the block, else its end
-    bool ended_ = false, error_ = false;
-    std::string carry_;
-};
-
-std::string Quoted(std::string_view text) {
-    std::string q;
-    q.reserve(text.size() + 2);
-    q.push_back('`');
-    q.append(text);
-    q.push_back('\'');
-    return q;
-}
+std::string Quoted(std::string_view text) { return "`" + Shown(text) + "'"; }
 
 struct Arguments {
     bool lookOnly = false;  // --dry-run
-    std::string areasName, squishName;  // upper-cased, for the messages
+    std::string areasName, squishName;  // as typed, for the messages
     std::uint8_t level = 0;
     std::string locks;
 };
 
-// The directory part of a path, with its "/"; empty for a bare name.
-std::string DirectoryOf(const std::string& path) {
+bool HoldsControl(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) return true;
+    return false;
+}
+
+// The arguments after the two file names; the empty text when they can be right, else the line
+// that says which one cannot and why.
+std::string ReadArguments(int argc, const char* const* argv, Arguments& args) {
+    std::int32_t level = 0;
+    if (!runtime::ReadLong(argv[3], level) || level < 0 || level > 255)
+        return "the level " + Quoted(argv[3]) + " is not a whole number from 0 to 255";
+    args.level = static_cast<std::uint8_t>(level);
+    const std::string_view locks = argv[4];
+    if (HoldsControl(locks) || locks.find(' ') != std::string_view::npos)
+        return "the locks " + Quoted(locks) + " are not one word without control characters";
+    if (locks.size() > runtime::MaxTextLength)
+        return "the locks are " + std::to_string(locks.size()) + " characters long, more than 255";
+    if (argc > 5) return "a fifth argument " + Quoted(argv[5]) + " is one too many (the locks are one word)";
+    args.locks = locks;
+    return {};
+}
+
+// ---- files ---------------------------------------------------------------------------------
+
+// Where the relative names of Include lines start: the Squish file's directory with its "/",
+// empty for a bare name.
+std::string IncludeDirectory(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// One line for an area that lost something or that Squish will not read as written.
-std::string NotesLine(std::string_view tag, const AreaNotes& notes) {
-    std::string line = " Area " + Quoted(Shown(tag)) + ":";
-    const char* sep = " ";
-    if (!notes.LeftOut.empty()) {
-        line += sep;
-        line += "left out what is neither an address nor a switch:";
-        for (std::string_view word : notes.LeftOut) line.append(" ").append(Shown(word));
-        sep = "; ";
-    }
-    if (notes.LostNodes > 0) {
-        line += sep;
-        line += "node list longer than 255 characters, " + std::to_string(notes.LostNodes) +
-                (notes.LostNodes == 1 ? " address" : " addresses") + " left out";
-        sep = "; ";
-    }
-    if (notes.LongPath > 0) {
-        line += sep;
-        line += "path of " + std::to_string(notes.LongPath) + " characters, longer than Squish reads (" +
-                std::to_string(SquishWordBuffer - 1) + ")";
-    }
-    return line + ".";
-}
-
-// The areas of AREAS.BBS as new lines in out. Returns how many areas were converted. What it
-// has to say of an area is kept until Say, so that the run can first wait for the lines before
-// to be written: a write that fails ends the run before anything of the areas after it is said.
-class AreasRun {
-public:
-    AreasRun(const LineFormat& format, TagSet& known, WorkLine& work)
-        : converter_(format), known_(known), work_(work) {}
-
-    void Line(std::string_view line, std::string& out) {
-        const AreaWords words = SplitAreaLine(line);
-        if (words.Path.empty()) return;  // empty, blanks or a comment
-        if (!originSeen_) {
-            originSeen_ = true;
-            if (IsOriginLine(words)) return;
-        }
-        if (words.Tag.empty()) return;
-        tag_.clear();
-        AppendUpper(tag_, words.Tag.substr(0, runtime::MaxTextLength - 1));
-        // The area is converted before its tag is looked up, so that the look-up's slot comes
-        // into the cache meanwhile; the lines of an area already defined are taken back.
-        known_.Prefetch(tag_);
-        const std::size_t start = out.size();
-        converter_.Convert(words, tag_, out, notes_);
-        if (!known_.InsertUpper(tag_)) {
-            out.resize(start);
-            said_.push_back(" Area " + Quoted(Shown(tag_)) + ": already defined, not appended again.");
-            return;
-        }
-        ++converted_;
-        work_.Show(tag_);
-        if (notes_.Any()) said_.push_back(NotesLine(tag_, notes_));
-    }
-
-    bool HasSaid() const { return !said_.empty(); }
-    // Says what the areas converted so far left to say.
-    void Say() {
-        for (const std::string& text : said_) Error(work_, text);
-        said_.clear();
-    }
-
-    std::size_t Converted() const { return converted_; }
-
-private:
-    static void AppendUpper(std::string& out, std::string_view s) {
-        const std::size_t start = out.size();
-        out.resize(start + s.size());
-        runtime::PutUpperCase(out.data() + start, s);
-    }
-
-    AreaConverter converter_;
-    TagSet& known_;
-    WorkLine& work_;
-    AreaNotes notes_;
-    std::vector<std::string> said_;
-    std::string tag_;
-    bool originSeen_ = false;
-    std::size_t converted_ = 0;
-};
+// The system's reason for errno, as a sysop can act on it.
+std::string Reason(int e) { return e == EINVAL ? "not a regular file" : std::strerror(e); }
 
 // Opens AREAS.BBS; a directory is no AREAS.BBS.
 UniqueFd OpenAreas(const char* path, struct stat& st) {
@@ -283,24 +151,25 @@ UniqueFd OpenAreas(const char* path, struct stat& st) {
     // only when it is the runner's.
     const runtime::RunnerRights runner;
     UniqueFd areas(runtime::OpenThroughLinks(path, runtime::LinkRule::RunnerOnly, O_RDONLY | O_CLOEXEC));
-    if (areas.Open() && (fstat(areas.Value, &st) != 0 || S_ISDIR(st.st_mode))) close(areas.Release());
+    if (areas.Open() && fstat(areas.Value, &st) != 0) close(areas.Release());
+    if (areas.Open() && S_ISDIR(st.st_mode)) {
+        close(areas.Release());
+        errno = EISDIR;
+    }
     return areas;
 }
 
-void ReadFailed(const Arguments& args, WorkLine& work) {
-    Error(work, " Unable to read AREAS file " + Quoted(args.areasName) + ": " + std::strerror(errno) +
-                    "; the Squish file is left as it was.");
+int NotOpened(WorkLine& work, std::string_view what, const std::string& name, const std::string& reason) {
+    Error(work, " Unable to open " + std::string(what) + " file " + Quoted(name) + ": " + reason + "!\n");
+    return exitcode::NotOpened;
 }
 
 // A copy that cannot be made beside the Squish file is an open error: the run needs to write
 // in the file's directory.
 int AppendFailed(const SquishFile& squish, const Arguments& args, WorkLine& work) {
     const int e = errno;
-    if (!squish.Made()) {
-        Error(work, " Unable to open Squish file " + Quoted(args.squishName) + "!\n (no new copy of it can be made in its directory: " +
-                        std::strerror(e) + ")\n");
-        return exitcode::NotOpened;
-    }
+    if (!squish.Made())
+        return NotOpened(work, "Squish", args.squishName, "no new copy of it can be made in its directory: " + Reason(e));
     Error(work, " Unable to write Squish file " + Quoted(args.squishName) + ": " + std::strerror(e) +
                     "; the file is left as it was.");
     return exitcode::WriteError;
@@ -320,9 +189,20 @@ int ReplaceSquish(SquishFile& squish, const Arguments& args, WorkLine& work) {
     if (squish.HardLinks() > 1)
         Error(work, " Squish file " + Quoted(args.squishName) + ": its other " + std::to_string(squish.HardLinks() - 1) +
                         " hard link(s) keep the old text.");
-    const std::string note = runtime::NotKeptNote(args.squishName, squish.How());
+    const std::string note = runtime::NotKeptNote(Shown(args.squishName), squish.How());
     if (!note.empty()) Error(work, " " + note);
     return exitcode::Ok;
+}
+
+std::string Count(std::size_t n, std::string_view one, std::string_view many) {
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+// The run's last line: what it did with the areas of AREAS.BBS.
+std::string Summary(const Arguments& args, const LiftCounts& counts) {
+    return Shown(args.areasName) + ": " + Count(counts.Appended, "area", "areas") +
+           (args.lookOnly ? " to append to " : " appended to ") + Quoted(args.squishName) + ", " +
+           std::to_string(counts.Defined) + " already there, " + std::to_string(counts.Named) + " named.";
 }
 
 // Converts every area of AREAS.BBS and puts them after the Squish file's text.
@@ -333,59 +213,91 @@ int Lift(const char* areasPath, const char* squishPath, const Arguments& args, c
     if (args.lookOnly) work.enabled = false;
     struct stat st{};
     UniqueFd areas = OpenAreas(areasPath, st);
-    if (!areas.Open()) {
-        Error(work, " Unable to open AREAS file " + Quoted(args.areasName) + "!\n");
-        return exitcode::NotOpened;
+    if (!areas.Open()) return NotOpened(work, "AREAS", args.areasName, Reason(errno));
+    // Read whole before anything else is touched: a line may give an area that an earlier one
+    // gave already, and the lines of both are joined.
+    AreasText areasText;
+    bool read = false;
+    {
+        const runtime::RunnerRights runner;
+        read = areasText.Read(areas.Value);
     }
+    if (!read) {
+        Error(work, " Unable to read AREAS file " + Quoted(args.areasName) + ": " + std::strerror(errno) +
+                        "; the Squish file is left as it was.");
+        return exitcode::ReadError;
+    }
+    if (const std::size_t z = areasText.Text().find(CtrlZ); z != std::string_view::npos) areasText.CutAt(z);
+    const std::string_view text = areasText.Text();
+    const FirstLine first = FindFirstLine(text);
+    if (first.SquishLike) {
+        Error(work, "bbslift: AREAS file " + Quoted(args.areasName) +
+                        " looks like a Squish configuration file: are the two file names the other way round? (its line " +
+                        std::to_string(first.Number) + " begins with " + Quoted(first.Keyword) +
+                        "); nothing is appended.");
+        return exitcode::Refused;
+    }
+
     SquishFile squish(squishPath);
     if (args.lookOnly) squish.LookOnly();
     // Writing into the file being read would feed the new lines back in without end.
     struct stat sq{};
-    const bool sameFile = stat(squishPath, &sq) == 0 && sq.st_dev == st.st_dev && sq.st_ino == st.st_ino;
-    if (sameFile || !squish.Open()) {
-        Error(work, " Unable to open Squish file " + Quoted(args.squishName) + "!\n");
-        return exitcode::NotOpened;
-    }
+    if (stat(squishPath, &sq) == 0 && sq.st_dev == st.st_dev && sq.st_ino == st.st_ino)
+        return NotOpened(work, "Squish", args.squishName, "it is the AREAS file itself");
+    bool waitSaid = false;
+    const auto waiting = [&] {
+        if (waitSaid) return;
+        waitSaid = true;
+        Error(work, "bbslift: waiting for another bbslift run on " + Quoted(args.squishName));
+    };
+    if (!squish.Open(waiting)) return NotOpened(work, "Squish", args.squishName, Reason(errno));
     squish.RemoveStaleCopies();
 
     SquishKnowledge known;
-    ScanSquishConfig(squish.Kept(), DirectoryOf(squishPath), ReadIncludeFile, known);
-    for (const std::string& problem : known.Problems) Error(work, problem);
+    ScanSquishConfig(squish.Kept(), args.squishName, IncludeDirectory(squishPath), ReadIncludeFile, known,
+                     squish.Id());
+    if (!known.Problems.empty()) {
+        std::string lines;
+        for (const std::string& problem : known.Problems) lines.append(problem).append("\n");
+        Say(work, lines);
+    }
 
     LineFormat format{args.level, args.locks, squish.LineEnd(), known.Start};
-    AreasRun run(format, known.Tags, work);
-    LineReader reader(areas.Value);
-    std::string out;
-    out.reserve(WriteBlock + (1 << 16));
-    WriteBehind behind(squish);
-    for (std::string_view line; reader.Next(line);) {
-        run.Line(line, out);
-        // What is said of an area is said at once, but only once the block before it is written.
-        if (run.HasSaid() || out.size() >= WriteBlock) {
-            if (!behind.Wait()) return AppendFailed(squish, args, work);
-            run.Say();
-        }
-        if (out.size() < WriteBlock) continue;
-        if (squish.Appended()) {
-            behind.Hand(out);
-        } else {  // the first block makes the copy, here where the stop signals are held
-            if (!squish.Append(out)) return AppendFailed(squish, args, work);
-            out.clear();
+    AreasLift lift(text, first, format, known.Tags, Shown(args.areasName));
+    lift.Plan();
+    // What may not be written is not written, though the directory would let the new copy
+    // take the old one's place; a look fails where the run would.
+    if (lift.Appends()) {
+        bool directory = false;
+        if (!squish.MayWrite(directory)) {
+            const std::string reason = Reason(errno);
+            return NotOpened(work, "Squish", args.squishName,
+                             directory ? "no new copy of it can be made in its directory: " + reason : reason);
         }
     }
-    if (!behind.Wait()) return AppendFailed(squish, args, work);
-    run.Say();
-    if (reader.error()) {
-        ReadFailed(args, work);
-        return exitcode::ReadError;
-    }
-    if (!out.empty() && !squish.Append(out)) return AppendFailed(squish, args, work);
+
+    LiftCounts counts;
+    bool failed = false;
+    lift.Convert([&](LiftPart& part) {
+        // What is said of a part's areas is said once the parts before it are written, so that a
+        // write that fails ends the run before anything of the areas after it is said.
+        if (!part.Notes.empty()) Say(work, part.Notes);
+        if (!part.Lines.empty() && !squish.Append(part.Lines)) {
+            failed = true;
+            return false;
+        }
+        if (!part.LastTag.empty()) work.Show(part.LastTag);
+        counts.Add(part.Counts);
+        return true;
+    });
+    if (failed) return AppendFailed(squish, args, work);
     // A run that appends nothing leaves the file as it was, its Ctrl-Z tail included.
     int code = exitcode::Ok;
     if (squish.Appended())
         code = ReplaceSquish(squish, args, work);
     else
         squish.Keep();
+    if (code == exitcode::Ok) Error(work, Summary(args, counts));
     work.Clear();
     std::fflush(stdout);
     return code;
@@ -420,10 +332,13 @@ int BbsLift(int argc, const char* const* argv, const EnterDirectory& enter) {
         std::fflush(stdout);
         return exitcode::Ok;
     }
-    args.areasName = runtime::UpperCase(argv[1]);
-    args.squishName = runtime::UpperCase(argv[2]);
-    args.level = static_cast<std::uint8_t>(runtime::TextToLong(argv[3]) & 0xFF);
-    args.locks = runtime::Cut(argv[4]);
+    args.areasName = argv[1];
+    args.squishName = argv[2];
+    if (const std::string refused = ReadArguments(argc, argv, args); !refused.empty()) {
+        WorkLine work;
+        Error(work, "bbslift: " + refused + "; nothing is appended.");
+        return exitcode::Refused;
+    }
     runtime::InstallStopHandler(nullptr);  // the Squish file stays as it was; nothing to say
     return Lift(argv[1], argv[2], args, enter);
 }

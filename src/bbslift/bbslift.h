@@ -8,7 +8,7 @@
 namespace ruvo::bbslift {
 
 namespace exitcode {
-constexpr int Ok = 0, NotOpened = 1, Changed = 1, ReadError = 100, WriteError = 101, HeapExhausted = 203;
+constexpr int Ok = 0, NotOpened = 1, Changed = 1, Refused = 1, ReadError = 100, WriteError = 101, HeapExhausted = 203;
 }  // namespace exitcode
 
 // The whole program: start lines, usage, the conversion. Console texts go to standard output,

@@ -43,7 +43,7 @@ char* PutTag(char* p, std::string_view tag, std::size_t padding) {
 AreaConverter::AreaConverter(const LineFormat& format) : format_(format) {
     char digits[4];
     specTail_.assign(digits, std::to_chars(digits, digits + sizeof digits, format_.Level).ptr);
-    specTail_.append(" ").append(format_.Locks.substr(0, MaxTextLength)).append(format_.LineEnd);
+    specTail_.append(" ").append(format_.Locks).append(format_.LineEnd);
 }
 
 AreaWords SplitAreaLine(std::string_view line) {
@@ -61,31 +61,90 @@ bool IsOriginLine(const AreaWords& words) {
     return !pathLike || Holds(p, '!') || Holds(words.Tag, '!') || Holds(words.Rest, '!');
 }
 
+namespace {
+
+// Another tool's option, "-z" or "/a": a "-" or "/" and one letter that is not Squish's. Squish's
+// own switches carry their value inside the word; these take the next word as theirs.
+bool IsOtherOption(std::string_view word) {
+    if (word.size() != 2 || (word[0] != '-' && word[0] != '/')) return false;
+    const char c = word[1];
+    return ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) && !IsSwitch(word);
+}
+
+// Where the last word of text that ends in a double quote ends, or 0 when none does.
+std::size_t LastQuoteEnd(std::string_view text) {
+    for (std::size_t i = text.size(); i > 0; --i)
+        if (text[i - 1] == '"' && (i == text.size() || runtime::IsBlank(text[i]))) return i;
+    return 0;
+}
+
+// The text from the first character of first to the end of last, both views into one line.
+std::string_view Span(std::string_view first, std::string_view last) {
+    return {first.data(), static_cast<std::size_t>(last.data() + last.size() - first.data())};
+}
+
+void SkipBlanks(std::string_view& text) {
+    while (!text.empty() && runtime::IsBlank(text.front())) text.remove_prefix(1);
+}
+
+}  // namespace
+
 void AreaConverter::ReadRest(std::string_view rest, bool pathGivesPassthru, bool pathGivesDollar,
-                             AreaNotes& notes) {
-    nodes_.Clear();
+                             AreaNotes& notes, runtime::NodeList* all) {
     switches_.clear();
     runtime::AddressReader reader(format_.Start);
-    bool quoted = false;  // inside a quoted description: "IEEE 802.3 and 1076/87" holds no links
+    // Where a quoted text can end: a quote opens one only when a later word closes it. Looked
+    // for once a line holds a quote, so that no line is read more than twice.
+    std::size_t quoteEnd = std::string_view::npos;
+    const char* const lineStart = rest.data();
     while (true) {
-        while (!rest.empty() && runtime::IsBlank(rest.front())) rest.remove_prefix(1);
+        SkipBlanks(rest);
         if (rest.empty()) break;
-        if (!quoted) {  // most words are addresses
+        // Most words are addresses.
+        if (all) {
+            for (runtime::NodeAddress a; reader.ReadFront(rest, a); SkipBlanks(rest)) all->push_back(a);
+        } else {
             reader.ReadFrontInto(rest, nodes_);
-            if (rest.empty()) break;
         }
+        if (rest.empty()) break;
         runtime::NodeAddress a;
         const std::string_view word = runtime::TakeWord(rest);
-        if (quoted || word.front() == '"') {
-            notes.LeftOut.push_back(word);
-            const std::string_view inner = quoted ? word : word.substr(1);
-            quoted = inner.empty() || inner.back() != '"';
+        if (word.front() == '"') {
+            // "IEEE 802.3 and 1076/87" is a description and holds no links, however its words
+            // read; a quote that nothing closes is one word.
+            if (quoteEnd == std::string_view::npos) quoteEnd = LastQuoteEnd({lineStart, static_cast<std::size_t>(rest.data() + rest.size() - lineStart)});
+            const std::size_t at = static_cast<std::size_t>(word.data() + word.size() - lineStart);
+            const bool closesItself = word.size() >= 2 && word.back() == '"';
+            if (closesItself || quoteEnd <= at) {
+                notes.LeftOut.push_back(word);
+                continue;
+            }
+            std::string_view last;
+            do {
+                SkipBlanks(rest);
+                last = runtime::TakeWord(rest);
+            } while (!last.empty() && last.back() != '"');
+            notes.LeftOut.push_back(last.empty() ? word : Span(word, last));
         } else if (IsSwitch(word)) {
             if ((word == "-0" && pathGivesPassthru) || (word == "-$" && pathGivesDollar)) continue;
             switches_.push_back(word);
-            // The area's own address: the addresses after it start from its zone and net.
-            if (IsSwitchLetter(word, 'p') && runtime::ParseAddress(word.substr(2), a, format_.Start))
-                reader.StartFrom({a.Zone, a.Net});
+            // The area's own address: the addresses after it start from it, its node included.
+            if (IsSwitchLetter(word, 'p')) {
+                if (runtime::ParseAddress(word.substr(2), a, format_.Start))
+                    reader.StartFrom({a.Zone, a.Net, a.Node});
+                else
+                    notes.NoStart.push_back(word);
+            }
+        } else if (IsOtherOption(word)) {
+            std::string_view value = rest;
+            SkipBlanks(value);
+            const std::string_view next = runtime::TakeWord(value);
+            if (!next.empty() && !IsSwitch(next) && !IsOtherOption(next)) {
+                notes.LeftOut.push_back(Span(word, next));
+                rest = value;
+            } else {
+                notes.LeftOut.push_back(word);
+            }
         } else {
             notes.LeftOut.push_back(word);
         }
@@ -93,24 +152,68 @@ void AreaConverter::ReadRest(std::string_view rest, bool pathGivesPassthru, bool
 }
 
 void AreaConverter::Convert(const AreaWords& words, std::string_view tag, std::string& out, AreaNotes& notes) {
-    notes.LostNodes = notes.LongPath = 0;
-    notes.LeftOut.clear();  // keeps its room for the next line
+    notes.Clear();
     // Both signs are looked for in the word as read, before anything is written.
     const std::string_view head = words.Path.substr(0, 2);
     const bool passthru = Holds(head, '#'), dollar = Holds(head, '$');
     std::string_view path = words.Path;
     path.remove_prefix(std::min(path.find_first_not_of("#$"), path.size()));
-    ReadRest(words.Rest, passthru, dollar, notes);
+    nodes_.Clear();
+    ReadRest(words.Rest, passthru, dollar, notes, nullptr);
+    WriteLines(path, passthru, dollar, tag, out, notes);
+}
 
+void AreaConverter::Read(const AreaWords& words, AreaParts& parts, AreaNotes& notes) {
+    notes.Clear();
+    const std::string_view head = words.Path.substr(0, 2);
+    parts.Passthru = Holds(head, '#');
+    parts.Dollar = Holds(head, '$');
+    parts.Path = words.Path;
+    parts.Path.remove_prefix(std::min(parts.Path.find_first_not_of("#$"), parts.Path.size()));
+    parts.Nodes.clear();
+    ReadRest(words.Rest, parts.Passthru, parts.Dollar, notes, &parts.Nodes);
+    parts.Switches = switches_;
+}
+
+void AreaConverter::Write(const AreaParts& parts, std::string_view tag, std::string& out, AreaNotes& notes) {
+    nodes_.Clear();
+    for (const runtime::NodeAddress& a : parts.Nodes) nodes_.Add(a);
+    switches_ = parts.Switches;
+    WriteLines(parts.Path, parts.Passthru, parts.Dollar, tag, out, notes);
+}
+
+bool AreaParts::SamePath(const AreaParts& other) const {
+    if (Holds(Path, '/') || Holds(other.Path, '/')) return Path == other.Path;
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    return std::equal(Path.begin(), Path.end(), other.Path.begin(), other.Path.end(),
+                      [&upper](char a, char b) { return upper(a) == upper(b); });
+}
+
+bool AreaParts::SameSwitches(const AreaParts& other) const {
+    // As they are written: the signs' switches first, then those of the line (a "-0" that the
+    // path's sign gives already is not among them).
+    const auto written = [](const AreaParts& p) {
+        std::vector<std::string_view> all;
+        if (p.Passthru) all.push_back("-0");
+        if (p.Dollar) all.push_back("-$");
+        all.insert(all.end(), p.Switches.begin(), p.Switches.end());
+        return all;
+    };
+    return written(*this) == written(other);
+}
+
+void AreaParts::Join(const AreaParts& other) {
+    for (const runtime::NodeAddress& a : other.Nodes)
+        if (std::find(Nodes.begin(), Nodes.end(), a) == Nodes.end()) Nodes.push_back(a);
+}
+
+void AreaConverter::WriteLines(std::string_view path, bool passthru, bool dollar, std::string_view tag,
+                               std::string& out, AreaNotes& notes) {
     tag = tag.substr(0, MaxTextLength - 1);
     const std::size_t padding = tag.size() + 1 < TagWidth ? TagWidth - tag.size() : 1;
-    // The path, its blank and the signs' switches together keep within 255 characters.
-    path = path.substr(0, MaxTextLength - 1);
     if (path.size() >= SquishWordBuffer) notes.LongPath = path.size();
-    std::size_t signs = path.size() + 1;
-    const std::string_view passthruSwitch = passthru && signs + 3 <= MaxTextLength ? "-0 " : "";
-    signs += passthruSwitch.size();
-    const std::string_view dollarSwitch = dollar && signs + 3 <= MaxTextLength ? "-$ " : "";
+    const std::string_view passthruSwitch = passthru ? "-0 " : "";
+    const std::string_view dollarSwitch = dollar ? "-$ " : "";
     std::size_t switchesSize = 0;
     for (std::string_view sw : switches_) switchesSize += sw.size() + 1;
     const std::string_view nodes = nodes_.Text();

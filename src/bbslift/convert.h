@@ -35,18 +35,41 @@ bool IsOriginLine(const AreaWords& words);
 // What every area of a run shares.
 struct LineFormat {
     std::uint8_t Level = 0;
-    std::string_view Locks;          // as typed, cut at 255
+    std::string_view Locks;          // as typed: one word of at most 255 characters
     std::string_view LineEnd = "\r\n";
-    runtime::AddressStart Start;     // where addresses without zone or net start
+    runtime::AddressStart Start;     // where addresses without zone or net start (node 0)
 };
 
 // What the conversion of one area left out or warns of, for the console.
 struct AreaNotes {
     std::size_t LostNodes = 0;               // addresses past the 255 characters of a node list
-    std::vector<std::string_view> LeftOut;   // words that are neither addresses nor switches
+    std::vector<std::string_view> LeftOut;   // words that are neither addresses nor switches;
+                                             // a quoted text, or an option and its value, as one
+    std::vector<std::string_view> NoStart;   // "-p" switches whose address is none
     std::size_t LongPath = 0;                // the path's length when Squish cannot read it, else 0
 
-    bool Any() const { return LostNodes > 0 || !LeftOut.empty() || LongPath > 0; }
+    bool Any() const { return LostNodes > 0 || !LeftOut.empty() || !NoStart.empty() || LongPath > 0; }
+    void Clear() {
+        LostNodes = LongPath = 0;
+        LeftOut.clear();  // each keeps its room for the next line
+        NoStart.clear();
+    }
+};
+
+// An area line read into what its EchoArea line is made of, for an area given twice whose
+// lines are joined. The views point into the line.
+struct AreaParts {
+    std::string_view Path;                  // without the signs in front of it
+    bool Passthru = false, Dollar = false;  // its "#" and "$" signs
+    std::vector<std::string_view> Switches; // of the line, as typed
+    runtime::NodeList Nodes;                // every address, however long the list
+
+    // Whether two lines name one area: the same path (a host path with "/" exactly, a DOS path
+    // without regard to letter case) and the same switches.
+    bool SamePath(const AreaParts& other) const;
+    bool SameSwitches(const AreaParts& other) const;
+    // Adds the addresses of other that this one does not have yet, in their order.
+    void Join(const AreaParts& other);
 };
 
 // Writes areas, keeping its scratch space from one line to the next so that a long run
@@ -63,12 +86,23 @@ public:
     // characters hold "#" gets "-0 ", one holding "$" gets "-$ ", and the signs in front of it
     // are removed. Of the other words, switches ("-" or "/" and one of Squish's area switch
     // letters) are written as typed after the path's own, and addresses become the node list;
-    // the rest is left out and noted. notes are cleared first and point into words.
+    // the rest is left out and noted. Only the addresses are held to 255 characters: the path
+    // and the switches are always written whole. notes are cleared first and point into words.
     void Convert(const AreaWords& words, std::string_view tag, std::string& out, AreaNotes& notes);
 
+    // The same in two steps, for lines that are joined: Read takes a line apart (notes as
+    // Convert gives them, but for the node list's length), Write writes what parts hold and
+    // sets notes.LostNodes.
+    void Read(const AreaWords& words, AreaParts& parts, AreaNotes& notes);
+    void Write(const AreaParts& parts, std::string_view tag, std::string& out, AreaNotes& notes);
+
 private:
-    // Sorts the words of the rest into switches and addresses.
-    void ReadRest(std::string_view rest, bool pathGivesPassthru, bool pathGivesDollar, AreaNotes& notes);
+    // Sorts the words of the rest into switches and addresses: the addresses go to all when it
+    // is given, else to the node list's writer.
+    void ReadRest(std::string_view rest, bool pathGivesPassthru, bool pathGivesDollar, AreaNotes& notes,
+                  runtime::NodeList* all);
+    void WriteLines(std::string_view path, bool passthru, bool dollar, std::string_view tag, std::string& out,
+                    AreaNotes& notes);
 
     LineFormat format_;
     std::string specTail_;  // what every ";EchoSpec" line ends with: level, locks, line end

@@ -1,5 +1,7 @@
 #include "bbslift/squish_config.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -33,26 +35,38 @@ struct Scanner {
     const std::string& directory;
     const IncludeReader& read;
     SquishKnowledge& into;
+    std::vector<FileId> seen;  // the files read so far; a few, so a list does
 
-    void Include(std::string_view name, int depth) {
+    // A problem of line number of the file shown as where.
+    void Problem(const std::string& where, std::size_t number, const std::string& text) {
+        into.Problems.push_back(where + ":" + std::to_string(number) + ": " + text);
+    }
+
+    void Include(std::string_view name, int depth, const std::string& where, std::size_t number) {
         std::string path(name);
         if (path.front() != '/') path.insert(0, directory);
         const std::string shown = Shown(path);
         if (depth > MaxIncludeDepth) {
-            into.Problems.push_back(" Include file `" + shown + "' is nested more than " +
-                                    std::to_string(MaxIncludeDepth) + " deep; it is not read.");
+            Problem(where, number, "Include file `" + shown + "' is nested more than " +
+                                       std::to_string(MaxIncludeDepth) + " deep; it is not read.");
             return;
         }
         std::string text, reason;
-        if (!read(path, text, reason)) {
-            into.Problems.push_back(" Unable to read include file `" + shown + "': " + reason +
-                                    "; the areas it defines are not known.");
+        FileId id;
+        if (!read(path, seen, text, reason, id)) {
+            Problem(where, number, "Unable to read include file `" + shown + "': " + reason +
+                                       "; the areas it defines are not known.");
             return;
         }
-        Scan(text, depth);
+        if (std::find(seen.begin(), seen.end(), id) != seen.end()) {
+            Problem(where, number, "Include file `" + shown + "' was read already; it is not read again.");
+            return;
+        }
+        seen.push_back(id);
+        Scan(text, depth, shown);
     }
 
-    void Line(std::string_view line, int depth) {
+    void Line(std::string_view line, int depth, const std::string& where, std::size_t number) {
         line = line.substr(0, line.find(';'));
         std::string_view keyword = runtime::TakeWord(line);
         if (keyword.empty()) return;
@@ -67,18 +81,18 @@ struct Scanner {
             }
         } else if (SameWord(keyword, "INCLUDE")) {
             std::string_view name = runtime::TakeWord(line);
-            if (!name.empty()) Include(name, depth + 1);
+            if (!name.empty()) Include(name, depth + 1, where, number);
         }
     }
 
-    void Scan(std::string_view text, int depth) {
+    void Scan(std::string_view text, int depth, const std::string& where) {
         text = text.substr(0, TextEnd(text));
-        while (!text.empty()) {
+        for (std::size_t number = 1; !text.empty(); ++number) {
             std::size_t end = text.find('\n');
             std::string_view line = text.substr(0, end);
             text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            Line(line, depth);
+            Line(line, depth, where, number);
         }
     }
 };
@@ -92,13 +106,21 @@ std::size_t TextEnd(std::string_view text) {
     return z == std::string_view::npos ? text.size() : z;
 }
 
-bool ReadIncludeFile(const std::string& path, std::string& text, std::string& reason) {
+bool ReadIncludeFile(const std::string& path, const std::vector<FileId>& read, std::string& text,
+                     std::string& reason, FileId& id) {
     // Regular files only: a FIFO or a device under the name must not hold the run.
     runtime::UniqueFd fd(runtime::OpenRegularForReading(path.c_str()));
     if (!fd.Open()) {
         reason = errno == EINVAL ? "not a regular file" : std::strerror(errno);
         return false;
     }
+    struct stat st {};
+    if (fstat(fd.Value, &st) != 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    if (std::find(read.begin(), read.end(), id) != read.end()) return true;  // its bytes are not needed
     if (!runtime::ReadToEnd(fd.Value, text)) {
         reason = std::strerror(errno);
         return false;
@@ -106,9 +128,11 @@ bool ReadIncludeFile(const std::string& path, std::string& text, std::string& re
     return true;
 }
 
-void ScanSquishConfig(std::string_view text, const std::string& directory, const IncludeReader& read,
-                      SquishKnowledge& into) {
-    Scanner{directory, read, into}.Scan(text, 0);
+void ScanSquishConfig(std::string_view text, const std::string& name, const std::string& directory,
+                      const IncludeReader& read, SquishKnowledge& into, FileId self) {
+    Scanner scanner{directory, read, into, {}};
+    if (self != FileId{}) scanner.seen.push_back(self);
+    scanner.Scan(text, 0, Shown(name));
 }
 
 }  // namespace ruvo::bbslift

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <string>
 
 #include "bbslift/squish_config.h"
@@ -26,12 +27,28 @@ bool CouldBeMade(const std::string& path) {
         errno = ENOENT;
         return false;
     }
-    const std::size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string dir = runtime::DirectoryOf(path);
     if (stat(dir.c_str(), &st) != 0) return false;
-    if (S_ISDIR(st.st_mode)) return true;
-    errno = ENOTDIR;
-    return false;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// Takes the lock on fd, waiting as long as another run holds it; waiting is called once the wait
+// has taken a second.
+bool Lock(int fd, const std::function<void()>& waiting) {
+    for (int tries = 0; tries < 100; ++tries) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        const timespec pause{0, 10'000'000};
+        nanosleep(&pause, nullptr);
+    }
+    if (waiting) waiting();
+    while (flock(fd, LOCK_EX) != 0)
+        if (errno != EINTR) return false;
+    return true;
 }
 
 }  // namespace
@@ -43,7 +60,7 @@ SquishFile::~SquishFile() {
     if (created_ && !keep_ && Unchanged()) unlink(path_.c_str());
 }
 
-bool SquishFile::Open() {
+bool SquishFile::Open(const std::function<void()>& waiting) {
     for (;;) {
         // A link is followed only when its owner is the runner or its directory's (trust.h).
         // O_NONBLOCK: a FIFO under the name must not hold the run; it is refused below.
@@ -66,8 +83,7 @@ bool SquishFile::Open() {
         if (lookOnly_) break;
         // Another bbslift may be at work on the file: wait for it. When it put a new file in
         // place meanwhile, the lock is on the old one, so the new one is opened again.
-        while (flock(fd, LOCK_EX) != 0)
-            if (errno != EINTR) return false;
+        if (!Lock(fd, waiting)) return false;
         struct stat now;
         if (stat(path_.c_str(), &now) == 0 && now.st_dev == read_.st_dev && now.st_ino == read_.st_ino) break;
         if (created_) runtime::UnregisterPendingFile(path_.c_str());
@@ -94,6 +110,15 @@ bool SquishFile::Open() {
     return true;
 }
 
+bool SquishFile::MayWrite(bool& directory) const {
+    const std::string target = runtime::FollowLink(path_);
+    directory = false;
+    struct stat st {};
+    if (lstat(target.c_str(), &st) == 0 && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
+    directory = true;
+    return faccessat(AT_FDCWD, runtime::DirectoryOf(target).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 int SquishFile::RemoveStaleCopies() const {
     if (lookOnly_) return 0;
     return runtime::RemoveUnlockedTemporaryFiles(runtime::FollowLink(path_)); }
@@ -112,7 +137,14 @@ bool SquishFile::Append(std::string_view lines) {
         if (!copy_.Write(head)) return false;
     }
     if (!copy_.Write(lines)) return false;
-    copy_.StartWriteback();
+    // The writeback is started a few megabytes at a time: asked for every block, it costs the
+    // run more than it saves the sync at the end.
+    constexpr std::size_t WritebackStep = 4 << 20;
+    unsynced_ += lines.size();
+    if (unsynced_ >= WritebackStep) {
+        copy_.StartWriteback();
+        unsynced_ = 0;
+    }
     return true;
 }
 

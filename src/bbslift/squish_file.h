@@ -4,8 +4,11 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "bbslift/squish_config.h"
 
 #include "runtime/file_io.h"
 #include "runtime/safe_file.h"
@@ -21,8 +24,15 @@ public:
     ~SquishFile();
 
     // Opens the file (creating it empty when it is missing), waits for the lock that another
-    // bbslift may hold, and reads it whole. False with errno set when it cannot be used.
-    bool Open();
+    // bbslift may hold (calling waiting once the wait is longer than a second), and reads it
+    // whole. False with errno set when it cannot be used.
+    bool Open(const std::function<void()>& waiting = {});
+    // Which file was read, so that an Include of it is not read again.
+    FileId Id() const { return {static_cast<std::uint64_t>(read_.st_dev), static_cast<std::uint64_t>(read_.st_ino)}; }
+    // Whether this user may write the file and make the new copy beside it (the file's, or its
+    // link's target's, directory), checked with the run's effective ids as an open would be.
+    // False with errno set, and directory telling which of the two may not be written.
+    bool MayWrite(bool& directory) const;
     // A look before the file changes: Open reads the file as it is (a missing one as empty,
     // without making it or taking the lock), Append writes the appended bytes to standard
     // output, and Replace changes nothing.
@@ -61,6 +71,7 @@ private:
     std::size_t cutAt_ = 0;
     std::string lineEnd_ = "\r\n";
     std::string pending_;
+    std::size_t unsynced_ = 0;  // bytes appended since the writeback was last started
     runtime::SafeWrite how_;
     runtime::PendingFile copy_;
 };

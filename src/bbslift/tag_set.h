@@ -11,34 +11,69 @@
 
 namespace ruvo::bbslift {
 
-// A set of tags compared without regard to letter case. The tags live upper-cased in one text
-// and the table holds their offsets, never pointers, so the text can grow freely; a run of
-// hundreds of thousands of areas costs no allocation per tag.
+// A set of tags compared without regard to letter case, each with a number of its caller's (the
+// first line that gave it). The tags live upper-cased in one text and the table holds their
+// offsets, never pointers, so the text can grow freely; a run of hundreds of thousands of areas
+// costs no allocation per tag.
 class TagSet {
 public:
-    // Adds the tag (at most 255 characters are kept); false when it was there already.
-    bool Insert(std::string_view tag) { return Insert(tag, false); }
-    // The same for a tag that is upper-cased already, as a run's own tags are.
-    bool InsertUpper(std::string_view tag) { return Insert(tag, true); }
+    // The number of a tag inserted without one.
+    static constexpr std::uint32_t NoValue = 0xFFFFFFFF;
 
-    // Starts bringing the slot of an upper-cased tag into the cache, for an InsertUpper of it a
-    // little later: in a table of hundreds of thousands of tags, that slot is seldom there.
-    void Prefetch(std::string_view upper) const {
-        if (!slots_.empty()) __builtin_prefetch(&slots_[static_cast<std::size_t>(Hash(upper.substr(0, MaxTag))) & (slots_.size() - 1)]);
+    // Adds the tag (at most 255 characters are kept); false when it was there already.
+    bool Insert(std::string_view tag) { return Insert(tag, false, Hash(Upper(tag)), NoValue).Added; }
+
+    // The hash of an upper-cased tag of at most 255 characters, for the two calls below: it can
+    // be had on any thread.
+    static std::uint64_t HashOf(std::string_view upper) { return Hash(upper); }
+    // Starts bringing the slot of a hash into the cache, for an InsertUpper of it a little
+    // later: in a table of hundreds of thousands of tags, that slot is seldom there.
+    void Prefetch(std::uint64_t hash) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[static_cast<std::size_t>(hash) & (slots_.size() - 1)]);
+    }
+    // Adds an upper-cased tag of at most 255 characters with its hash and value; when the tag is
+    // there already, tells the value it came with (NoValue for one inserted without).
+    struct Inserted {
+        bool Added;
+        std::uint32_t Value;  // of the tag that was there
+    };
+    Inserted InsertUpper(std::string_view upper, std::uint64_t hash, std::uint32_t value) {
+        return Insert(upper, true, hash, value);
+    }
+
+    // Whether an upper-cased tag with its hash is there: no scratch text, so that several
+    // threads may ask at once while nobody inserts.
+    bool ContainsUpper(std::string_view upper, std::uint64_t hash) const {
+        return !slots_.empty() && slots_[Find(upper, hash)] != Empty;
     }
 
     bool Contains(std::string_view tag) const {
         if (slots_.empty()) return false;
-        tag = tag.substr(0, MaxTag);
-        scratch_.assign(tag);
-        for (char& c : scratch_) c = Upper(c);
-        return slots_[Find(scratch_, Hash(scratch_))] != Empty;
+        const std::string_view upper = Upper(tag);
+        return slots_[Find(upper, Hash(upper))] != Empty;
     }
 
     std::size_t size() const { return count_; }
 
+    // Room for count tags of about length characters each, so that filling the set never
+    // rehashes it.
+    void Reserve(std::size_t count, std::size_t length) {
+        std::size_t slots = slots_.empty() ? 1024 : slots_.size();
+        while ((count + 1) * 2 > slots) slots *= 2;
+        if (slots > slots_.size()) Rehash(slots);
+        text_.reserve(text_.size() + count * length);
+    }
+
 private:
-    bool Insert(std::string_view tag, bool upperAlready) {
+    // The first 255 characters of tag, upper-cased, in the scratch text.
+    std::string_view Upper(std::string_view tag) const {
+        tag = tag.substr(0, MaxTag);
+        scratch_.assign(tag);
+        for (char& c : scratch_) c = Upper(c);
+        return scratch_;
+    }
+
+    Inserted Insert(std::string_view tag, bool upperAlready, std::uint64_t hash, std::uint32_t value) {
         tag = tag.substr(0, MaxTag);
         if ((count_ + 1) * 2 > slots_.size()) Grow();
         const std::size_t start = text_.size();
@@ -51,15 +86,15 @@ private:
             for (std::size_t i = 0; i < tag.size(); ++i) text_[start + i] = Upper(tag[i]);
         }
         const std::string_view upper(text_.data() + start, tag.size());
-        const std::uint64_t hash = Hash(upper);
         const std::size_t slot = Find(upper, hash);
         if (slots_[slot] != Empty) {
             text_.resize(start);
-            return false;
+            return {false, values_[slot]};
         }
         slots_[slot] = Pack(start, tag.size(), hash);
+        values_[slot] = value;
         ++count_;
-        return true;
+        return {true, value};
     }
 
     static constexpr std::uint64_t Empty = 0;
@@ -113,18 +148,24 @@ private:
             if ((packed & 0xFFFFFF) == check && Unpack(packed) == upper) return i;
         }
     }
-    void Grow() {
-        std::vector<std::uint64_t> old(slots_.empty() ? 1024 : slots_.size() * 2, Empty);
+    void Grow() { Rehash(slots_.empty() ? 1024 : slots_.size() * 2); }
+    void Rehash(std::size_t size) {
+        std::vector<std::uint64_t> old(size, Empty);
+        std::vector<std::uint32_t> oldValues(old.size(), NoValue);
         old.swap(slots_);
-        for (std::uint64_t packed : old)
-            if (packed != Empty) {
-                const std::string_view tag = Unpack(packed);
-                slots_[Find(tag, Hash(tag))] = packed;
+        oldValues.swap(values_);
+        for (std::size_t i = 0; i < old.size(); ++i)
+            if (old[i] != Empty) {
+                const std::string_view tag = Unpack(old[i]);
+                const std::size_t slot = Find(tag, Hash(tag));
+                slots_[slot] = old[i];
+                values_[slot] = oldValues[i];
             }
     }
 
     std::string text_;
     std::vector<std::uint64_t> slots_;
+    std::vector<std::uint32_t> values_;  // beside slots_
     std::size_t count_ = 0;
     mutable std::string scratch_;
 };

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <algorithm>
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
@@ -125,12 +127,19 @@ bool ChangedSince(const std::string& path, const FileIdentity& read) {
 }
 
 bool ReadToEnd(int fd, std::string& text) {
-    char buffer[1 << 16];
+    // A regular file is read into room for its size and one byte more, which finds its end
+    // unless it grew; other files, and what a file grew by, a block at a time.
+    std::size_t block = 1 << 16;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) block = static_cast<std::size_t>(st.st_size) + 1;
     for (;;) {
-        const ssize_t n = ReadFull(fd, buffer, sizeof buffer);
+        const std::size_t start = text.size();
+        text.resize(start + block);
+        const ssize_t n = ReadFull(fd, text.data() + start, block);
+        text.resize(start + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
         if (n < 0) return false;
-        if (n == 0) return true;
-        text.append(buffer, static_cast<std::size_t>(n));
+        if (static_cast<std::size_t>(n) < block) return true;
+        block = std::max<std::size_t>(1 << 16, text.size() / 2);
     }
 }
 

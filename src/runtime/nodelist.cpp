@@ -86,12 +86,13 @@ void AppendAddress(std::string& out, const NodeAddress& a, std::uint8_t d, std::
     out.append(text, static_cast<std::size_t>(PutAddress(text, a, d, lastZone, lastNet) - text));
 }
 
-// Decimal digits at p, taken; the value keeps its low 16 bits (the sum may wrap past 32 bits,
-// which leaves the low 16 as they are). Returns how many digits were taken, 0 when p holds none.
-// When digits is given and the digits are the value's own text (five at most, no leading zero,
-// below 65536) and eight bytes can be read there, they are noted in it as field i. Where eight
-// bytes are left they are looked at together: node lists are most of an AREAS.BBS, and a loop
-// that stops after a varying number of digits costs more than the arithmetic.
+// Decimal digits at p, taken. Returns how many digits were taken; 0 when p holds none, and 0 as
+// well when their value does not fit 16 bits (65535 is the most a field holds, whatever leading
+// zeros stand before it): such a word is no address. When digits is given and the digits are the
+// value's own text (five at most, no leading zero) and eight bytes can be read there, they are
+// noted in it as field i. Where eight bytes are left they are looked at together: node lists are
+// most of an AREAS.BBS, and a loop that stops after a varying number of digits costs more than
+// the arithmetic.
 inline unsigned TakeNumber(const char*& p, const char* end, std::int16_t& value, FieldDigits* digits = nullptr,
                            int i = 0) {
     const char* const start = p;
@@ -113,16 +114,20 @@ inline unsigned TakeNumber(const char*& p, const char* end, std::int16_t& value,
         d = (d * 10000 + (d >> 32)) & 0xFFFFFFFFull;
         v = static_cast<unsigned>(d);
         p += n;
+        if (v > 0xFFFF) return 0;  // more digits only make it bigger
         if (n < 8) {
-            value = static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
-            if (digits && v <= 0xFFFF && (n == 1 || *start != '0') && n <= 5) {
+            value = static_cast<std::int16_t>(v);
+            if (digits && (n == 1 || *start != '0') && n <= 5) {
                 digits->Text[i] = start;
                 digits->Length[i] = static_cast<std::uint8_t>(n);
             }
             return n;
         }
     }
-    while (p != end && static_cast<unsigned>(*p - '0') < 10) v = v * 10 + static_cast<unsigned>(*p++ - '0');
+    while (p != end && static_cast<unsigned>(*p - '0') < 10) {
+        v = v * 10 + static_cast<unsigned>(*p++ - '0');
+        if (v > 0xFFFF) return 0;
+    }
     value = static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
     return static_cast<unsigned>(p - start);
 }

@@ -37,10 +37,12 @@ void AppendNode(const NodeAddress& address, NodeList& list);
 // also past 255 characters, so a long line gives all of its addresses.
 void ParseNodeList(std::string_view text, NodeList& list);
 
-// Where an address that leaves out its zone or net starts from.
+// Where an address that leaves out its zone or net starts from, and the node that a word giving
+// nothing but a point (".1") belongs to.
 struct AddressStart {
     std::int16_t Zone = DefaultZone;
     std::int16_t Net = DefaultNet;
+    std::int16_t Node = 0;
 };
 
 class WholeNodesWriter;
@@ -60,14 +62,15 @@ struct FieldDigits {
     }
 };
 
-// Reads address words one after the other, strictly: only "[zone:][net/]node[.point]" and
-// ".point" in decimal are addresses ("1:2" is zone 1, node 2), and a 5D address's "@domain" is
-// dropped first. Zone and net carry over from address to address, the node only into a word that
-// gives nothing but a point, as ParseNodeList does; each number keeps its low 16 bits. A word
-// that is not an address changes nothing. Nothing is allocated.
+// The one reader of addresses, for every program and every check: only "[zone:][net/]node[.point]"
+// and ".point" in decimal, each number from 0 to 65535, are addresses ("1:2" is zone 1, node 2),
+// and a 5D address's "@domain" is dropped first. A number past 65535 ("2:5020/70000") makes the
+// word no address: it never stands for another node by its low 16 bits. Zone and net carry over
+// from address to address, the node only into a word that gives nothing but a point, as
+// ParseNodeList does. A word that is not an address changes nothing. Nothing is allocated.
 class AddressReader {
 public:
-    explicit AddressReader(AddressStart start = {}) : zone_(start.Zone), net_(start.Net) {}
+    explicit AddressReader(AddressStart start = {}) : zone_(start.Zone), net_(start.Net), lastNode_(start.Node) {}
 
     // True with the address in out when word is one; false (out untouched) otherwise.
     bool Read(std::string_view word, NodeAddress& out);
@@ -79,10 +82,12 @@ public:
     // ReadFront and WholeNodesWriter::Add would one after the other, with the blanks between
     // them: text is left at the first word that is not an address, or empty.
     void ReadFrontInto(std::string_view& text, WholeNodesWriter& writer);
-    // The addresses after this take their zone and net from start.
+    // The addresses after this start from start: its zone and net, and its node for a word that
+    // gives nothing but a point.
     void StartFrom(AddressStart start) {
         zone_ = start.Zone;
         net_ = start.Net;
+        lastNode_ = start.Node;
     }
 
 private:
@@ -92,7 +97,7 @@ private:
                                                    FieldDigits* digits) const;
     void Carry(const NodeAddress& a);
 
-    std::int16_t zone_, net_, lastNode_ = 0;
+    std::int16_t zone_, net_, lastNode_;
 };
 
 // The address of a word read on its own from start (the system's "Address 2:5020/1@fidonet"),

@@ -42,7 +42,7 @@ void ReplaceAll(std::string_view find, std::string_view repl, std::string& s) {
     }
 }
 
-std::int32_t TextToLong(std::string_view s) {
+bool ReadLong(std::string_view s, std::int32_t& out) {
     s = Limit(s);
     std::size_t i = 0;
     while (i < s.size() && s[i] == ' ') ++i;
@@ -51,29 +51,36 @@ std::int32_t TextToLong(std::string_view s) {
         negative = s[i] == '-';
         ++i;
     }
-    if (i >= s.size()) return 0;
+    if (i >= s.size()) return false;
     if (s[i] == '$') {
         ++i;
-        if (i >= s.size()) return 0;
+        if (i >= s.size()) return false;
         // Leading zeros need no bits: only a value past 32 bits fails.
         std::uint32_t value = 0;
         for (; i < s.size(); ++i) {
             int d = HexDigit(s[i]);
-            if (d < 0 || value > 0x0FFFFFFFu) return 0;
+            if (d < 0 || value > 0x0FFFFFFFu) return false;
             value = value * 16 + static_cast<std::uint32_t>(d);
         }
         if (negative) value = 0u - value;
-        return static_cast<std::int32_t>(value);
+        out = static_cast<std::int32_t>(value);
+        return true;
     }
     std::int64_t value = 0;
     for (; i < s.size(); ++i) {
-        if (s[i] < '0' || s[i] > '9') return 0;
+        if (s[i] < '0' || s[i] > '9') return false;
         value = value * 10 + (s[i] - '0');
-        if (value > 2147483648LL) return 0;
+        if (value > 2147483648LL) return false;
     }
     if (negative) value = -value;
-    if (value > 2147483647LL || value < -2147483648LL) return 0;
-    return static_cast<std::int32_t>(value);
+    if (value > 2147483647LL || value < -2147483648LL) return false;
+    out = static_cast<std::int32_t>(value);
+    return true;
+}
+
+std::int32_t TextToLong(std::string_view s) {
+    std::int32_t value = 0;
+    return ReadLong(s, value) ? value : 0;
 }
 
 std::string PadRight(std::string_view s, int width) {

@@ -26,6 +26,10 @@ std::string RepeatChar(char c, int n);
 void ReplaceAll(std::string_view find, std::string_view repl, std::string& s);
 // Decimal or $hexadecimal with an optional sign after leading spaces; 0 for anything else.
 std::int32_t TextToLong(std::string_view s);
+// What TextToLong reads, telling a number from a text that is none (where TextToLong gives 0):
+// true with the value when s (cut at 255) is leading spaces, an optional sign, and decimal digits
+// or "$" and hexadecimal ones that fit 32 bits, with nothing after them.
+bool ReadLong(std::string_view s, std::int32_t& value);
 std::string PadRight(std::string_view s, int width);
 std::string PadLeft(std::string_view s, int width);
 // a-z to A-Z; every other byte, accented letters included, unchanged.

@@ -30,9 +30,10 @@ struct Result {
 };
 
 // Runs bbslift with the arguments (no shell); fileSizeLimit > 0 sets RLIMIT_FSIZE in the child;
-// with SIGXFSZ ignored unless keepSigxfsz; onTerminal gives it a pseudo terminal as standard output.
+// with SIGXFSZ ignored unless keepSigxfsz; onTerminal gives it a pseudo terminal as standard output;
+// cwd, when given, is its working directory.
 Result RunBbsLift(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0, bool onTerminal = false,
-                  bool keepSigxfsz = false) {
+                  bool keepSigxfsz = false, const std::string& cwd = {}) {
     int outPipe[2], errPipe[2];
     if (pipe(errPipe) != 0) return {};
     if (onTerminal) {
@@ -46,6 +47,7 @@ Result RunBbsLift(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0
     pid_t pid = fork();
     if (pid == 0) {
         int null = open("/dev/null", O_RDONLY);
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
         dup2(null, 0);
         dup2(outPipe[1], 1);
         dup2(errPipe[1], 2);
@@ -104,10 +106,18 @@ void Write(const fs::path& p, const std::string& bytes) {
     out << bytes;
 }
 
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
+// The last line of a run: what it did with the areas.
+std::string Summary(const std::string& areas, std::size_t appended, const std::string& squish, std::size_t defined,
+                    std::size_t named, bool look = false) {
+    return areas + ": " + std::to_string(appended) + (appended == 1 ? " area" : " areas") +
+           (look ? " to append to `" : " appended to `") + squish + "', " + std::to_string(defined) +
+           " already there, " + std::to_string(named) + " named.\n";
+}
+
+// What a run said of the lines of AREAS.BBS: its standard error less the last line.
+std::string Notes(const std::string& err) {
+    const std::size_t last = err.rfind('\n', err.size() >= 2 ? err.size() - 2 : 0);
+    return last == std::string::npos ? std::string() : err.substr(0, last + 1);
 }
 
 class BbsLift : public ::testing::Test {
@@ -123,6 +133,11 @@ protected:
 
     Result Lift(const std::string& level = "100", const std::string& locks = "AB") {
         return RunBbsLift({areas.string(), squish.string(), level, locks});
+    }
+    // The front of a note on line n of the AREAS.BBS of Lift.
+    std::string At(int n) const { return areas.string() + ":" + std::to_string(n) + ": "; }
+    std::string Summary(std::size_t appended, std::size_t defined = 0, std::size_t named = 0) const {
+        return ::Summary(areas.string(), appended, squish.string(), defined, named);
     }
 
     fs::path dir, areas, squish;
@@ -157,10 +172,10 @@ TEST_F(BbsLift, HelpVersionAndALookBeforeTheFileChanges) {
     const fs::path sample = RUVO_SOURCE_DIR "/examples/linux";
     for (const char* name : {"AREAS.BBS", "squish.cfg", "areas.cfg"}) fs::copy_file(sample / name, dir / name);
     const fs::path cfg = dir / "squish.cfg";
-    Result look = RunBbsLift({"--dry-run", (dir / "AREAS.BBS").string(), cfg.string(), "10", "A"});
+    Result look = RunBbsLift({"--dry-run", "AREAS.BBS", "squish.cfg", "10", "A"}, 0, false, false, dir.string());
     EXPECT_EQ(look.code, 0);
     EXPECT_EQ(look.out, Read(DataDir + "/linux-appended.cfg"));
-    EXPECT_EQ(look.err, Banner + Read(DataDir + "/linux-stderr.txt"));
+    EXPECT_EQ(look.err, Banner + Read(DataDir + "/linux-stderr.txt") + ::Summary("AREAS.BBS", 19, "squish.cfg", 2, 11, true));
     EXPECT_EQ(Read(cfg), Read(sample / "squish.cfg"));
     const fs::path missing = dir / "missing.cfg";
     Write(areas, "System\r\nc:\\a A 1:2/3\r\n");
@@ -204,7 +219,7 @@ TEST_F(BbsLift, ConvertsEveryKindOfLine) {
     Result r = Lift();
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, Banner);  // not a terminal: no area-in-work line
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, Summary(7));
     EXPECT_EQ(Read(squish), Read(DataDir + "/expected.cfg"));
 }
 
@@ -257,7 +272,7 @@ TEST_F(BbsLift, TheOriginLineIsTheFirstLineWithWordsAndOnlyWhenItNamesNoPath) {
         Write(squish, "");
         Result r = Lift();
         EXPECT_EQ(r.code, 0) << r.err;
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(Notes(r.err), "");
         EXPECT_EQ(Read(squish), c.appended);
     }
 }
@@ -271,11 +286,11 @@ TEST_F(BbsLift, AreasAlreadyDefinedAreNotAppendedAgain) {
     Result r = Lift();
     EXPECT_EQ(r.code, 0);
     const std::string include = (dir / "missing.inc").string();
-    EXPECT_EQ(r.err, " Unable to read include file `" + include +
-                         "': No such file or directory; the areas it defines are not known.\n"
-                         " Area `NETMAIL': already defined, not appended again.\n"
-                         " Area `OLD': already defined, not appended again.\n"
-                         " Area `NEW': already defined, not appended again.\n");
+    EXPECT_EQ(r.err, squish.string() + ":5: Unable to read include file `" + include +
+                         "': No such file or directory; the areas it defines are not known.\n" +
+                         At(2) + "Area `NETMAIL': already defined, not appended again.\n" +
+                         At(3) + "Area `OLD': already defined, not appended again.\n" +
+                         At(6) + "Area `NEW': given twice, not joined: another path.\n" + Summary(2, 2, 3));
     const std::string after = before.substr(0, before.size() - 1) +
                               "EchoArea  GONE           /m/g 2:5020/3\r\n;EchoSpec GONE           100 AB\r\n"
                               "EchoArea  NEW            /m/x 2:5020/4\r\n;EchoSpec NEW            100 AB\r\n";
@@ -286,7 +301,7 @@ TEST_F(BbsLift, AreasAlreadyDefinedAreNotAppendedAgain) {
     ASSERT_EQ(stat(squish.c_str(), &st), 0);
     r = Lift();
     EXPECT_EQ(r.code, 0);
-    EXPECT_NE(r.err.find(" Area `GONE': already defined"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(At(4) + "Area `GONE': already defined"), std::string::npos) << r.err;
     EXPECT_EQ(Read(squish), after);
     Write(squish, before);  // a run that appends nothing keeps a Ctrl-Z tail too
     Write(areas, "System\r\n/m/n NETMAIL 1\r\n");
@@ -305,7 +320,7 @@ TEST_F(BbsLift, AnEarlyCtrlZHidesNoAreaFromTheNextRun) {
     EXPECT_EQ(once, before + "EchoArea  A              /m/a 2:5020/1\r\n;EchoSpec A              100 AB\r\n");
     Result again = Lift();
     EXPECT_EQ(again.code, 0);
-    EXPECT_EQ(again.err, " Area `A': already defined, not appended again.\n");
+    EXPECT_EQ(again.err, At(2) + "Area `A': already defined, not appended again.\n" + Summary(0, 1, 1));
     EXPECT_EQ(Read(squish), once);
 }
 
@@ -317,16 +332,18 @@ TEST_F(BbsLift, TheLinuxSampleEndToEnd) {
     const fs::path sample = RUVO_SOURCE_DIR "/examples/linux";
     for (const char* name : {"AREAS.BBS", "squish.cfg", "areas.cfg"}) fs::copy_file(sample / name, dir / name);
     const fs::path cfg = dir / "squish.cfg";
-    Result r = RunBbsLift({(dir / "AREAS.BBS").string(), cfg.string(), "10", "A"});
+    const std::vector<std::string> args{"AREAS.BBS", "squish.cfg", "10", "A"};
+    Result r = RunBbsLift(args, 0, false, false, dir.string());
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, Banner);
     EXPECT_EQ(Read(cfg), Read(sample / "squish.cfg") + Read(DataDir + "/linux-appended.cfg"));
-    EXPECT_EQ(r.err, Read(DataDir + "/linux-stderr.txt"));
+    EXPECT_EQ(r.err, Read(DataDir + "/linux-stderr.txt") + ::Summary("AREAS.BBS", 19, "squish.cfg", 2, 11));
 
     const std::string once = Read(cfg);
-    r = RunBbsLift({(dir / "AREAS.BBS").string(), cfg.string(), "10", "A"});
+    r = RunBbsLift(args, 0, false, false, dir.string());
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(Read(cfg), once);
+    EXPECT_NE(r.err.find("AREAS.BBS: 0 areas appended to `squish.cfg', 23 already there, 23 named."), std::string::npos) << r.err;
 }
 
 TEST_F(BbsLift, CreatesAMissingSquishFile) {
@@ -342,18 +359,91 @@ TEST_F(BbsLift, CreatesAMissingSquishFile) {
     EXPECT_EQ(Read(squish), "");
 }
 
-TEST_F(BbsLift, LevelKeepsItsLow8BitsAndLocksStayAsTyped) {
+// The level is a whole number 0..255 as TextToLong reads it, the locks one word or none.
+TEST_F(BbsLift, LevelAndLocksThatCanBeRight) {
     const std::pair<const char*, const char*> cases[] = {
-        {"256", "0"}, {"-1", "255"}, {"255", "255"}, {"abc", "0"}, {"$1F", "31"}, {" 7", "7"}};
+        {"0", "0"}, {"255", "255"}, {"$1F", "31"}, {" 7", "7"}, {"+7", "7"}, {"$ff", "255"}, {"007", "7"}};
     for (auto [level, written] : cases) {
         Write(areas, "System\r\nc:\\a A\r\n");
         fs::remove(squish);
-        Result r = Lift(level, "aZ x");
-        EXPECT_EQ(r.code, 0);
+        Result r = Lift(level, "aZ");
+        EXPECT_EQ(r.code, 0) << level << r.err;
         EXPECT_EQ(Read(squish), std::string("EchoArea  A              C:\\A \r\n;EchoSpec A              ") +
-                                    written + " aZ x\r\n")
+                                    written + " aZ\r\n")
             << level;
     }
+    fs::remove(squish);
+    EXPECT_EQ(Lift("1", "").code, 0);  // no locks at all
+    EXPECT_EQ(Read(squish), "EchoArea  A              C:\\A \r\n;EchoSpec A              1 \r\n");
+}
+
+// An argument that cannot be right refuses the run before anything is opened: the start lines,
+// one line naming it, exit 1, the Squish file as it was (a missing one not made), a look alike.
+TEST_F(BbsLift, ArgumentsThatCannotBeRightAreRefused) {
+    Write(areas, "System\r\nc:\\a A 1:2/3\r\n");
+    struct Case { std::vector<std::string> args; std::string line; };
+    const Case cases[] = {
+        {{"abc", "A"}, "the level `abc' is not a whole number from 0 to 255"},
+        {{"256", "A"}, "the level `256' is not a whole number from 0 to 255"},
+        {{"-1", "A"}, "the level `-1' is not a whole number from 0 to 255"},
+        {{"42 ", "A"}, "the level `42 ' is not a whole number from 0 to 255"},
+        {{"", "A"}, "the level `' is not a whole number from 0 to 255"},
+        {{"$100", "A"}, "the level `$100' is not a whole number from 0 to 255"},
+        {{"1", "A B"}, "the locks `A B' are not one word without control characters"},
+        {{"1", "AB\nEchoArea EVIL /x"}, "the locks `AB?EchoArea EVIL /x' are not one word without control characters"},
+        {{"1", "A\tB"}, "the locks `A?B' are not one word without control characters"},
+        {{"1", std::string(256, 'L')}, "the locks are 256 characters long, more than 255"},
+        {{"1", "A", "B"}, "a fifth argument `B' is one too many (the locks are one word)"},
+    };
+    for (const bool look : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.line + (look ? " (look)" : ""));
+            for (const bool exists : {false, true}) {
+                if (exists) Write(squish, "Address 1:2/3\r\n\x1a");
+                else fs::remove(squish);
+                std::vector<std::string> args{areas.string(), squish.string()};
+                if (look) args.insert(args.begin(), "--dry-run");
+                args.insert(args.end(), c.args.begin(), c.args.end());
+                Result r = RunBbsLift(args);
+                EXPECT_EQ(r.code, 1);
+                EXPECT_EQ(r.out + r.err, Banner + "bbslift: " + c.line + "; nothing is appended.\n");
+                EXPECT_EQ(fs::exists(squish), exists);
+                if (exists) EXPECT_EQ(Read(squish), "Address 1:2/3\r\n\x1a");
+            }
+        }
+    }
+}
+
+// The two file names the other way round: a Squish file given as AREAS.BBS is refused, in any
+// letter case of its first keyword, after any comments.
+TEST_F(BbsLift, ASquishFileGivenAsAreasBbsIsRefused) {
+    const std::string cfgText = "; Squish configuration\r\naddress 2:5020/1\r\nEchoArea A /m/a 2:5020/2\r\n";
+    const std::pair<const char*, const char*> cases[] = {
+        {"; Squish configuration\r\naddress 2:5020/1\r\n", "line 2 begins with `address'"},
+        {"ECHOAREA A /m/a\r\n", "line 1 begins with `ECHOAREA'"},
+        {"\r\nInclude areas.cfg\r\n", "line 2 begins with `Include'"},
+        {"Origin Birchwood\r\n", "line 1 begins with `Origin'"},
+    };
+    for (auto [text, where] : cases) {
+        SCOPED_TRACE(text);
+        Write(areas, text);
+        Write(squish, cfgText);
+        for (const bool look : {false, true}) {
+            std::vector<std::string> args{areas.string(), squish.string(), "1", "A"};
+            if (look) args.insert(args.begin(), "--dry-run");
+            Result r = RunBbsLift(args);
+            EXPECT_EQ(r.code, 1);
+            EXPECT_EQ(r.out, look ? "" : Banner);
+            EXPECT_EQ(r.err, (look ? Banner : "") + "bbslift: AREAS file `" + areas.string() +
+                                 "' looks like a Squish configuration file: are the two file names the other way round? "
+                                 "(its " + where + "); nothing is appended.\n");
+            EXPECT_EQ(Read(squish), cfgText);
+        }
+    }
+    // A system line that names a path is an area line, whatever its first word.
+    Write(areas, "Routing/x A 1\r\n");
+    Write(squish, "");
+    EXPECT_EQ(Lift().code, 0);
 }
 
 TEST_F(BbsLift, AFileOfOneLineAppendsNothing) {
@@ -387,11 +477,11 @@ TEST_F(BbsLift, OpenErrorsTouchNothing) {
     Write(areas, "System\r\nc:\\a A 1:2/3\r\n");
     struct Case { fs::path areas, squish; std::string message; };
     const Case cases[] = {
-        {missingAreas, squish, " Unable to open AREAS file `" + Upper(missingAreas.string()) + "'!\n\n"},
-        {dir, squish, " Unable to open AREAS file `" + Upper(dir.string()) + "'!\n\n"},
-        {areas, asDirectory, " Unable to open Squish file `" + Upper(asDirectory.string()) + "'!\n\n"},
-        {areas, underFile, " Unable to open Squish file `" + Upper(underFile.string()) + "'!\n\n"},
-        {areas, missingDir, " Unable to open Squish file `" + Upper(missingDir.string()) + "'!\n\n"},
+        {missingAreas, squish, " Unable to open AREAS file `" + missingAreas.string() + "': No such file or directory!\n\n"},
+        {dir, squish, " Unable to open AREAS file `" + dir.string() + "': Is a directory!\n\n"},
+        {areas, asDirectory, " Unable to open Squish file `" + asDirectory.string() + "': Is a directory!\n\n"},
+        {areas, underFile, " Unable to open Squish file `" + underFile.string() + "': Not a directory!\n\n"},
+        {areas, missingDir, " Unable to open Squish file `" + missingDir.string() + "': No such file or directory!\n\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -426,7 +516,7 @@ TEST_F(BbsLift, TheAreasFileIsNeverItsOwnSquishFile) {
     Write(areas, text);
     Result r = RunBbsLift({areas.string(), areas.string(), "1", "A"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, " Unable to open Squish file `" + Upper(areas.string()) + "'!\n\n");
+    EXPECT_EQ(r.err, " Unable to open Squish file `" + areas.string() + "': it is the AREAS file itself!\n\n");
     EXPECT_EQ(Read(areas), text);
 }
 
@@ -455,7 +545,7 @@ TEST_F(BbsLift, LongNodeListsLoseOnlyWholeAddresses) {
     Write(squish, "");
     Result r = Lift();
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.err, " Area `BIG': node list longer than 255 characters, 10 addresses left out.\n");
+    EXPECT_EQ(r.err, At(2) + "Area `BIG': node list longer than 255 characters, 10 addresses left out.\n" + Summary(2, 0, 1));
     std::string kept = nodes.substr(0, 253);
     EXPECT_EQ(kept.substr(kept.size() - 5), " 1049");
     EXPECT_EQ(Read(squish), "EchoArea  BIG            C:\\BIG " + kept + "\r\n;EchoSpec BIG            100 AB\r\n" +
@@ -469,20 +559,21 @@ TEST_F(BbsLift, ShowsTheAreaInWorkOnlyOnATerminal) {
     // The terminal turns each LF into CR LF.
     const std::string banner = "\r\nBBSLIFT  Import AREAS.BBS to SQUISH.CFG Ruvo Utility, Version 0.30.\r\n\r\n";
     EXPECT_EQ(r.out.substr(0, banner.size()), banner);
-    EXPECT_NE(r.out.find("\r\x1b[KFIDONEWS "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\r\x1b[KSECOND "), std::string::npos) << r.out;
     EXPECT_EQ(r.out.substr(r.out.size() - 4), "\r\x1b[K");  // cleared at the end
     EXPECT_EQ(Read(squish), "EchoArea  FIDONEWS       C:\\A 1:2/3\r\n;EchoSpec FIDONEWS       1 A\r\n"
                             "EchoArea  SECOND         C:\\B \r\n;EchoSpec SECOND         1 A\r\n");
 }
 
 TEST_F(BbsLift, ControlCharactersOfATagNeverReachTheTerminal) {
-    // A title-setting sequence in a tag: shown with "?" for its control characters, kept in the file.
-    Write(areas, "System\r\nc:\\a \x1b]0:x\x07 1:2/3\r\n");
+    // A title-setting sequence in a tag: no tag, so no area; named with "?" for its control
+    // characters on standard error, and never shown.
+    Write(areas, "System\r\nc:\\a \x1b]0:x\x07 1:2/3\r\nc:\\b B\r\n");
     Result r = RunBbsLift({areas.string(), squish.string(), "1", "A"}, 0, true);
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out.find('\x07'), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\r\x1b[K?]0:X? "), std::string::npos) << r.out;
-    EXPECT_EQ(Read(squish), "EchoArea  \x1b]0:X\x07         C:\\A 1:2/3\r\n;EchoSpec \x1b]0:X\x07         1 A\r\n");
+    EXPECT_EQ(Notes(r.err), At(2) + "the tag `?]0:x?' holds a control character, so the line gives no area: left out.\n");
+    EXPECT_EQ(Read(squish), "EchoArea  B              C:\\B \r\n;EchoSpec B              1 A\r\n");
 }
 
 TEST_F(BbsLift, WriteErrorPutsTheFileBack) {
@@ -500,7 +591,7 @@ TEST_F(BbsLift, WriteErrorPutsTheFileBack) {
         Result r = RunBbsLift({areas.string(), squish.string(), "1", "A"}, 4096);
         EXPECT_EQ(r.code, 101);
         EXPECT_EQ(r.out, Banner);
-        EXPECT_EQ(r.err, " Unable to write Squish file `" + Upper(squish.string()) +
+        EXPECT_EQ(r.err, " Unable to write Squish file `" + squish.string() +
                              "': File too large; the file is left as it was.\n");
         EXPECT_EQ(Read(squish), c.before);
     }
@@ -537,18 +628,20 @@ TEST_F(BbsLift, AWriteErrorLateInTheRunEndsWhatIsSaid) {
     for (const auto& entry : fs::directory_iterator(dir))
         EXPECT_TRUE(entry.path() == areas || entry.path() == squish) << entry.path();
 
-    const std::string error = " Unable to write Squish file `" + Upper(squish.string()) +
+    const std::string error = " Unable to write Squish file `" + squish.string() +
                               "': File too large; the file is left as it was.\n";
     ASSERT_GE(r.err.size(), error.size());
     EXPECT_EQ(r.err.substr(r.err.size() - error.size()), error);
     std::istringstream said(r.err.substr(0, r.err.size() - error.size()));
     int noted = 0;
     for (std::string line; std::getline(said, line); ++noted)
-        ASSERT_EQ(line, " Area `T" + std::to_string(100000 + noted) + "': left out what is neither an address nor a switch: x.");
-    // Those are the areas up to the block that crossed the limit (blocks are of 256 KiB).
+        ASSERT_EQ(line, At(noted + 2) + "Area `T" + std::to_string(100000 + noted) +
+                            "': left out what is neither an address nor a switch: x.");
+    // Those are the areas up to the part that crossed the limit (parts are of 64 KiB of AREAS.BBS).
     const int fit = static_cast<int>((limit - before.size()) / one.size());
+    const int line = static_cast<int>(lines.size() / (total + 1));
     EXPECT_GE(noted, fit);
-    EXPECT_LE(noted, fit + static_cast<int>((256 * 1024) / one.size()) + 1);
+    EXPECT_LE(noted, fit + (64 * 1024) / line + 2);
 }
 
 }  // namespace

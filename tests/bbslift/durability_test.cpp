@@ -27,9 +27,12 @@ struct Child {
     pid_t pid = -1;
     std::string dir;
 
-    Child(const std::string& scratch, const std::vector<std::string>& args) : dir(scratch) {
+    // env: variables set for the child alone ("NAME=value").
+    Child(const std::string& scratch, const std::vector<std::string>& args, const std::vector<std::string>& env = {})
+        : dir(scratch) {
         pid = fork();
         if (pid == 0) {
+            for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
             int null = open("/dev/null", O_RDONLY);
             int out = open((dir + "/out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             int err = open((dir + "/err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -43,6 +46,11 @@ struct Child {
             execv(BBSLIFT_BIN, argv.data());
             _exit(127);
         }
+    }
+    // Waits until the child has stopped itself (SIGSTOP); true when it did.
+    bool WaitStopped() {
+        int status = 0;
+        return waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
     }
     // The exit code, or 1000 + the signal that ended it.
     int Wait() {
@@ -79,60 +87,61 @@ std::string ManyAreas(int first, int count) {
     return s;
 }
 
+// The test seam stops a run right after a given write of its copy (runtime/test_stop.h): with
+// SIGSTOP, the run is held there, its copy made and its lock taken.
+std::vector<std::string> StopAt(int write, int signal) {
+    std::vector<std::string> env{"RUVO_TEST_STOP_AFTER_WRITES=" + std::to_string(write)};
+    if (signal != SIGKILL) env.push_back("RUVO_TEST_STOP_SIGNAL=" + std::to_string(signal));
+    return env;
+}
+
 class Durability : public ::testing::Test {
 protected:
     ScratchDir scratch{"bbslift-dur"};
     std::string dir = scratch.Path;
     std::string squish = dir + "/squish.cfg";
-    std::string fifo = dir + "/areas.fifo";
+    std::string areas = dir + "/areas.bbs";
     const std::string before = "Address 2:5020/1\nEchoArea OLD /m/old\n\x1a";
 
-    void SetUp() override {
-        WriteFile(squish, before);
-        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    }
+    void SetUp() override { WriteFile(squish, before); }
 };
 
-// The run is held on a FIFO as AREAS.BBS, after it has made its copy, and stopped there.
+// The run is stopped while it writes its copy: after the kept text, and after the first lines.
 TEST_F(Durability, AStopLeavesTheOldFileAndNoCopy) {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
-        SCOPED_TRACE(sig);
-        Child run(dir, {fifo, squish, "1", "A"});
-        int writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-        ASSERT_GE(writer, 0);
-        const std::string areas = "System\n" + ManyAreas(0, 6000);
-        ASSERT_EQ(write(writer, areas.data(), areas.size()), static_cast<ssize_t>(areas.size()));
-        ASSERT_TRUE(WaitFor([&] { return Copies(dir) == 1; }));
-        kill(run.pid, sig);
-        EXPECT_EQ(run.Wait(), sig == SIGKILL ? 1000 + SIGKILL : 128 + sig);
-        close(writer);
-        EXPECT_EQ(ReadFile(squish), before);
-        EXPECT_EQ(Copies(dir), sig == SIGKILL ? 1 : 0);
+    WriteFile(areas, "System\n" + ManyAreas(0, 20000));
+    for (int write : {1, 2}) {
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+            SCOPED_TRACE(std::to_string(write) + " " + std::to_string(sig));
+            Child run(dir, {areas, squish, "1", "A"}, StopAt(write, sig));
+            EXPECT_EQ(run.Wait(), sig == SIGKILL ? 1000 + SIGKILL : 128 + sig) << run.Err();
+            EXPECT_EQ(ReadFile(squish), before);
+            EXPECT_EQ(Copies(dir), sig == SIGKILL ? 1 : 0);
+        }
     }
-    // The next run removes the copy the killed one left and appends as usual.
-    WriteFile(dir + "/areas.bbs", "System\n/m/new NEW 3\n");
-    Child next(dir, {dir + "/areas.bbs", squish, "1", "A"});
+    // The next run removes the copies the killed ones left and appends as usual.
+    WriteFile(areas, "System\n/m/new NEW 3\n");
+    Child next(dir, {areas, squish, "1", "A"});
     EXPECT_EQ(next.Wait(), 0) << next.Err();
     EXPECT_EQ(Copies(dir), 0);
     EXPECT_EQ(ReadFile(squish), before.substr(0, before.size() - 1) +
                                     "EchoArea  NEW            /m/new 2:5020/3\n;EchoSpec NEW            1 A\n");
 }
 
+// The first run is held with its copy made and its lock taken; the second waits for the lock,
+// says so once, and appends after the first.
 TEST_F(Durability, TwoRunsAtOnceBothLand) {
-    // The first is held on its FIFO while holding the lock; the second waits for it.
-    Child first(dir, {fifo, squish, "1", "A"});
-    int writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(writer, 0);
-    const std::string firstAreas = "System\n" + ManyAreas(0, 3000);
-    ASSERT_EQ(write(writer, firstAreas.data(), firstAreas.size()), static_cast<ssize_t>(firstAreas.size()));
+    WriteFile(areas, "System\n" + ManyAreas(0, 3000));
+    Child first(dir, {areas, squish, "1", "A"}, StopAt(1, SIGSTOP));
+    ASSERT_TRUE(first.WaitStopped());
     WriteFile(dir + "/second.bbs", "System\n" + ManyAreas(3000, 3000));
     ScratchDir other("bbslift-dur2");
     Child second(other.Path, {dir + "/second.bbs", squish, "1", "A"});
-    // The second is blocked on the first one's lock.
-    EXPECT_TRUE(WaitFor([] { return ReadFile("/proc/locks").find("-> FLOCK") != std::string::npos; }));
-    close(writer);
+    EXPECT_TRUE(WaitFor([&] { return second.Err().find("waiting for another bbslift run") != std::string::npos; }));
+    kill(first.pid, SIGCONT);
     EXPECT_EQ(first.Wait(), 0) << first.Err();
     EXPECT_EQ(second.Wait(), 0) << second.Err();
+    EXPECT_EQ(second.Err(), "bbslift: waiting for another bbslift run on `" + squish + "'\n" + dir +
+                                "/second.bbs: 3000 areas appended to `" + squish + "', 0 already there, 0 named.\n");
     const std::string text = ReadFile(squish);
     for (int i : {0, 2999, 3000, 5999}) {
         const std::string line = "EchoArea  AREA" + std::to_string(i) + " ";
@@ -143,18 +152,15 @@ TEST_F(Durability, TwoRunsAtOnceBothLand) {
 }
 
 TEST_F(Durability, AFileChangedDuringTheRunIsLeftToItsWriter) {
-    Child run(dir, {fifo, squish, "1", "A"});
-    int writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(writer, 0);
-    // More than a pipe holds: once it is taken, the run has read the Squish file.
-    const std::string areas = "System\n" + ManyAreas(0, 4000);
-    ASSERT_EQ(write(writer, areas.data(), areas.size()), static_cast<ssize_t>(areas.size()));
+    WriteFile(areas, "System\n" + ManyAreas(0, 4000));
+    Child run(dir, {areas, squish, "1", "A"}, StopAt(1, SIGSTOP));
+    ASSERT_TRUE(run.WaitStopped());
     // The area manager appends in place, without the lock.
     const std::string changed = before + "EchoArea BYMANAGER /m/m\n";
     int append = open(squish.c_str(), O_WRONLY | O_APPEND);
     ASSERT_EQ(write(append, "EchoArea BYMANAGER /m/m\n", 24), 24);
     close(append);
-    close(writer);
+    kill(run.pid, SIGCONT);
     EXPECT_EQ(run.Wait(), 1);
     EXPECT_NE(run.Err().find("was changed by another program during the run; it is left as it was"), std::string::npos)
         << run.Err();
@@ -163,7 +169,6 @@ TEST_F(Durability, AFileChangedDuringTheRunIsLeftToItsWriter) {
 }
 
 TEST_F(Durability, LinksModeAndSpecialFiles) {
-    const std::string areas = dir + "/areas.bbs";
     WriteFile(areas, "System\n/m/a A 1\n");
     // A symbolic link stays a link, and the file it names gets the lines, keeping its mode.
     const std::string real = dir + "/real.cfg", link = dir + "/link.cfg";
@@ -189,15 +194,19 @@ TEST_F(Durability, LinksModeAndSpecialFiles) {
     EXPECT_EQ(ReadFile(hard), once);
 
     // A FIFO as the Squish file is refused at once.
+    const std::string fifo = dir + "/squish.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     Child onFifo(dir, {areas, fifo, "1", "A"});
     EXPECT_EQ(onFifo.Wait(), 1);
+    EXPECT_NE(onFifo.Err().find("Unable to open Squish file `" + fifo + "': not a regular file!"), std::string::npos)
+        << onFifo.Err();
 
     // No copy can be made beside a file whose name leaves no room for the copy's longer name.
     const std::string longName = dir + "/" + std::string(250, 's');
     WriteFile(longName, "Address 1:2/3\n");
     Child noCopy(dir, {areas, longName, "1", "A"});
     EXPECT_EQ(noCopy.Wait(), 1);
-    EXPECT_NE(noCopy.Err().find("(no new copy of it can be made in its directory: File name too long)"),
+    EXPECT_NE(noCopy.Err().find("': no new copy of it can be made in its directory: File name too long!"),
               std::string::npos)
         << noCopy.Err();
     EXPECT_EQ(ReadFile(longName), "Address 1:2/3\n");

@@ -110,7 +110,12 @@ TEST(AddressReader, TakesOnlyAddressWords) {
     const Case cases[] = {
         {"1:2/3.4", true, {1, 2, 3, 4}}, {"9/8", true, {2, 9, 8, 0}},   {"6", true, {2, 5020, 6, 0}},
         {".5", true, {2, 5020, 7, 5}},   {"3:4", true, {3, 5020, 4, 0}}, {"6.1", true, {2, 5020, 6, 1}},
-        {"2:5020/1@fidonet", true, {2, 5020, 1, 0}}, {"65537", true, {2, 5020, 1, 0}},
+        {"2:5020/1@fidonet", true, {2, 5020, 1, 0}}, {"65535", true, {2, 5020, -1, 0}},
+        {"00000065535", true, {2, 5020, -1, 0}}, {"1:65535/65535.65535", true, {1, -1, -1, -1}},
+        // A number that does not fit makes no address of the word; its low 16 bits name another node.
+        {"65536", false, {}}, {"2:5020/70000", false, {}}, {"1:65536/1", false, {}}, {"70000:1/1", false, {}},
+        {"1:2/3.65536", false, {}}, {".65536", false, {}}, {"99999999999", false, {}}, {"1550334569", false, {}},
+        {"000000065536", false, {}},
         {"", false, {}}, {"-0", false, {}}, {"-p2:5020/1", false, {}}, {"@fidonet", false, {}},
         {"1:", false, {}}, {":2", false, {}}, {"2/", false, {}}, {"/3", false, {}}, {"3.", false, {}},
         {"1:.5", false, {}}, {"2/.5", false, {}}, {"1:2/3x", false, {}}, {"0x1F", false, {}}, {"$1F", false, {}},
@@ -133,9 +138,11 @@ TEST(AddressReader, AWordThatIsNoAddressCarriesNothing) {
     EXPECT_FALSE(reader.Read("3:x/1", a));
     ASSERT_TRUE(reader.Read("5", a));
     EXPECT_EQ(a, (NodeAddress{2, 5020, 5, 0}));
-    reader.StartFrom({4, 44});
+    reader.StartFrom({4, 44, 9});  // a "-p4:44/9" switch: the whole start
     ASSERT_TRUE(reader.Read(".2", a));
-    EXPECT_EQ(a, (NodeAddress{4, 44, 5, 2}));
+    EXPECT_EQ(a, (NodeAddress{4, 44, 9, 2}));
+    ASSERT_TRUE(reader.Read("7", a));
+    EXPECT_EQ(a, (NodeAddress{4, 44, 7, 0}));
 }
 
 // The one pass of bbslift: the addresses at the front of a text, read and written at once. Digits
@@ -146,11 +153,15 @@ TEST(WholeNodesWriter, ReadsAndWritesInOnePass) {
     const Case cases[] = {
         {"5020/1 2 .3 7", "2:5020/1 2 2.3 7", ""},
         {"007 0 00:0005/0010.00", "2:5020/7 0 0:5/10", ""},
-        {"65536 65537 70000/1 1:65535/65535.65535", "2:5020/0 1 4464/1 1:65535/65535.65535", ""},
-        {"123456789 1234567890123:2/3 12345678", "2:5020/52501 1227:2/3 24910", ""},
+        {"65535 1:65535/65535.65535 65536 1", "2:5020/65535 1:65535/65535.65535", "65536 1"},
+        {"70000/1", "", "70000/1"},
+        {"123456789 1", "", "123456789 1"},
+        {"1:2/3 1234567890123:2/3", "1:2/3", "1234567890123:2/3"},
+        {"00000000000001 0000000000065536", "2:5020/1", "0000000000065536"},
         {"1:2/3@fidonet 4@x  \t 5 word 6", "1:2/3 4 5", "word 6"},
         {"1:2/3 4x 5", "1:2/3", "4x 5"},
-        {"99999999 9", "2:5020/57599 9", ""},
+        {"99999999 9", "", "99999999 9"},
+        {"9 65535.65536", "2:5020/9", "65535.65536"},
         {"1:2/", "", "1:2/"},
         {".", "", "."},
     };

@@ -5,14 +5,22 @@
 using namespace ruvo::runtime;
 
 TEST(TextToLong, ConvertsOnlyWholeNumbers) {
-    struct Case { const char* text; std::int32_t value; };
+    // ReadLong tells the texts that are a number (read) from those that give 0 as none.
+    struct Case { const char* text; std::int32_t value; bool read; };
     const Case cases[] = {
-        {" 42", 42}, {"+42", 42}, {"42 ", 0}, {"$1f", 31}, {"-7", -7}, {"", 0}, {"   ", 0},
-        {"2147483648", 0}, {"-2147483648", -2147483648}, {"12a", 0}, {"$FFFFFFFF", -1},
-        {"$100000000", 0}, {"$", 0}, {"-", 0}, {"\t1", 0},
-        {"$000000001", 1}, {"$0000000FF", 255}, {"-$1", -1}, {"$1F ", 0}, {"0000000000042", 42},
+        {" 42", 42, true}, {"+42", 42, true}, {"42 ", 0, false}, {"$1f", 31, true}, {"-7", -7, true},
+        {"", 0, false}, {"   ", 0, false}, {"0", 0, true}, {"-0", 0, true},
+        {"2147483648", 0, false}, {"-2147483648", -2147483648, true}, {"12a", 0, false}, {"$FFFFFFFF", -1, true},
+        {"$100000000", 0, false}, {"$", 0, false}, {"-", 0, false}, {"\t1", 0, false},
+        {"$000000001", 1, true}, {"$0000000FF", 255, true}, {"-$1", -1, true}, {"$1F ", 0, false},
+        {"0000000000042", 42, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(TextToLong(c.text), c.value) << '"' << c.text << '"';
+    for (const Case& c : cases) {
+        EXPECT_EQ(TextToLong(c.text), c.value) << '"' << c.text << '"';
+        std::int32_t value = 12345;
+        EXPECT_EQ(ReadLong(c.text, value), c.read) << '"' << c.text << '"';
+        EXPECT_EQ(value, c.read ? c.value : 12345) << '"' << c.text << '"';
+    }
 }
 
 TEST(StringHelpers, PadAndRepeat) {

@@ -1,0 +1,129 @@
+#include "bbslift/areas_file.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <new>
+
+#include "runtime/file_io.h"
+
+namespace ruvo::bbslift {
+
+namespace {
+
+bool SameWordUpper(std::string_view word, std::string_view upper) {
+    if (word.size() != upper.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        char c = word[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != upper[i]) return false;
+    }
+    return true;
+}
+
+// The keywords a Squish configuration file begins with; an AREAS.BBS never does, since its
+// first word is a path or the system's name.
+bool IsSquishKeyword(std::string_view word) {
+    static constexpr std::string_view Keywords[] = {"ADDRESS", "ECHOAREA", "NETAREA", "BADAREA", "DUPEAREA",
+                                                    "LOCALAREA", "INCLUDE", "ORIGIN", "LOGFILE", "OUTBOUND",
+                                                    "NETFILE", "COMPRESS", "ROUTING"};
+    if (word.find_first_of("\\/:") != std::string_view::npos) return false;
+    for (std::string_view k : Keywords)
+        if (SameWordUpper(word, k)) return true;
+    return false;
+}
+
+bool HoldsControl(std::string_view word) {
+    for (char c : word)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) return true;
+    return false;
+}
+
+}  // namespace
+
+AreasText::~AreasText() {
+    if (data_) munmap(data_, capacity_);
+}
+
+void AreasText::Reserve(std::size_t capacity) {
+    constexpr std::size_t Huge = 2 << 20;
+    capacity = (capacity + Huge - 1) / Huge * Huge;
+    if (capacity <= capacity_) return;
+    void* p = data_ ? mremap(data_, capacity_, capacity, MREMAP_MAYMOVE)
+                    : mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    data_ = static_cast<char*>(p);
+    capacity_ = capacity;
+}
+
+bool AreasText::Read(int fd) {
+    struct stat st {};
+    // One byte more than a regular file's size, so that its end is found in the same read.
+    Reserve(fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : 1 << 16);
+    for (;;) {
+        if (size_ == capacity_) Reserve(capacity_ * 2);
+        const ssize_t n = runtime::ReadFull(fd, data_ + size_, capacity_ - size_);
+        if (n < 0) return false;
+        if (n == 0) return true;
+        size_ += static_cast<std::size_t>(n);
+    }
+}
+
+bool NextLine(std::string_view text, std::size_t& at, std::string_view& line) {
+    if (at >= text.size()) return false;
+    const char* const begin = text.data() + at;
+    const std::size_t left = text.size() - at;
+    const void* lf = std::memchr(begin, '\n', left);
+    std::size_t length = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : left;
+    std::size_t ending = lf ? 1 : 0;
+    // A CR ends the line, alone or as the first half of CR LF.
+    if (const void* cr = std::memchr(begin, '\r', length)) {
+        const std::size_t before = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
+        ending = before + 1 < left && begin[before + 1] == '\n' ? 2 : 1;
+        length = before;
+    }
+    line = {begin, length};
+    at += length + ending;
+    return true;
+}
+
+std::vector<std::size_t> LineChunks(std::string_view text, std::size_t size) {
+    std::vector<std::size_t> starts{0};
+    for (std::size_t at = size; at < text.size();) {
+        const std::size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string_view::npos) break;
+        at = end + 1;
+        if (text[end] == '\r' && at < text.size() && text[at] == '\n') ++at;
+        if (at >= text.size()) break;
+        starts.push_back(at);
+        at += size;
+    }
+    return starts;
+}
+
+FirstLine FindFirstLine(std::string_view text) {
+    FirstLine first;
+    std::string_view line;
+    for (std::size_t at = 0, start = 0, number = 1; NextLine(text, at, line); start = at, ++number) {
+        const AreaWords words = SplitAreaLine(line);
+        if (words.Path.empty()) continue;
+        first.At = start;
+        first.Number = number;
+        first.Origin = IsOriginLine(words);
+        first.SquishLike = IsSquishKeyword(words.Path);
+        if (first.SquishLike) first.Keyword = words.Path;
+        break;
+    }
+    return first;
+}
+
+LineKind KindOf(const AreaWords& words, std::size_t at, const FirstLine& first) {
+    if (words.Path.empty()) return LineKind::Nothing;
+    if (at == first.At && first.Origin) return LineKind::Origin;
+    if (words.Tag.empty()) return LineKind::Nothing;
+    if (HoldsControl(words.Tag)) return LineKind::ControlInTag;
+    return LineKind::Area;
+}
+
+}  // namespace ruvo::bbslift

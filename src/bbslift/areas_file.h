@@ -1,0 +1,67 @@
+// AREAS.BBS as bbslift reads it: its bytes held whole, its lines, and what each line is.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bbslift/convert.h"
+
+namespace ruvo::bbslift {
+
+// The bytes of AREAS.BBS, read whole into memory of their own: in pages of 2 MB where the system
+// gives them, since a big file read into pages of 4 KB costs a fault for each.
+class AreasText {
+public:
+    AreasText() = default;
+    ~AreasText();
+    AreasText(const AreasText&) = delete;
+    AreasText& operator=(const AreasText&) = delete;
+
+    // Reads fd to its end, whatever size it claims (a pipe, a file that grows). False with errno
+    // set on a read error; std::bad_alloc when there is no memory for it.
+    bool Read(int fd);
+    // Ends the text at offset at (a Ctrl-Z).
+    void CutAt(std::size_t at) { size_ = std::min(size_, at); }
+    std::string_view Text() const { return {data_, size_}; }
+
+private:
+    void Reserve(std::size_t capacity);
+
+    char* data_ = nullptr;
+    std::size_t size_ = 0, capacity_ = 0;
+};
+
+// The next line of text from at on: ended by LF, CR LF or CR alone (an old Macintosh editor's
+// file); a last line without a line end counts. False at the end of text.
+bool NextLine(std::string_view text, std::size_t& at, std::string_view& line);
+
+// Where text may be cut into parts of about size bytes for the workers: offsets at which lines
+// start, the first 0, each part at least one line.
+std::vector<std::size_t> LineChunks(std::string_view text, std::size_t size);
+
+// What a line of AREAS.BBS is to the run.
+enum class LineKind : unsigned char {
+    Nothing,       // empty, blanks, a comment, or a path without a tag
+    Origin,        // the first line with words, naming the system
+    ControlInTag,  // a tag that holds a control character or byte 0 is no tag: left out, named
+    Area,
+};
+
+// The first line of the text that holds a word (after the comment rule), the one that may name
+// the system rather than an area.
+struct FirstLine {
+    std::size_t At = std::string_view::npos;  // its offset; npos when no line holds a word
+    std::size_t Number = 0;                  // its line number
+    bool Origin = false;                     // it names the system (IsOriginLine)
+    bool SquishLike = false;                 // it begins like a Squish configuration file
+    std::string_view Keyword;                // the keyword it begins with then
+};
+FirstLine FindFirstLine(std::string_view text);
+
+// The kind of the line at offset at of the text whose first line is first.
+LineKind KindOf(const AreaWords& words, std::size_t at, const FirstLine& first);
+
+}  // namespace ruvo::bbslift
