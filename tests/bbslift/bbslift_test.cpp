@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/files.h"
+#include "support/other_user.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -642,6 +645,163 @@ TEST_F(BbsLift, AWriteErrorLateInTheRunEndsWhatIsSaid) {
     const int line = static_cast<int>(lines.size() / (total + 1));
     EXPECT_GE(noted, fit);
     EXPECT_LE(noted, fit + (64 * 1024) / line + 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The sanitizers' leak check cannot look at a process that took another user's rights.
+void NoLeakCheck() {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+}
+
+// A file that may not be written is not written, though the directory would let a new copy take
+// its place; root may append to its own 0444 file, as an append could. Root in another user's
+// directory has that user's rights. A look fails exactly where the run does.
+TEST_F(BbsLift, WhatMayNotBeWrittenIsNotWritten) {
+    Write(areas, "System\r\nc:\\a A 1:2/3\r\n");
+    const std::string line = "EchoArea  A              C:\\A 1:2/3\r\n;EchoSpec A              1 A\r\n";
+    Write(squish, "Address 1:2/3\r\n");
+    ::chmod(squish.c_str(), 0444);
+    Result r = RunBbsLift({areas.string(), squish.string(), "1", "A"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Read(squish), "Address 1:2/3\r\n" + line);
+    EXPECT_EQ(fs::status(squish).permissions() & fs::perms::all, fs::perms(0444));
+
+    const ruvo::test::OtherUser user;
+    if (!user.Available) GTEST_SKIP() << "needs root to act as another user";
+    NoLeakCheck();
+    ruvo::test::ScratchDir theirs("bbslift-theirs");
+    ::chown(theirs.Path.c_str(), user.Uid, user.Gid);
+    const std::string cfg = theirs / "squish.cfg";
+    struct Case { const char* name; mode_t dir, file; bool exists; std::string reason; };
+    const Case cases[] = {
+        {"their 0444 file", 0755, 0444, true, "Permission denied"},
+        {"their directory 0555", 0555, 0644, true, "no new copy of it can be made in its directory: Permission denied"},
+        {"missing in their directory 0555", 0555, 0, false, "Permission denied"},
+        {"their file, as usual", 0755, 0644, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::chmod(theirs.Path.c_str(), 0755);
+        fs::remove(cfg);
+        if (c.exists) {
+            Write(cfg, "Address 1:2/3\r\n");
+            ::chown(cfg.c_str(), user.Uid, user.Gid);
+            ::chmod(cfg.c_str(), c.file);
+        }
+        ::chmod(theirs.Path.c_str(), c.dir);
+        for (const bool look : {true, false}) {
+            std::vector<std::string> args{areas.string(), cfg, "1", "A"};
+            if (look) args.insert(args.begin(), "--dry-run");
+            r = RunBbsLift(args);
+            if (c.reason.empty()) {
+                EXPECT_EQ(r.code, 0) << r.err;
+                EXPECT_EQ(look ? r.out : Read(cfg), look ? line : "Address 1:2/3\r\n" + line);
+                continue;
+            }
+            EXPECT_EQ(r.code, 1) << look;
+            EXPECT_NE(r.err.find(" Unable to open Squish file `" + cfg + "': " + c.reason + "!\n"), std::string::npos)
+                << look << r.err;
+            EXPECT_EQ(look ? r.out : "", "");
+            EXPECT_EQ(fs::exists(cfg), c.exists);
+            if (c.exists) EXPECT_EQ(Read(cfg), "Address 1:2/3\r\n");
+        }
+    }
+    // With nothing to append nothing is written, and the run ends well where nothing may be.
+    ::chmod(theirs.Path.c_str(), 0755);
+    Write(cfg, "Address 1:2/3\r\nEchoArea A /m/a\r\n");
+    ::chmod(cfg.c_str(), 0444);
+    ::chmod(theirs.Path.c_str(), 0555);
+    for (const bool look : {true, false}) {
+        std::vector<std::string> args{areas.string(), cfg, "1", "A"};
+        if (look) args.insert(args.begin(), "--dry-run");
+        r = RunBbsLift(args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(Read(cfg), "Address 1:2/3\r\nEchoArea A /m/a\r\n");
+    }
+    ::chmod(theirs.Path.c_str(), 0755);
+}
+
+}  // namespace
+
+namespace {
+
+// A tag given again: its addresses join the first line's when path and switches agree, in order
+// and without repeats, named under the later line; the 255 rule is counted in that note. Another
+// path or other switches leave the first line as it stands; a tag of the Squish file is never
+// joined.
+TEST_F(BbsLift, ATagGivenTwice) {
+    std::string many;
+    for (int i = 0; i < 60; ++i) many += " " + std::to_string(1000 + i);
+    Write(squish, "Address 2:5020/1\r\nEchoArea OLD /m/old\r\n");
+    Write(areas, "System\r\n"
+                 "c:\\msg\\a A 1 2\r\n"            // 2
+                 "/m/b B 7\r\n"                    // 3
+                 "C:\\MSG\\A a 2 3 2:5020/1 4\r\n"  // 4: joined, DOS path in another case
+                 "/m/B B 8\r\n"                    // 5: another path
+                 "/m/b B -h 9\r\n"                 // 6: other switches
+                 "/m/old OLD 5\r\n"                // 7: the Squish file has it
+                 "/m/old OLD 6\r\n"                // 8
+                 "c:\\msg\\a A 5\r\n"              // 9: joined again
+                 "/m/c C 1\r\n"                    // 10
+                 "/m/c C" + many + "\r\n");        // 11: joined past 255 characters
+    Result r = Lift("1", "A");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, At(4) + "Area `A': given twice, its lines joined.\n" +
+                         At(5) + "Area `B': given twice, not joined: another path.\n" +
+                         At(6) + "Area `B': given twice, not joined: other switches.\n" +
+                         At(7) + "Area `OLD': already defined, not appended again.\n" +
+                         At(8) + "Area `OLD': already defined, not appended again.\n" +
+                         At(9) + "Area `A': given twice, its lines joined.\n" +
+                         At(11) + "Area `C': given twice, its lines joined; node list longer than 255 characters, "
+                                  "11 addresses left out.\n" +
+                         Summary(3, 2, 7));
+    std::string kept = "2:5020/1" + many.substr(0, 245);
+    EXPECT_EQ(Read(squish), "Address 2:5020/1\r\nEchoArea OLD /m/old\r\n"
+                            "EchoArea  A              C:\\MSG\\A 2:5020/1 2 3 4 5\r\n;EchoSpec A              1 A\r\n"
+                            "EchoArea  B              /m/b 2:5020/7\r\n;EchoSpec B              1 A\r\n"
+                            "EchoArea  C              /m/c " + kept + "\r\n;EchoSpec C              1 A\r\n");
+}
+
+// AREAS.BBS of an old Macintosh editor, lines ended by a CR alone, or mixed: every line is read,
+// and the notes count its lines as an editor shows them.
+TEST_F(BbsLift, LinesEndedByACrAlone) {
+    for (const char* text : {"System\rc:\\a A 1 x\rc:\\b B 2\r", "System\r\nc:\\a A 1 x\rc:\\b B 2", "System\nc:\\a A 1 x\r\rc:\\b B 2\n"}) {
+        Write(areas, text);
+        fs::remove(squish);
+        Result r = Lift("1", "A");
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(Notes(r.err), At(2) + "Area `A': left out what is neither an address nor a switch: x.\n");
+        EXPECT_EQ(Read(squish), "EchoArea  A              C:\\A 1:1/1\r\n;EchoSpec A              1 A\r\n"
+                                "EchoArea  B              C:\\B 1:1/2\r\n;EchoSpec B              1 A\r\n");
+    }
+}
+
+// Parts of 64 KiB are converted on several threads: what a big AREAS.BBS gives is what the same
+// lines give one by one, its notes in the order of the file, with the numbers of their lines.
+TEST_F(BbsLift, ABigFileIsTheSumOfItsLines) {
+    std::string text = "System\n", expected, notes;
+    for (int i = 0; i < 30000; ++i) {
+        const std::string n = std::to_string(i);
+        text += "/m/a" + n + " T" + n + " 2:5020/" + n + (i % 7 == 0 ? " junk" : "") + (i % 3 ? "\n" : "\r\n");
+        std::string padded = "T" + n + " ";
+        padded.resize(std::max<std::size_t>(padded.size(), 15), ' ');
+        expected += "EchoArea  " + padded + "/m/a" + n + " 2:5020/" + n + "\n;EchoSpec " + padded + "1 A\n";
+        if (i % 7 == 0) notes += At(i + 2) + "Area `T" + n + "': left out what is neither an address nor a switch: junk.\n";
+    }
+    text += "/m/again T29999 2:5020/1\n/m/a5 T5 7\n";
+    notes += At(30002) + "Area `T29999': given twice, not joined: another path.\n" + At(30003) +
+             "Area `T5': given twice, its lines joined.\n";
+    expected.replace(expected.find("/m/a5 2:5020/5\n"), 15, "/m/a5 2:5020/5 7\n");
+    Write(areas, text);
+    Write(squish, "Address 2:5020/1\n");
+    Result r = Lift("1", "A");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(Read(squish) == "Address 2:5020/1\n" + expected);
+    EXPECT_TRUE(r.err == notes + Summary(30000, 0, 4286 + 2)) << r.err.substr(r.err.size() - 300);
 }
 
 }  // namespace
