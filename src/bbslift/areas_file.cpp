@@ -3,14 +3,20 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "runtime/file_io.h"
 
 namespace ruvo::bbslift {
 
 namespace {
+
+constexpr char CtrlZ = 26;
 
 bool SameWordUpper(std::string_view word, std::string_view upper) {
     if (word.size() != upper.size()) return false;
@@ -46,27 +52,77 @@ AreasText::~AreasText() {
     if (data_) munmap(data_, capacity_);
 }
 
-void AreasText::Reserve(std::size_t capacity) {
-    constexpr std::size_t Huge = 2 << 20;
-    capacity = (capacity + Huge - 1) / Huge * Huge;
+void AreasText::Reserve(std::size_t capacity, bool populate) {
+    constexpr std::size_t Page = 2 << 20;
+    capacity = (capacity + Page - 1) / Page * Page;
     if (capacity <= capacity_) return;
     void* p = data_ ? mremap(data_, capacity_, capacity, MREMAP_MAYMOVE)
-                    : mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+                    : mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | (populate ? MAP_POPULATE : 0), -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
     data_ = static_cast<char*>(p);
     capacity_ = capacity;
 }
 
-bool AreasText::Read(int fd) {
+bool AreasText::Read(int fd, Workers& workers) {
     struct stat st {};
-    // One byte more than a regular file's size, so that its end is found in the same read.
-    Reserve(fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : 1 << 16);
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const std::size_t size = regular ? static_cast<std::size_t>(st.st_size) : 0;
+    constexpr std::size_t Block = 4 << 20;
+    if (regular && size >= 2 * Block && workers.Threads() > 1) {
+        // The blocks land where they belong; the first that comes back short (the file shrank
+        // meanwhile) ends the text.
+        Reserve(size + 1, false);
+        const std::size_t blocks = (size + Block - 1) / Block;
+        std::vector<ssize_t> got(blocks);
+        std::vector<int> error(blocks);
+        std::vector<std::size_t> ctrlZ(blocks, size);  // looked for here too, while the block is in the cache
+        workers.InOrder(blocks, blocks,
+                        [&](std::size_t k) {
+                            const std::size_t at = k * Block, want = std::min(Block, size - at);
+                            std::size_t have = 0;
+                            while (have < want) {
+                                const ssize_t n = pread(fd, data_ + at + have, want - have, static_cast<off_t>(at + have));
+                                if (n < 0 && errno == EINTR) continue;
+                                if (n <= 0) {
+                                    if (n < 0) error[k] = errno;
+                                    break;
+                                }
+                                have += static_cast<std::size_t>(n);
+                            }
+                            got[k] = static_cast<ssize_t>(have);
+                            if (const void* z = std::memchr(data_ + at, CtrlZ, have))
+                                ctrlZ[k] = static_cast<std::size_t>(static_cast<const char*>(z) - data_);
+                        },
+                        [](std::size_t) { return true; });
+        for (std::size_t k = 0; k < blocks; ++k) {
+            if (error[k] != 0) {
+                errno = error[k];
+                return false;
+            }
+            size_ += static_cast<std::size_t>(got[k]);
+            if (ctrlZ[k] < size) {
+                size_ = ctrlZ[k];
+                return true;
+            }
+            if (static_cast<std::size_t>(got[k]) < std::min(Block, size - k * Block)) return true;
+        }
+        if (lseek(fd, static_cast<off_t>(size_), SEEK_SET) < 0) return false;  // what it grew by follows
+    } else {
+        // One byte more than a regular file's size, so that its end is found in the same read.
+        Reserve(regular ? size + 1 : 1 << 16, true);
+    }
     for (;;) {
-        if (size_ == capacity_) Reserve(capacity_ * 2);
+        if (size_ == capacity_) Reserve(capacity_ * 2, false);
         const ssize_t n = runtime::ReadFull(fd, data_ + size_, capacity_ - size_);
         if (n < 0) return false;
         if (n == 0) return true;
+        const void* z = std::memchr(data_ + size_, CtrlZ, static_cast<std::size_t>(n));
         size_ += static_cast<std::size_t>(n);
+        if (z) {
+            size_ = static_cast<std::size_t>(static_cast<const char*>(z) - data_);
+            return true;
+        }
     }
 }
 

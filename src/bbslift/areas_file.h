@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "bbslift/convert.h"
+#include "bbslift/in_order.h"
 
 namespace ruvo::bbslift {
 
-// The bytes of AREAS.BBS, read whole into memory of their own: in pages of 2 MB where the system
-// gives them, since a big file read into pages of 4 KB costs a fault for each.
+// The bytes of AREAS.BBS, read whole into memory of their own, up to a Ctrl-Z.
 class AreasText {
 public:
     AreasText() = default;
@@ -20,15 +20,16 @@ public:
     AreasText(const AreasText&) = delete;
     AreasText& operator=(const AreasText&) = delete;
 
-    // Reads fd to its end, whatever size it claims (a pipe, a file that grows). False with errno
-    // set on a read error; std::bad_alloc when there is no memory for it.
-    bool Read(int fd);
-    // Ends the text at offset at (a Ctrl-Z).
-    void CutAt(std::size_t at) { size_ = std::min(size_, at); }
+    // Reads fd to its end or its first Ctrl-Z, which ends the text, whatever size the file claims
+    // (a pipe, a file that grows or shrinks). A big
+    // regular file is read in blocks by the workers at once: the copy from the system's cache,
+    // and the faults of new memory, are most of what reading costs. False with errno set on a
+    // read error; std::bad_alloc when there is no memory for it.
+    bool Read(int fd, Workers& workers);
     std::string_view Text() const { return {data_, size_}; }
 
 private:
-    void Reserve(std::size_t capacity);
+    void Reserve(std::size_t capacity, bool populate);
 
     char* data_ = nullptr;
     std::size_t size_ = 0, capacity_ = 0;

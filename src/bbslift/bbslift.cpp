@@ -10,7 +10,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <condition_variable>
 #include <ctime>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +28,7 @@
 #include "runtime/file_io.h"
 #include "runtime/pending_files.h"
 #include "runtime/safe_file.h"
+#include "runtime/stop_signals.h"
 #include "runtime/strings.h"
 #include "runtime/trust.h"
 #include "runtime/version.h"
@@ -31,8 +36,6 @@
 namespace ruvo::bbslift {
 
 namespace {
-
-constexpr char CtrlZ = 26;
 
 // ---- console -------------------------------------------------------------------------------
 
@@ -77,6 +80,80 @@ void Say(WorkLine& work, std::string_view lines) {
 }
 
 void Error(WorkLine& work, std::string_view text) { Say(work, std::string(text) + "\n"); }
+
+// What is said of the areas, written to standard error on a thread of its own while the lines of
+// the next part are written: a third of the areas of a big AREAS.BBS may be named, and then the
+// notes are as many bytes as a fifth of the new lines. Only where no area-in-work line is shown,
+// so that the two never meet on a terminal; there the notes are said at once.
+class NotesBehind {
+public:
+    explicit NotesBehind(WorkLine& work) : work_(work) {}
+    NotesBehind(const NotesBehind&) = delete;
+    NotesBehind& operator=(const NotesBehind&) = delete;
+    ~NotesBehind() {
+        Flush();
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard lock(mutex_);
+            ending_ = true;
+        }
+        changed_.notify_one();
+        thread_.join();
+    }
+
+    void Say(std::string&& notes) {
+        if (work_.enabled || !Start()) {
+            bbslift::Say(work_, notes);
+            return;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            waiting_.append(notes);
+        }
+        changed_.notify_one();
+    }
+    // Waits until everything handed over is written.
+    void Flush() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return waiting_.empty() && !writing_; });
+    }
+
+private:
+    bool Start() {
+        if (thread_.joinable()) return true;
+        try {
+            runtime::StopSignalsHeld held;  // a stop is handled where the run holds the signals
+            thread_ = std::thread([this] { Run(); });
+            return true;
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }
+    void Run() {
+        std::string writing;
+        std::unique_lock lock(mutex_);
+        while (true) {
+            changed_.wait(lock, [this] { return ending_ || !waiting_.empty(); });
+            if (waiting_.empty()) return;
+            writing.swap(waiting_);
+            writing_ = true;
+            lock.unlock();
+            std::fwrite(writing.data(), 1, writing.size(), stderr);
+            std::fflush(stderr);
+            writing.clear();
+            lock.lock();
+            writing_ = false;
+            changed_.notify_all();
+        }
+    }
+
+    WorkLine& work_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::string waiting_;
+    bool writing_ = false, ending_ = false;
+    std::thread thread_;
+};
 
 void ShowUsage() {
     Out("Usage: BBSLIFT <areas.bbs> <squish.cfg> <level> <lock(s)>\n"
@@ -216,18 +293,19 @@ int Lift(const char* areasPath, const char* squishPath, const Arguments& args, c
     if (!areas.Open()) return NotOpened(work, "AREAS", args.areasName, Reason(errno));
     // Read whole before anything else is touched: a line may give an area that an earlier one
     // gave already, and the lines of both are joined.
+    // A small AREAS.BBS is one part, worked on by this thread alone; a big one by several.
+    Workers workers(!S_ISREG(st.st_mode) || st.st_size >= static_cast<off_t>(2 * ChunkBytes) ? WorkThreads() : 1);
     AreasText areasText;
     bool read = false;
     {
         const runtime::RunnerRights runner;
-        read = areasText.Read(areas.Value);
+        read = areasText.Read(areas.Value, workers);
     }
     if (!read) {
         Error(work, " Unable to read AREAS file " + Quoted(args.areasName) + ": " + std::strerror(errno) +
                         "; the Squish file is left as it was.");
         return exitcode::ReadError;
     }
-    if (const std::size_t z = areasText.Text().find(CtrlZ); z != std::string_view::npos) areasText.CutAt(z);
     const std::string_view text = areasText.Text();
     const FirstLine first = FindFirstLine(text);
     if (first.SquishLike) {
@@ -263,7 +341,7 @@ int Lift(const char* areasPath, const char* squishPath, const Arguments& args, c
     }
 
     LineFormat format{args.level, args.locks, squish.LineEnd(), known.Start};
-    AreasLift lift(text, first, format, known.Tags, Shown(args.areasName));
+    AreasLift lift(text, first, format, known.Tags, Shown(args.areasName), workers);
     lift.Plan();
     // What may not be written is not written, though the directory would let the new copy
     // take the old one's place; a look fails where the run would.
@@ -278,10 +356,11 @@ int Lift(const char* areasPath, const char* squishPath, const Arguments& args, c
 
     LiftCounts counts;
     bool failed = false;
+    NotesBehind notes(work);
     lift.Convert([&](LiftPart& part) {
         // What is said of a part's areas is said once the parts before it are written, so that a
         // write that fails ends the run before anything of the areas after it is said.
-        if (!part.Notes.empty()) Say(work, part.Notes);
+        if (!part.Notes.empty()) notes.Say(std::move(part.Notes));
         if (!part.Lines.empty() && !squish.Append(part.Lines)) {
             failed = true;
             return false;
@@ -290,6 +369,7 @@ int Lift(const char* areasPath, const char* squishPath, const Arguments& args, c
         counts.Add(part.Counts);
         return true;
     });
+    notes.Flush();
     if (failed) return AppendFailed(squish, args, work);
     // A run that appends nothing leaves the file as it was, its Ctrl-Z tail included.
     int code = exitcode::Ok;

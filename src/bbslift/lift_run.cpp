@@ -51,12 +51,10 @@ std::string NotesLine(std::string_view tag, const AreaNotes& notes, std::string_
 }
 
 AreasLift::AreasLift(std::string_view text, const FirstLine& first, const LineFormat& format, const TagSet& known,
-                     std::string name)
-    : text_(text), first_(first), format_(format), known_(known), name_(std::move(name)) {
+                     std::string name, Workers& workers)
+    : text_(text), first_(first), format_(format), known_(known), name_(std::move(name)), workers_(workers) {
     const std::vector<std::size_t> starts = LineChunks(text_, ChunkBytes);
-    // A small AREAS.BBS is one part, worked on by the calling thread alone.
-    workers_ = std::make_unique<Workers>(starts.size() < 2 ? 1 : WorkThreads());
-    shares_ = starts.size() < 4 ? 1 : workers_->Threads();
+    shares_ = starts.size() < 4 ? 1 : workers_.Threads();
     parts_.resize(starts.size());
     for (std::size_t k = 0; k < starts.size(); ++k) {
         parts_[k].Begin = starts[k];
@@ -95,15 +93,21 @@ void AreasLift::Sort(unsigned share, TagSet& seen, std::vector<std::pair<std::ui
         length += part.Tags.size();
     }
     seen.Reserve(count, length / std::max<std::size_t>(1, count * shares_) + 1);
+    // The slot of a tag is asked for a few tags before it is needed: in a set of a hundred
+    // thousand tags it is seldom in the cache.
+    constexpr std::size_t Lead = 8;
     for (Part& part : parts_) {
-        for (const std::uint32_t i : part.Shares[share]) {
-            Area& a = part.Areas[i];
+        const std::vector<std::uint32_t>& mine = part.Shares[share];
+        for (std::size_t j = 0; j < std::min(Lead, mine.size()); ++j) seen.Prefetch(part.Areas[mine[j]].Hash);
+        for (std::size_t j = 0; j < mine.size(); ++j) {
+            if (j + Lead < mine.size()) seen.Prefetch(part.Areas[mine[j + Lead]].Hash);
+            Area& a = part.Areas[mine[j]];
             const std::string_view tag = part.TagOf(a);
             if (known_.ContainsUpper(tag, a.Hash)) {
                 a.State = Status::Defined;
                 continue;
             }
-            const std::uint32_t id = part.FirstArea + static_cast<std::uint32_t>(i);
+            const std::uint32_t id = part.FirstArea + mine[j];
             const TagSet::Inserted in = seen.InsertUpper(tag, a.Hash, id);
             if (in.Added) continue;
             a.State = Status::Later;
@@ -114,7 +118,7 @@ void AreasLift::Sort(unsigned share, TagSet& seen, std::vector<std::pair<std::ui
 
 void AreasLift::Plan() {
     const auto all = [](std::size_t) { return true; };
-    workers_->InOrder(parts_.size(), parts_.size(), [this](std::size_t k) { Learn(parts_[k]); }, all);
+    workers_.InOrder(parts_.size(), parts_.size(), [this](std::size_t k) { Learn(parts_[k]); }, all);
     std::size_t lines = 0;
     std::uint32_t areas = 0;
     for (Part& part : parts_) {
@@ -131,7 +135,7 @@ void AreasLift::Plan() {
         std::vector<std::pair<std::uint32_t, std::uint32_t>> Again;  // (first, later) of a tag
     };
     std::vector<Share> share(shares);
-    workers_->InOrder(shares, shares,
+    workers_.InOrder(shares, shares,
                       [&](std::size_t k) { Sort(static_cast<unsigned>(k), share[k].Seen, share[k].Again); }, all);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
     for (const Share& s : share) pairs.insert(pairs.end(), s.Again.begin(), s.Again.end());
@@ -266,7 +270,7 @@ void AreasLift::ConvertPart(const Part& part, LiftPart& out) {
 
 bool AreasLift::Convert(const std::function<bool(LiftPart&)>& take) {
     std::vector<LiftPart> results(parts_.size());
-    return workers_->InOrder(parts_.size(), PartsAhead,
+    return workers_.InOrder(parts_.size(), PartsAhead,
                    [this, &results](std::size_t k) { ConvertPart(parts_[k], results[k]); },
                    [this, &results, &take](std::size_t k) {
                        const bool on = take(results[k]);

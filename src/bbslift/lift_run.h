@@ -46,10 +46,10 @@ struct LiftPart {
 
 class AreasLift {
 public:
-    // text is the whole AREAS.BBS (up to its Ctrl-Z) and outlives this; known holds the tags of
-    // the Squish file; name is AREAS.BBS as the notes name it.
+    // text is the whole AREAS.BBS (up to its Ctrl-Z) and outlives this, as do workers; known
+    // holds the tags of the Squish file; name is AREAS.BBS as the notes name it.
     AreasLift(std::string_view text, const FirstLine& first, const LineFormat& format, const TagSet& known,
-              std::string name);
+              std::string name, Workers& workers);
 
     // Reads every line once: which areas are new, which the Squish file has, which come again
     // (and whether their lines can be joined). Runs on threads.
@@ -105,7 +105,7 @@ private:
     std::vector<Part> parts_;
     std::unordered_map<std::uint32_t, Joined> joined_;
     unsigned shares_ = 1;
-    std::unique_ptr<Workers> workers_;
+    Workers& workers_;
     std::mutex roomLock_;
     std::vector<std::string> room_;
     bool appends_ = false;

@@ -1,6 +1,9 @@
 // AREAS.BBS as lines and parts, the first line's meaning, and the work of several threads.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <stdexcept>
 #include <string>
@@ -122,6 +125,40 @@ TEST(Workers, ResultsInOrderAndErrorsPassedOn) {
                                  },
                                  [](std::size_t) { return true; }),
                  std::runtime_error);
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadWith(const std::string& path, unsigned threads) {
+    Workers workers(threads);
+    AreasText text;
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    EXPECT_GE(fd, 0);
+    EXPECT_TRUE(text.Read(fd, workers));
+    ::close(fd);
+    return std::string(text.Text());
+}
+
+// A big file is read in blocks on several threads: the same bytes as one read after the other,
+// up to the first Ctrl-Z wherever it falls.
+TEST(AreasText, ABigFileReadInBlocksIsTheFile) {
+    char name[] = "/tmp/areas-text-XXXXXX";
+    const int fd = ::mkstemp(name);
+    ASSERT_GE(fd, 0);
+    std::string bytes;
+    for (int i = 0; bytes.size() < (19u << 20) + 12345; ++i) bytes += "/m/a" + std::to_string(i) + " A" + std::to_string(i) + " 1 2 3\r\n";
+    for (const std::size_t ctrlZ : {std::string::npos, std::size_t{13} << 20 | 7, std::size_t{4} << 20, std::size_t{5}}) {
+        std::string file = bytes;
+        if (ctrlZ != std::string::npos) file[ctrlZ] = 26;
+        ASSERT_EQ(::pwrite(fd, file.data(), file.size(), 0), static_cast<ssize_t>(file.size()));
+        const std::string expected = file.substr(0, ctrlZ);
+        EXPECT_TRUE(ReadWith(name, 4) == expected) << ctrlZ;
+        EXPECT_TRUE(ReadWith(name, 1) == expected) << ctrlZ;
+    }
+    ::close(fd);
+    ::unlink(name);
 }
 
 }  // namespace
