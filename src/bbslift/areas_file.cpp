@@ -179,6 +179,7 @@ LineKind KindOf(const AreaWords& words, std::size_t at, const FirstLine& first) 
     if (at == first.At && first.Origin) return LineKind::Origin;
     if (words.Tag.empty()) return LineKind::Nothing;
     if (HoldsControl(words.Tag)) return LineKind::ControlInTag;
+    if (HoldsControl(words.Path)) return LineKind::ControlInPath;
     return LineKind::Area;
 }
 

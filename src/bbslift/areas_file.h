@@ -48,6 +48,7 @@ enum class LineKind : unsigned char {
     Nothing,       // empty, blanks, a comment, or a path without a tag
     Origin,        // the first line with words, naming the system
     ControlInTag,  // a tag that holds a control character or byte 0 is no tag: left out, named
+    ControlInPath, // so is a path: Squish would read its line only up to the byte
     Area,
 };
 

@@ -245,6 +245,10 @@ int NotOpened(WorkLine& work, std::string_view what, const std::string& name, co
 // in the file's directory.
 int AppendFailed(const SquishFile& squish, const Arguments& args, WorkLine& work) {
     const int e = errno;
+    if (args.lookOnly) {  // what a look writes goes to standard output
+        Error(work, "bbslift: unable to write standard output: " + std::string(std::strerror(e)));
+        return exitcode::WriteError;
+    }
     if (!squish.Made())
         return NotOpened(work, "Squish", args.squishName, "no new copy of it can be made in its directory: " + Reason(e));
     Error(work, " Unable to write Squish file " + Quoted(args.squishName) + ": " + std::strerror(e) +

@@ -136,15 +136,28 @@ void AreaConverter::ReadRest(std::string_view rest, bool pathGivesPassthru, bool
                     notes.NoStart.push_back(word);
             }
         } else if (IsOtherOption(word)) {
+            // Its value is the next word, unless that is one of Squish's switches; a value that
+            // opens a quote runs to the word that closes it ("-d "Net 2:5020/10 news"").
             std::string_view value = rest;
             SkipBlanks(value);
             const std::string_view next = runtime::TakeWord(value);
-            if (!next.empty() && !IsSwitch(next) && !IsOtherOption(next)) {
-                notes.LeftOut.push_back(Span(word, next));
-                rest = value;
-            } else {
+            if (next.empty() || IsSwitch(next)) {
                 notes.LeftOut.push_back(word);
+                continue;
             }
+            std::string_view last = next;
+            if (next.front() == '"' && !(next.size() >= 2 && next.back() == '"')) {
+                if (quoteEnd == std::string_view::npos) quoteEnd = LastQuoteEnd({lineStart, static_cast<std::size_t>(rest.data() + rest.size() - lineStart)});
+                if (quoteEnd > static_cast<std::size_t>(next.data() + next.size() - lineStart)) {
+                    do {
+                        SkipBlanks(value);
+                        last = runtime::TakeWord(value);
+                    } while (!last.empty() && last.back() != '"');
+                    if (last.empty()) last = next;
+                }
+            }
+            notes.LeftOut.push_back(Span(word, last));
+            rest = value;
         } else {
             notes.LeftOut.push_back(word);
         }
@@ -202,9 +215,21 @@ bool AreaParts::SameSwitches(const AreaParts& other) const {
     return written(*this) == written(other);
 }
 
-void AreaParts::Join(const AreaParts& other) {
+std::size_t AreaParts::Join(const AreaParts& other) {
+    const auto key = [](const runtime::NodeAddress& a) {
+        return static_cast<std::uint64_t>(static_cast<std::uint16_t>(a.Zone)) << 48 |
+               static_cast<std::uint64_t>(static_cast<std::uint16_t>(a.Net)) << 32 |
+               static_cast<std::uint64_t>(static_cast<std::uint16_t>(a.Node)) << 16 |
+               static_cast<std::uint16_t>(a.Point);
+    };
+    // The addresses there are looked up in a set, so that a tag given on many lines joins them
+    // in the time their addresses take.
+    if (present_.empty())
+        for (const runtime::NodeAddress& a : Nodes) present_.insert(key(a));
+    const std::size_t before = Nodes.size();
     for (const runtime::NodeAddress& a : other.Nodes)
-        if (std::find(Nodes.begin(), Nodes.end(), a) == Nodes.end()) Nodes.push_back(a);
+        if (present_.insert(key(a)).second) Nodes.push_back(a);
+    return Nodes.size() - before;
 }
 
 void AreaConverter::WriteLines(std::string_view path, bool passthru, bool dollar, std::string_view tag,

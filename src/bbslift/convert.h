@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "runtime/nodelist.h"
@@ -68,8 +69,12 @@ struct AreaParts {
     // without regard to letter case) and the same switches.
     bool SamePath(const AreaParts& other) const;
     bool SameSwitches(const AreaParts& other) const;
-    // Adds the addresses of other that this one does not have yet, in their order.
-    void Join(const AreaParts& other);
+    // Adds the addresses of other that this one does not have yet, in their order; returns how
+    // many it added.
+    std::size_t Join(const AreaParts& other);
+
+private:
+    std::unordered_set<std::uint64_t> present_;  // the addresses of Nodes, once a line is joined
 };
 
 // Writes areas, keeping its scratch space from one line to the next so that a long run

@@ -180,9 +180,10 @@ void AreasLift::Join(std::uint32_t first, const std::vector<std::uint32_t>& late
         std::uint32_t Id;
         AreaNotes Notes;
         std::string_view Lead;
+        std::size_t From = 0, Added = 0;  // the addresses it added, by their place in the joined list
     };
     std::vector<Said> said;
-    std::size_t lastJoined = later.size();
+    const std::size_t own = joined.Nodes.size();
     for (std::uint32_t id : later) {
         Said s{id, {}, {}};
         converter.Read(lineAt(AreaOf(id).Line), other, s.Notes);
@@ -192,17 +193,25 @@ void AreasLift::Join(std::uint32_t first, const std::vector<std::uint32_t>& late
             s.Lead = "given twice, not joined: other switches";
         } else {
             s.Lead = "given twice, its lines joined";
-            joined.Join(other);
-            lastJoined = said.size();
+            s.From = joined.Nodes.size();
+            s.Added = joined.Join(other);
         }
         said.push_back(std::move(s));
     }
     Joined& j = joined_[first];
     converter.Write(joined, tag, j.Lines, firstNotes);
-    // What the joined list lost past 255 characters is said with the line that made it long.
-    if (lastJoined < said.size()) std::swap(said[lastJoined].Notes.LostNodes, firstNotes.LostNodes);
+    // The room of 255 characters keeps the addresses up to kept: what falls past it is said with
+    // the line that gave it.
+    const std::size_t kept = joined.Nodes.size() - firstNotes.LostNodes;
+    const auto lostOf = [kept](std::size_t from, std::size_t count) {
+        return count - std::min(count, kept > from ? kept - from : 0);
+    };
+    firstNotes.LostNodes = lostOf(0, own);
     if (firstNotes.Any()) j.Note = NotesLine(tag, firstNotes);
-    for (const Said& s : said) joined_[s.Id].Note = NotesLine(tag, s.Notes, s.Lead);
+    for (Said& s : said) {
+        s.Notes.LostNodes = lostOf(s.From, s.Added);
+        joined_[s.Id].Note = NotesLine(tag, s.Notes, s.Lead);
+    }
     area.State = Status::JoinedFirst;
 }
 
@@ -238,6 +247,9 @@ void AreasLift::ConvertPart(const Part& part, LiftPart& out) {
         const LineKind kind = KindOf(words, start, first_);
         if (kind == LineKind::ControlInTag)
             say("the tag `" + Shown(words.Tag) + "' holds a control character, so the line gives no area: left out.");
+        if (kind == LineKind::ControlInPath)
+            say("Area `" + Shown(words.Tag) + "': its path `" + Shown(words.Path) +
+                "' holds a control character, which Squish would end the line at: left out.");
         if (kind != LineKind::Area) continue;
         const std::uint32_t id = part.FirstArea + static_cast<std::uint32_t>(index);
         const Area& a = part.Areas[index++];

@@ -113,8 +113,8 @@ inline unsigned TakeNumber(const char*& p, const char* end, std::int16_t& value,
         d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFull;
         d = (d * 10000 + (d >> 32)) & 0xFFFFFFFFull;
         v = static_cast<unsigned>(d);
+        if (v > 0xFFFF) return 0;  // more digits only make it bigger; p stays where it was
         p += n;
-        if (v > 0xFFFF) return 0;  // more digits only make it bigger
         if (n < 8) {
             value = static_cast<std::int16_t>(v);
             if (digits && (n == 1 || *start != '0') && n <= 5) {
@@ -126,7 +126,10 @@ inline unsigned TakeNumber(const char*& p, const char* end, std::int16_t& value,
     }
     while (p != end && static_cast<unsigned>(*p - '0') < 10) {
         v = v * 10 + static_cast<unsigned>(*p++ - '0');
-        if (v > 0xFFFF) return 0;
+        if (v > 0xFFFF) {
+            p = start;
+            return 0;
+        }
     }
     value = static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
     return static_cast<unsigned>(p - start);

@@ -83,6 +83,7 @@ TEST(AreasFile, ATagWithAControlCharacterIsNoTag) {
         {"c:\\a A\x01Z 1", LineKind::ControlInTag}, {std::string("c:\\a A\0Z 1", 10), LineKind::ControlInTag},
         {"c:\\a A\x7f 1", LineKind::ControlInTag},   {"c:\\a \xc4rger 1", LineKind::Area},
         {"c:\\a", LineKind::Nothing},                 {"  ; c:\\a A", LineKind::Nothing},
+        {std::string("c:\\a\0x A 1", 10), LineKind::ControlInPath}, {"\x1b[2Jc:\\a A", LineKind::ControlInPath},
     };
     for (const auto& [line, kind] : cases) EXPECT_EQ(KindOf(SplitAreaLine(line), 100, first), kind) << line;
 }

@@ -190,6 +190,12 @@ TEST_F(BbsLift, HelpVersionAndALookBeforeTheFileChanges) {
     look = RunBbsLift({"--dry-run", areas.string(), missing.string(), "1", "A"});
     EXPECT_EQ(look.out, "\r\nEchoArea  A              C:\\A 1:2/3\r\n;EchoSpec A              1 A\r\n");
     EXPECT_EQ(Read(missing), "Address 1:2/3");
+    // A look whose standard output cannot be written says so, and names no Squish file.
+    const std::string full = std::string(BBSLIFT_BIN) + " --dry-run " + areas.string() + " " + missing.string() +
+                             " 1 A > /dev/full 2> " + (dir / "full.txt").string();
+    const int status = std::system(full.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 101) << status;
+    EXPECT_EQ(Read(dir / "full.txt"), Banner + "bbslift: unable to write standard output: No space left on device\n");
     Result few = RunBbsLift({"--dry-run", areas.string()});
     EXPECT_EQ(few.code, 0);
     EXPECT_NE(few.out.find("Usage: BBSLIFT"), std::string::npos);
@@ -411,7 +417,9 @@ TEST_F(BbsLift, ArgumentsThatCannotBeRightAreRefused) {
                 EXPECT_EQ(r.code, 1);
                 EXPECT_EQ(r.out + r.err, Banner + "bbslift: " + c.line + "; nothing is appended.\n");
                 EXPECT_EQ(fs::exists(squish), exists);
-                if (exists) EXPECT_EQ(Read(squish), "Address 1:2/3\r\n\x1a");
+                if (exists) {
+                    EXPECT_EQ(Read(squish), "Address 1:2/3\r\n\x1a");
+                }
             }
         }
     }
@@ -572,10 +580,13 @@ TEST_F(BbsLift, ControlCharactersOfATagNeverReachTheTerminal) {
     // A title-setting sequence in a tag: no tag, so no area; named with "?" for its control
     // characters on standard error, and never shown.
     Write(areas, "System\r\nc:\\a \x1b]0:x\x07 1:2/3\r\nc:\\b B\r\n");
+    Write(areas, "System\r\nc:\\a \x1b]0:x\x07 1:2/3\r\nc:\\b B\r\nc:\\\x1b]0:y\x07 C 1\r\n");
     Result r = RunBbsLift({areas.string(), squish.string(), "1", "A"}, 0, true);
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out.find('\x07'), std::string::npos) << r.out;
-    EXPECT_EQ(Notes(r.err), At(2) + "the tag `?]0:x?' holds a control character, so the line gives no area: left out.\n");
+    EXPECT_EQ(Notes(r.err), At(2) + "the tag `?]0:x?' holds a control character, so the line gives no area: left out.\n" +
+                                At(4) + "Area `C': its path `c:\\?]0:y?' holds a control character, which Squish would end "
+                                        "the line at: left out.\n");
     EXPECT_EQ(Read(squish), "EchoArea  B              C:\\B \r\n;EchoSpec B              1 A\r\n");
 }
 
@@ -707,7 +718,9 @@ TEST_F(BbsLift, WhatMayNotBeWrittenIsNotWritten) {
                 << look << r.err;
             EXPECT_EQ(look ? r.out : "", "");
             EXPECT_EQ(fs::exists(cfg), c.exists);
-            if (c.exists) EXPECT_EQ(Read(cfg), "Address 1:2/3\r\n");
+            if (c.exists) {
+                EXPECT_EQ(Read(cfg), "Address 1:2/3\r\n");
+            }
         }
     }
     // With nothing to append nothing is written, and the run ends well where nothing may be.
@@ -747,7 +760,9 @@ TEST_F(BbsLift, ATagGivenTwice) {
                  "/m/old OLD 6\r\n"                // 8
                  "c:\\msg\\a A 5\r\n"              // 9: joined again
                  "/m/c C 1\r\n"                    // 10
-                 "/m/c C" + many + "\r\n");        // 11: joined past 255 characters
+                 "/m/c C" + many + "\r\n"          // 11: joined past 255 characters
+                 "/m/d D 1" + many + " 1060\r\n"   // 12: past 255 characters by itself
+                 "/m/d D 1000 1060 1\r\n");       // 13: adds nothing
     Result r = Lift("1", "A");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, At(4) + "Area `A': given twice, its lines joined.\n" +
@@ -758,12 +773,14 @@ TEST_F(BbsLift, ATagGivenTwice) {
                          At(9) + "Area `A': given twice, its lines joined.\n" +
                          At(11) + "Area `C': given twice, its lines joined; node list longer than 255 characters, "
                                   "11 addresses left out.\n" +
-                         Summary(3, 2, 7));
+                         At(12) + "Area `D': node list longer than 255 characters, 12 addresses left out.\n" +
+                         At(13) + "Area `D': given twice, its lines joined.\n" + Summary(4, 2, 9));
     std::string kept = "2:5020/1" + many.substr(0, 245);
     EXPECT_EQ(Read(squish), "Address 2:5020/1\r\nEchoArea OLD /m/old\r\n"
                             "EchoArea  A              C:\\MSG\\A 2:5020/1 2 3 4 5\r\n;EchoSpec A              1 A\r\n"
                             "EchoArea  B              /m/b 2:5020/7\r\n;EchoSpec B              1 A\r\n"
-                            "EchoArea  C              /m/c " + kept + "\r\n;EchoSpec C              1 A\r\n");
+                            "EchoArea  C              /m/c " + kept + "\r\n;EchoSpec C              1 A\r\n"
+                            "EchoArea  D              /m/d " + kept + "\r\n;EchoSpec D              1 A\r\n");
 }
 
 // AREAS.BBS of an old Macintosh editor, lines ended by a CR alone, or mixed: every line is read,

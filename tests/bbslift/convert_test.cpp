@@ -88,7 +88,9 @@ TEST(ConvertArea, WordsAfterTheTag) {
         // Another tool's option takes the next word as its value, unless that is a switch.
         {"C:\\X T 1:2/3 -z 2 4", "C:\\X 1:2/3 4", "-z 2"},
         {"C:\\X T -a 1:1/1 /L x 5", "C:\\X 1:1/5", "-a 1:1/1 /L x"},
-        {"C:\\X T -z -$m200 -l -y 3 4", "C:\\X -$m200 1:1/4", "-z -l -y 3"},
+        {"C:\\X T -z -$m200 -l -y 3 4", "C:\\X -$m200 1:1/3 4", "-z -l -y"},
+        {"C:\\X T -d \"Net 2:5020/10 news\" 7", "C:\\X 1:1/7", "-d \"Net 2:5020/10 news\""},
+        {"C:\\X T -d \"Net 2:5020/10", "C:\\X 2:5020/10", "-d \"Net"},
         {"C:\\X T 3 -z", "C:\\X 1:1/3", "-z"},
         {"C:\\X T -z2 3", "C:\\X 1:1/3", "-z2"},
         {"C:\\X T - / -0x1F 0x1F $1F 1:2/ 1: /3 2/.1 1:2/3. @fidonet 1:2/3", "C:\\X -0x1F 1:2/3",

@@ -115,7 +115,8 @@ TEST(AddressReader, TakesOnlyAddressWords) {
         // A number that does not fit makes no address of the word; its low 16 bits name another node.
         {"65536", false, {}}, {"2:5020/70000", false, {}}, {"1:65536/1", false, {}}, {"70000:1/1", false, {}},
         {"1:2/3.65536", false, {}}, {".65536", false, {}}, {"99999999999", false, {}}, {"1550334569", false, {}},
-        {"000000065536", false, {}},
+        {"000000065536", false, {}}, {"70000.1", false, {}}, {"00000065536.2", false, {}}, {"123456789.3", false, {}},
+        {"65536.1", false, {}},
         {"", false, {}}, {"-0", false, {}}, {"-p2:5020/1", false, {}}, {"@fidonet", false, {}},
         {"1:", false, {}}, {":2", false, {}}, {"2/", false, {}}, {"/3", false, {}}, {"3.", false, {}},
         {"1:.5", false, {}}, {"2/.5", false, {}}, {"1:2/3x", false, {}}, {"0x1F", false, {}}, {"$1F", false, {}},
@@ -162,6 +163,7 @@ TEST(WholeNodesWriter, ReadsAndWritesInOnePass) {
         {"1:2/3 4x 5", "1:2/3", "4x 5"},
         {"99999999 9", "", "99999999 9"},
         {"9 65535.65536", "2:5020/9", "65535.65536"},
+        {"9 70000.1 00000065536.2", "2:5020/9", "70000.1 00000065536.2"},
         {"1:2/", "", "1:2/"},
         {".", "", "."},
     };
