@@ -1,8 +1,8 @@
 // The configuration as a document over records of any bytes: a byte that gives how many records
 // each list has (two bits each), then RUVO.DAT's bytes, then the records. Export, read the
 // document back and apply it to nothing, export again: the same text, and every field of every
-// record holds the same value (its address fields, where the bytes are no address, emptied first,
-// since a document refuses those).
+// record holds the same value (every value the field check refuses cleared first: a document
+// refuses those).
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include "check.h"
 #include "store/config_document.h"
+#include "store/field_check.h"
 #include "store/record_fields.h"
 
 using namespace ruvo;
@@ -19,12 +20,6 @@ using namespace ruvo::store;
 namespace {
 
 std::uint8_t* Bytes(std::string& s) { return reinterpret_cast<std::uint8_t*>(s.data()); }
-
-void EmptyWrongAddresses(std::uint8_t* unit, const RecordLayout& layout) {
-    for (const FieldSpec& field : layout.Fields)
-        for (std::size_t line = 0; field.Role == FieldRole::Address && line < field.Count; ++line)
-            if (!IsNetworkAddress(TextOf(unit, field, line))) SetText(unit, field, line, "");
-}
 
 bool SameFields(const std::string& a, const std::string& b, const RecordLayout& layout) {
     if (a.size() != b.size()) return false;
@@ -50,11 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return piece;
     };
     files.Settings = take(SettingsLayout.UnitSize);
+    ClearRefused(Bytes(*files.Settings), SettingsLayout);
     for (std::size_t i = 0; i < ListCount; ++i) {
         const RecordLayout& layout = *ListLayouts[i];
         const std::size_t count = (data[0] >> (2 * i)) & 3;
         files.Lists[i] = take(count * layout.UnitSize);
-        for (std::size_t r = 0; r < count; ++r) EmptyWrongAddresses(Bytes(files.Lists[i]) + r * layout.UnitSize, layout);
+        for (std::size_t r = 0; r < count; ++r) ClearRefused(Bytes(files.Lists[i]) + r * layout.UnitSize, layout);
     }
 
     const std::string first = WriteConfigDocument(files);

@@ -7,6 +7,7 @@
 #include "runtime/nodelist.h"
 #include "runtime/strings.h"
 #include "store/config_file.h"
+#include "store/field_check.h"
 #include "store/config_lock.h"
 
 namespace ruvo::store {
@@ -15,17 +16,10 @@ namespace {
 
 const std::uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const std::uint8_t*>(s.data()); }
 
-std::string Quoted(std::string_view cp437) { return "\"" + platform::Cp437ToUtf8(cp437) + "\""; }
 
 bool IsDirectory(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string LineName(const FieldSpec& field, std::size_t line) {
-    std::string name(field.Name);
-    if (field.Kind == FieldKind::Lines) name += " line " + std::to_string(line + 1);
-    return name;
 }
 
 // The problems of one record (or of RUVO.DAT), each line after prefix.
@@ -36,14 +30,10 @@ struct RecordCheck {
 
     void Say(const std::string& what) { Lines.push_back(Prefix + what); }
 
-    void Lengths(const std::uint8_t* unit, const FieldSpec& field) {
-        if (field.Kind != FieldKind::Text && field.Kind != FieldKind::Lines) return;
-        for (std::size_t line = 0; line < field.Count; ++line) {
-            const std::uint8_t length = LengthByteOf(unit, field, line);
-            if (length > field.Capacity)
-                Say(LineName(field, line) + ": length byte " + std::to_string(length) + " is above the field's " +
-                    std::to_string(field.Capacity) + " characters");
-        }
+    // What the one field check refuses: a length byte past the field, an address that is none,
+    // a number outside its rule.
+    void Refused(const std::uint8_t* unit, const FieldSpec& field) {
+        for (const std::string& line : RefusedStored(unit, field)) Say(line);
     }
 
     void Role(const std::uint8_t* unit, const FieldSpec& field) {
@@ -57,9 +47,6 @@ struct RecordCheck {
             if (text.empty()) continue;
             const std::string stored = platform::Cp437ToUtf8(text);
             switch (field.Role) {
-            case FieldRole::Address:
-                if (!IsNetworkAddress(text)) Say(name + ": " + Quoted(text) + " is not a network address");
-                break;
             case FieldRole::ReadFile: {
                 const std::string path = ResolveStoredName(ConfigDir, stored);
                 struct stat st;
@@ -88,7 +75,7 @@ struct RecordCheck {
 
     void Fields(const std::uint8_t* unit, const RecordLayout& layout) {
         for (const FieldSpec& field : layout.Fields) {
-            Lengths(unit, field);
+            Refused(unit, field);
             Role(unit, field);
         }
     }

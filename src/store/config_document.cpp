@@ -6,6 +6,7 @@
 #include <toml++/toml.h>
 
 #include "store/config_document.h"
+#include "store/field_check.h"
 
 #include <algorithm>
 #include <array>
@@ -104,7 +105,7 @@ void AppendFlags(std::string& out, std::uint16_t word, const FieldSpec& field) {
 void AppendValue(std::string& out, const std::uint8_t* unit, const FieldSpec& field) {
     switch (field.Kind) {
     case FieldKind::Text: AppendQuoted(out, TextOf(unit, field)); break;
-    case FieldKind::Number: out += std::to_string(static_cast<std::int16_t>(WordOf(unit, field))); break;
+    case FieldKind::Number: out += std::to_string(NumberOf(unit, field)); break;
     case FieldKind::YesNo: out += WordOf(unit, field) ? "true" : "false"; break;
     case FieldKind::Flags: AppendFlags(out, WordOf(unit, field), field); break;
     case FieldKind::Lines:
@@ -164,8 +165,8 @@ struct Reader {
                                    std::to_string(field.Capacity) + " of the field");
             return false;
         }
-        if (field.Role == FieldRole::Address && !IsNetworkAddress(bytes)) {
-            Say(node.source(), key + ": " + Shown(value->get()) + " is not a network address");
+        if (const std::string why = RefusedText(field, bytes); !why.empty()) {
+            Say(node.source(), key + ": " + why);
             return false;
         }
         return true;
@@ -220,11 +221,12 @@ struct Reader {
                 return;
             }
             const std::int64_t n = value->get();
-            if (n < -32768 || n > 65535) {
-                Say(node.source(), key + ": " + std::to_string(n) + " is outside -32768 to 65535");
+            const long fits = static_cast<long>(std::clamp<std::int64_t>(n, -(1LL << 40), 1LL << 40));
+            if (const std::string why = RefusedNumber(field, fits); !why.empty()) {
+                Say(node.source(), key + ": " + (fits == n ? why : std::to_string(n) + " is outside " + NumberRange(field)));
                 return;
             }
-            SetWord(unit, field, static_cast<std::uint16_t>(n));
+            SetWord(unit, field, WordFor(fits));
             return;
         }
         case FieldKind::YesNo: {
@@ -327,15 +329,6 @@ bool DocumentToCp437(std::string_view utf8, std::string& bytes, char32_t& missin
         bytes.push_back(static_cast<char>(found->second));
     }
     return true;
-}
-
-bool IsNetworkAddress(std::string_view text) {
-    if (text.empty()) return true;
-    std::string rest(text);
-    const std::string word = runtime::FirstWord(rest);
-    runtime::DropFirstWord(rest);
-    runtime::NodeAddress address;
-    return !word.empty() && runtime::FirstWord(rest).empty() && runtime::ParseAddress(word, address);
 }
 
 std::string DocumentHeading() {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/field_check.h"
 #include "store/record_fields.h"
 
 namespace ruvo::store {
@@ -58,10 +59,6 @@ struct MergedConfig {
     bool Changed[1 + ListCount] = {};
 };
 MergedConfig MergeDocument(ConfigBytes old, ConfigDocument doc, const std::string& configDir);
-
-// True when text (code page 437) is empty or one network address, [zone:][net/]node[.point] or
-// .point with an optional @domain, with nothing else in the field.
-bool IsNetworkAddress(std::string_view text);
 
 // Makes bytes size bytes long (zeros), as one block of memory; a large one in large pages
 // where the system has them.

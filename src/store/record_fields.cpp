@@ -42,16 +42,17 @@ struct Shape<Word16LE> {
 
 template <class T>
 constexpr FieldSpec Make(std::string_view name, std::size_t offset, FieldRole role = FieldRole::Plain,
-                         std::span<const FlagSwitch> switches = {}) {
+                         std::span<const FlagSwitch> switches = {}, NumberRule numbers = NumberRule::Signed) {
     using S = Shape<T>;
     return FieldSpec{name, S::Kind, role, static_cast<std::uint32_t>(offset), static_cast<std::uint16_t>(S::Capacity),
-                     static_cast<std::uint16_t>(S::Count), switches};
+                     static_cast<std::uint16_t>(S::Count), switches, numbers};
 }
 
 // The field's name is the member's own name.
 #define RUVO_FIELD(Record, Member, ...) Make<decltype(Record::Member)>(#Member, offsetof(Record, Member) __VA_OPT__(, ) __VA_ARGS__)
 
 using enum FieldRole;
+using enum NumberRule;
 using G = GlobalConfig;
 
 constexpr FieldSpec SettingsFields[] = {
@@ -63,9 +64,9 @@ constexpr FieldSpec SettingsFields[] = {
     RUVO_FIELD(G, FileAnnounceSubject),
     RUVO_FIELD(G, AnnounceTo),
     RUVO_FIELD(G, BbsAreaDescription),
-    RUVO_FIELD(G, NodeDimensions),
+    RUVO_FIELD(G, NodeDimensions, Plain, {}, Dimensions),
     RUVO_FIELD(G, BbsAreaLocks),
-    RUVO_FIELD(G, BbsAreaLevel),
+    RUVO_FIELD(G, BbsAreaLevel, Plain, {}, Unsigned),
     RUVO_FIELD(G, CreateBackup),
     RUVO_FIELD(G, ValidateName),
     RUVO_FIELD(G, CheckFreeRiders),
@@ -86,7 +87,7 @@ constexpr FieldSpec SettingsFields[] = {
     RUVO_FIELD(G, KillProcessed),
     RUVO_FIELD(G, LanguageFile, ReadFile),
     RUVO_FIELD(G, LogFile, WrittenFile),
-    RUVO_FIELD(G, LogLevel),
+    RUVO_FIELD(G, LogLevel, Plain, {}, LogLevel),
     RUVO_FIELD(G, LeaveUnreceived),
     RUVO_FIELD(G, MatchZone),
     RUVO_FIELD(G, MsgAreaCtlTemplate),
@@ -99,11 +100,11 @@ constexpr FieldSpec SettingsFields[] = {
     RUVO_FIELD(G, DisableQuery),
     RUVO_FIELD(G, DisableRescan),
     RUVO_FIELD(G, NotifyWithList),
-    RUVO_FIELD(G, OpenSystemLevel),
+    RUVO_FIELD(G, OpenSystemLevel, Plain, {}, Unsigned),
     RUVO_FIELD(G, OpenSystemAttributes, Plain, AttributeSwitches),
     RUVO_FIELD(G, OpenSystemKeys),
     RUVO_FIELD(G, OpenSystem),
-    RUVO_FIELD(G, Pointnet),
+    RUVO_FIELD(G, Pointnet, Plain, {}, Unsigned),
     RUVO_FIELD(G, QueueFile, WrittenFile),
     RUVO_FIELD(G, QueryListFile, WrittenFile),
     RUVO_FIELD(G, RescanBatchFile, WrittenFile),
@@ -145,7 +146,7 @@ constexpr FieldSpec EchoFeedFields[] = {
     RUVO_FIELD(EchoFeed, Name),
     RUVO_FIELD(EchoFeed, Address, Address),
     RUVO_FIELD(EchoFeed, Password, Password),
-    RUVO_FIELD(EchoFeed, Level),
+    RUVO_FIELD(EchoFeed, Level, Plain, {}, Unsigned),
     RUVO_FIELD(EchoFeed, Locks),
     RUVO_FIELD(EchoFeed, Attributes, Plain, AttributeSwitches),
     RUVO_FIELD(EchoFeed, UseAka, Address),
@@ -161,7 +162,7 @@ constexpr FieldSpec FileFeedFields[] = {
     RUVO_FIELD(FileFeed, Name),
     RUVO_FIELD(FileFeed, Address, Address),
     RUVO_FIELD(FileFeed, Password, Password),
-    RUVO_FIELD(FileFeed, Level),
+    RUVO_FIELD(FileFeed, Level, Plain, {}, Unsigned),
     RUVO_FIELD(FileFeed, Locks),
     RUVO_FIELD(FileFeed, Attributes, Plain, AttributeSwitches),
     RUVO_FIELD(FileFeed, TicFlags, Plain, FeedTicSwitches),
@@ -177,7 +178,7 @@ constexpr FieldSpec NodelinkFields[] = {
     RUVO_FIELD(Nodelink, Name),
     RUVO_FIELD(Nodelink, Address, Address),
     RUVO_FIELD(Nodelink, Password, Password),
-    RUVO_FIELD(Nodelink, Level),
+    RUVO_FIELD(Nodelink, Level, Plain, {}, Unsigned),
     RUVO_FIELD(Nodelink, Keys),
     RUVO_FIELD(Nodelink, Attributes, Plain, AttributeSwitches),
     RUVO_FIELD(Nodelink, ManagementFlags, Plain, ManagementSwitches),
@@ -190,7 +191,7 @@ constexpr FieldSpec NodelinkFields[] = {
 constexpr FieldSpec ProtectedAreaFields[] = {
     RUVO_FIELD(ProtectedArea, Tag),
     RUVO_FIELD(ProtectedArea, FileArea),
-    RUVO_FIELD(ProtectedArea, Level),
+    RUVO_FIELD(ProtectedArea, Level, Plain, {}, Unsigned),
     RUVO_FIELD(ProtectedArea, Locks),
 };
 
@@ -206,6 +207,14 @@ const RecordLayout ProtectedAreaLayout{"protarea", "PROTAREA.DAT", sizeof(Protec
 
 const RecordLayout* const ListLayouts[ListCount] = {&EchoFeedLayout, &FileFeedLayout, &NodelinkLayout,
                                                     &ProtectedAreaLayout};
+
+const FieldSpec* FieldAt(const RecordLayout& layout, std::size_t offset) {
+    for (const FieldSpec& field : layout.Fields)
+        if (field.Offset == offset) return &field;
+    return nullptr;
+}
+
+const FieldSpec& AkasSpec() { return NodelinkFields[std::size(NodelinkFields) - 1]; }
 
 namespace {
 

@@ -35,6 +35,14 @@ enum class FieldRole : std::uint8_t {
     AreaDirectory,  // where the area manager makes new areas: it must exist
 };
 
+// How a number field reads its 16 bits, and which values it may hold.
+enum class NumberRule : std::uint8_t {
+    Signed,      // -32768 to 32767
+    Unsigned,    // 0 to 65535: Pointnet and the access levels
+    Dimensions,  // 0, 2, 3 or 4: how many dimensions the area manager writes addresses in
+    LogLevel,    // 1 to 6
+};
+
 struct FieldSpec {
     std::string_view Name;
     FieldKind Kind;
@@ -43,6 +51,7 @@ struct FieldSpec {
     std::uint16_t Capacity;  // Text and Lines: the characters of one text
     std::uint16_t Count;     // Lines: how many texts; 1 otherwise
     std::span<const FlagSwitch> Switches;  // Flags: the captions, in the order the dialog shows them
+    NumberRule Numbers = NumberRule::Signed;  // Number: its reading and range
 };
 
 // A NODELINK.DAT unit: the record and its aka block, as the file holds them.
@@ -70,6 +79,31 @@ extern const RecordLayout ProtectedAreaLayout;
 constexpr std::size_t ListCount = 4;
 // The four lists in the order of their files.
 extern const RecordLayout* const ListLayouts[ListCount];
+
+// The field that starts at offset of the layout's unit; nullptr when none does.
+const FieldSpec* FieldAt(const RecordLayout& layout, std::size_t offset);
+
+// The layout of a record type, and the description of one of its members, found by its place:
+// the forms take a field's rules from here rather than knowing them.
+template <class Record>
+const RecordLayout& LayoutOf();
+template <>
+inline const RecordLayout& LayoutOf<GlobalConfig>() { return SettingsLayout; }
+template <>
+inline const RecordLayout& LayoutOf<EchoFeed>() { return EchoFeedLayout; }
+template <>
+inline const RecordLayout& LayoutOf<FileFeed>() { return FileFeedLayout; }
+template <>
+inline const RecordLayout& LayoutOf<Nodelink>() { return NodelinkLayout; }  // at the start of its unit
+template <>
+inline const RecordLayout& LayoutOf<ProtectedArea>() { return ProtectedAreaLayout; }
+template <class Record, class Member>
+const FieldSpec* SpecOf(const Record& record, const Member& member) {
+    return FieldAt(LayoutOf<Record>(), static_cast<std::size_t>(reinterpret_cast<const std::uint8_t*>(&member) -
+                                                                reinterpret_cast<const std::uint8_t*>(&record)));
+}
+// The akas of a nodelink, which stand in the block behind its record.
+const FieldSpec& AkasSpec();
 
 // The values of one field of a unit, as read: a text's length byte above its capacity reads as
 // the capacity, a yes/no byte other than 0 as Yes.

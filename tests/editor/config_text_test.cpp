@@ -113,7 +113,7 @@ TEST(ConfigText, ATableNamedByEscapesMergesWithItsFile) {
         const char* To;
     };
     const Case cases[] = {
-        {"\"\\u0073ettings\".LogLevel = 7\n", "RUVO.DAT\n", "\nLogLevel = ", "\nLogLevel = 7"},
+        {"\"\\u0073ettings\".LogLevel = 5\n", "RUVO.DAT\n", "\nLogLevel = ", "\nLogLevel = 5"},
         {"\"\\u006Eodelink\" = []\n", "NODELINK.DAT, 0 records\n", "", ""},
     };
     for (const Case& c : cases) {
@@ -143,14 +143,14 @@ TEST(ConfigText, AFaultyDocumentWritesNothing) {
     const test::RunResult r = Ruvocfg({"--apply", "bad.toml"}, config.Path, work.Path);
     EXPECT_EQ(r.Exit, 1);
     EXPECT_EQ(r.Err, "bad.toml:3: settings.LogLevl: no such field in RUVO.DAT\n"
-                     "bad.toml:6: nodelink.Address: \"x\" is not a network address\n"
+                     "bad.toml:6: nodelink.Address: \"x\" is not a network address (zone:net/node, each 0 to 65535)\n"
                      "ruvocfg: nothing was written\n");
     EXPECT_EQ(Listing(config.Path), "");
 
     const test::RunResult check = Ruvocfg({"--check", "bad.toml"}, config.Path, work.Path);
     EXPECT_EQ(check.Exit, 1);
     EXPECT_EQ(check.Err, "bad.toml:3: settings.LogLevl: no such field in RUVO.DAT\n"
-                         "bad.toml:6: nodelink.Address: \"x\" is not a network address\n");
+                         "bad.toml:6: nodelink.Address: \"x\" is not a network address (zone:net/node, each 0 to 65535)\n");
 }
 
 TEST(ConfigText, FilesAtFault) {

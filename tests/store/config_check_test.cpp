@@ -52,6 +52,7 @@ TEST(ConfigCheck, AConfigurationWithoutProblemsSaysNothing) {
     f.Set("LogFile", "logs/RUVO.LOG");         // a new file in a directory that exists
     f.Set("PauseFile", "RUVO.PAU");            // in the configuration directory itself
     f.Set("NewEchoAreasPath", f.Dir.Path + "/LOGS/");
+    SetWord(Bytes(*f.Files.Settings), FieldNamed(SettingsLayout, "LogLevel"), 6);
     f.Files.Lists[2] = Unit(NodelinkLayout, {{"Address", "2:2448/5"}, {"Password", "SECRET"}}) +
                        Unit(NodelinkLayout, {{"Address", "2:2448/6"}, {"Password", "OTHER"}});
     EXPECT_EQ(f.Check(), std::vector<std::string>{});
@@ -79,16 +80,17 @@ TEST(ConfigCheck, EachProblemInTheOrderOfTheFiles) {
     const std::vector<std::string> expected = {
         "RUVO.DAT: AnnounceHeaderFile: /nowhere/HEADER.TXT does not exist",
         "RUVO.DAT: LogFile: no directory " + dir + "logs for logs/RUVO.LOG",
+        "RUVO.DAT: LogLevel: 0 is outside 1 to 6",
         "RUVO.DAT: NewFileAreasPath: no directory " + dir + "FILES",
         "RUVO.DAT: SquishConfigFile: " + dir + "SQUISH.CFG does not exist",
         "RUVO.DAT: SysopName: length byte 60 is above the field's 35 characters",
         "RUVO.DAT: TickConfigFile: " + dir + ". is a directory, not a file",
-        "ECHOFEED.DAT record 1 (2:2448/1): UseAka: \"2:2448/x\" is not a network address",
+        "ECHOFEED.DAT record 1 (2:2448/1): UseAka: \"2:2448/x\" is not a network address (zone:net/node, each 0 to 65535)",
         "ECHOFEED.DAT record 2 (2:2448/1.0): Password is empty",
         "ECHOFEED.DAT record 2 (2:2448/1.0): the same address as record 1",
         "FILEFEED.DAT: its length (100 bytes) is not a whole number of records",
         "NODELINK.DAT record 1 (2:2448/5): LanguageFile: " + dir + "GERMAN.LNG does not exist",
-        "NODELINK.DAT record 1 (2:2448/5): Akas line 3: \"not an address\" is not a network address",
+        "NODELINK.DAT record 1 (2:2448/5): Akas line 3: \"not an address\" is not a network address (zone:net/node, each 0 to 65535)",
         "PROTAREA.DAT record 2 (r24.sysop): the same tag as record 1",
     };
     EXPECT_EQ(f.Check(), expected);

@@ -96,9 +96,12 @@ TEST(ConfigDocument, EveryFieldTypeBothWays) {
         {&SettingsLayout, "SysopName", std::string("\x09\x82\x94\xE1\x01\x7F\0\"\\\xFF", 10),
          "SysopName = \"éöß☺⌂\\u0000\\\"\\\\\u00A0\""},
         {&SettingsLayout, "LogLevel", "\x06\x00", "LogLevel = 6"},
-        {&SettingsLayout, "Pointnet", "\xFB\xFF", "Pointnet = -5"},
+        {&SettingsLayout, "Pointnet", "\xFB\xFF", "Pointnet = 65531"},
         {&SettingsLayout, "Pointnet", "\xFF\x7F", "Pointnet = 32767"},
-        {&SettingsLayout, "Pointnet", std::string("\x00\x80", 2), "Pointnet = -32768"},
+        {&SettingsLayout, "Pointnet", std::string("\x40\x9C", 2), "Pointnet = 40000"},  // unsigned
+        {&SettingsLayout, "BbsAreaLevel", std::string("\xFF\xFF", 2), "BbsAreaLevel = 65535"},
+        {&SettingsLayout, "LogLevel", std::string("\x06\x00", 2), "LogLevel = 6"},
+        {&SettingsLayout, "NodeDimensions", std::string("\x00\x00", 2), "NodeDimensions = 0"},
         {&SettingsLayout, "CreateBackup", "\x01", "CreateBackup = true"},
         {&SettingsLayout, "CreateBackup", std::string("\0", 1), "CreateBackup = false"},
         {&SettingsLayout, "SysopAttributes", std::string("\x01\x01", 2), "SysopAttributes = [\"Local\", \"0x0001\"]"},
@@ -118,8 +121,8 @@ TEST(ConfigDocument, EveryFieldTypeBothWays) {
          "IgnoreFromList = [\"A\", \"\", \"\", \"\", \"\", \"\", \"\", \"\", \"\", \"J\"]"},
         {&EchoFeedLayout, "ForwardLists", std::string("\x04@A.B") + std::string(56, '\0') + std::string(61, '\0') + "\x01X" + std::string(59, '\0'),
          "ForwardLists = [\"@A.B\", \"\", \"X\"]"},
-        {&NodelinkLayout, "Akas", std::string("\x07" "2:1/1.5") + std::string(13, '\0') + std::string(21 * 8, '\0') + "\x04" "3:44" + std::string(16, '\0'),
-         "Akas = [\"2:1/1.5\", \"\", \"\", \"\", \"\", \"\", \"\", \"\", \"\", \"3:44\"]"},
+        {&NodelinkLayout, "Akas", std::string("\x07" "2:1/1.5") + std::string(13, '\0') + std::string(21 * 8, '\0') + "\x06" "3:44/1" + std::string(14, '\0'),
+         "Akas = [\"2:1/1.5\", \"\", \"\", \"\", \"\", \"\", \"\", \"\", \"\", \"3:44/1\"]"},
         {&ProtectedAreaLayout, "Tag", "\x05" "R24.X", "Tag = \"R24.X\""},
     };
     for (const Case& c : cases) {
@@ -193,8 +196,8 @@ TEST(ConfigDocument, StrictInputSaysEveryFaultWithItsLine) {
         "doc.toml:3: settings.SysopNme: no such field in RUVO.DAT",
         "doc.toml:4: settings.LogLevel: a whole number was expected",
         "doc.toml:5: settings.SysopName: 36 characters, longer than the 35 of the field",
-        "doc.toml:6: settings.Pointnet: 65536 is outside -32768 to 65535",
-        "doc.toml:7: settings.BbsAreaLevel: -32769 is outside -32768 to 65535",
+        "doc.toml:6: settings.Pointnet: 65536 is outside 0 to 65535",
+        "doc.toml:7: settings.BbsAreaLevel: -32769 is outside 0 to 65535",
         "doc.toml:8: settings.CreateBackup: true or false was expected",
         "doc.toml:9: settings.SysopAttributes: \"Kil/Sent\" is not a flag of this field (\"Local\", \"Kill/Sent\", \"Hold\", "
         "\"Crash\", or one bit such as \"0x0400\")",
@@ -203,8 +206,8 @@ TEST(ConfigDocument, StrictInputSaysEveryFaultWithItsLine) {
         "doc.toml:10: settings.AnnounceFrom: U+20AC (€) is not a character of code page 437",
         "doc.toml:11: settings.IgnoreFromList: 11 texts, more than the 10 of the field",
         "doc.toml:12: settings.FakeName: a text in quotes was expected",
-        "doc.toml:15: nodelink.Address: \"2:2448/x\" is not a network address",
-        "doc.toml:16: nodelink.Akas: \"nowhere\" is not a network address",
+        "doc.toml:15: nodelink.Address: \"2:2448/x\" is not a network address (zone:net/node, each 0 to 65535)",
+        "doc.toml:16: nodelink.Akas: \"nowhere\" is not a network address (zone:net/node, each 0 to 65535)",
         "doc.toml:17: nodelink.TicFlags: \"Create `passthru' areas\" is not a flag of this field (\"No TIC/FLE file\", "
         "\"FLE file\", \"Hold\", \"Crash\", \"Pre-release\", \"Accept files\", \"Ignore when sending\", or one bit such as "
         "\"0x0400\")",
@@ -375,12 +378,15 @@ TEST(ConfigDocument, RoundTripOverRecordsOfAnyBytes) {
         for (std::size_t i = 0; i < ListCount; ++i) {
             const RecordLayout& layout = *ListLayouts[i];
             files.Lists[i] = noise(layout.UnitSize * (random() % 3));
-            // An address field takes only addresses.
-            for (std::size_t at = 0; at < files.Lists[i].size(); at += layout.UnitSize)
+            // An address field takes only addresses; what the check refuses is cleared.
+            for (std::size_t at = 0; at < files.Lists[i].size(); at += layout.UnitSize) {
                 for (const FieldSpec& f : layout.Fields)
                     for (std::size_t line = 0; f.Role == FieldRole::Address && line < f.Count; ++line)
                         SetText(Bytes(files.Lists[i]) + at, f, line, random() % 2 ? "" : "2:" + std::to_string(random() % 9999) + "/1");
+                ClearRefused(Bytes(files.Lists[i]) + at, layout);
+            }
         }
+        ClearRefused(Bytes(*files.Settings), SettingsLayout);
         const std::string first = WriteConfigDocument(files);
         ConfigDocument doc;
         std::vector<std::string> errors;

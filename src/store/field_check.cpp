@@ -1,0 +1,115 @@
+#include "store/field_check.h"
+
+#include "platform/codepage.h"
+#include "runtime/nodelist.h"
+#include "runtime/strings.h"
+
+namespace ruvo::store {
+
+namespace {
+
+std::string Quoted(std::string_view cp437) { return "\"" + platform::Cp437ToUtf8(cp437) + "\""; }
+
+// The word is a whole address: a zone, a net and a node, before any point and domain.
+bool GivesZoneNetNode(std::string_view word) {
+    word = word.substr(0, word.find('@'));
+    const std::size_t colon = word.find(':'), slash = word.find('/');
+    return colon != std::string_view::npos && slash != std::string_view::npos && colon < slash;
+}
+
+}  // namespace
+
+bool IsNetworkAddress(std::string_view text) {
+    if (text.empty()) return true;
+    std::string rest(text);
+    const std::string word = runtime::FirstWord(rest);
+    runtime::DropFirstWord(rest);
+    runtime::NodeAddress address;
+    return !word.empty() && runtime::FirstWord(rest).empty() && GivesZoneNetNode(word) &&
+           runtime::ParseAddress(word, address);
+}
+
+long NumberOf(std::uint16_t word, const FieldSpec& field) {
+    if (field.Numbers == NumberRule::Unsigned) return word;
+    return static_cast<std::int16_t>(word);
+}
+
+long NumberOf(const std::uint8_t* unit, const FieldSpec& field) { return NumberOf(WordOf(unit, field), field); }
+
+std::string NumberRange(const FieldSpec& field) {
+    switch (field.Numbers) {
+    case NumberRule::Signed: return "-32768 to 32767";
+    case NumberRule::Unsigned: return "0 to 65535";
+    case NumberRule::Dimensions: return "0, 2, 3 or 4";
+    case NumberRule::LogLevel: return "1 to 6";
+    }
+    return {};
+}
+
+std::uint16_t WordFor(long value) { return static_cast<std::uint16_t>(value & 0xFFFF); }
+
+std::string RefusedNumber(const FieldSpec& field, long value) {
+    bool fits = false;
+    switch (field.Numbers) {
+    case NumberRule::Signed: fits = value >= -32768 && value <= 32767; break;
+    case NumberRule::Unsigned: fits = value >= 0 && value <= 65535; break;
+    case NumberRule::Dimensions: fits = value == 0 || (value >= 2 && value <= 4); break;
+    case NumberRule::LogLevel: fits = value >= 1 && value <= 6; break;
+    }
+    if (fits) return {};
+    const bool set = field.Numbers == NumberRule::Dimensions;
+    return std::to_string(value) + (set ? " is not " : " is outside ") + NumberRange(field);
+}
+
+std::string RefusedText(const FieldSpec& field, std::string_view text) {
+    if (text.size() > field.Capacity)
+        return (field.Role == FieldRole::Password ? std::string("the password") : Quoted(text)) + " is " +
+               std::to_string(text.size()) + " characters, longer than the " + std::to_string(field.Capacity) +
+               " of the field";
+    if (field.Role == FieldRole::Address && !IsNetworkAddress(text))
+        return Quoted(text) + " is not a network address (zone:net/node, each 0 to 65535)";
+    return {};
+}
+
+std::string LineName(const FieldSpec& field, std::size_t line) {
+    std::string name(field.Name);
+    if (field.Kind == FieldKind::Lines) name += " line " + std::to_string(line + 1);
+    return name;
+}
+
+std::vector<std::string> RefusedStored(const std::uint8_t* unit, const FieldSpec& field) {
+    std::vector<std::string> lines;
+    switch (field.Kind) {
+    case FieldKind::Text:
+    case FieldKind::Lines:
+        for (std::size_t line = 0; line < field.Count; ++line) {
+            const std::uint8_t length = LengthByteOf(unit, field, line);
+            if (length > field.Capacity) {
+                lines.push_back(LineName(field, line) + ": length byte " + std::to_string(length) +
+                                " is above the field's " + std::to_string(field.Capacity) + " characters");
+                continue;
+            }
+            const std::string why = RefusedText(field, TextOf(unit, field, line));
+            if (!why.empty()) lines.push_back(LineName(field, line) + ": " + why);
+        }
+        break;
+    case FieldKind::Number:
+        if (const std::string why = RefusedNumber(field, NumberOf(unit, field)); !why.empty())
+            lines.push_back(std::string(field.Name) + ": " + why);
+        break;
+    default: break;
+    }
+    return lines;
+}
+
+void ClearRefused(std::uint8_t* unit, const RecordLayout& layout) {
+    for (const FieldSpec& field : layout.Fields) {
+        if (field.Kind == FieldKind::Number && !RefusedNumber(field, NumberOf(unit, field)).empty())
+            SetWord(unit, field, field.Numbers == NumberRule::LogLevel ? 1 : 0);
+        if (field.Kind != FieldKind::Text && field.Kind != FieldKind::Lines) continue;
+        for (std::size_t line = 0; line < field.Count; ++line)
+            if (!RefusedText(field, TextOf(unit, field, line)).empty()) SetText(unit, field, line, "");
+    }
+}
+
+}  // namespace ruvo::store
