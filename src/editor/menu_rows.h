@@ -8,8 +8,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "store/fields.h"
+#include "store/field_check.h"
 #include "tui/form.h"
 #include "tui/screen.h"
 
@@ -31,6 +33,38 @@ tui::Row Password(std::string_view caption, store::ShortString<N>& field, std::s
 // width: how many characters the number is edited with.
 inline tui::Row Number(std::string_view caption, store::Int16LE& field, int width, std::string_view help = {}) {
     return {std::string(caption), tui::NumberField{field.Bytes, width}, std::string(help)};
+}
+
+// The rules of a field from its description (store/field_check.h): what a typed value may not be,
+// in the words of the box that refuses it, and the help line of a row whose stored value the
+// check refuses (an older tool's, an import's): that value is shown and kept until it is edited.
+std::function<std::string(const std::string&)> TextRule(const store::FieldSpec& spec);
+std::function<bool(long)> NumberRule(const store::FieldSpec& spec);
+std::string NumberRefused(const store::FieldSpec& spec);
+std::string StoredNote(const store::FieldSpec& spec, const std::uint8_t* unit, std::string_view help);
+
+// A row of a record's field, with the field's rules: record is the record the field is a member of.
+template <class Record, std::size_t N>
+tui::Row Text(const Record& record, std::string_view caption, store::ShortString<N>& field, std::string_view help = {}) {
+    tui::Row row = Text(caption, field, help);
+    if (const store::FieldSpec* spec = store::SpecOf(record, field)) {
+        std::get<tui::TextField>(row.Value).Refuse = TextRule(*spec);
+        row.Help = StoredNote(*spec, reinterpret_cast<const std::uint8_t*>(&record), help);
+    }
+    return row;
+}
+template <class Record>
+tui::Row Number(const Record& record, std::string_view caption, store::Int16LE& field, int width,
+                std::string_view help = {}) {
+    tui::Row row = Number(caption, field, width, help);
+    if (const store::FieldSpec* spec = store::SpecOf(record, field)) {
+        auto& number = std::get<tui::NumberField>(row.Value);
+        number.Unsigned = spec->Numbers == store::NumberRule::Unsigned;
+        number.Accepts = NumberRule(*spec);
+        number.Refused = NumberRefused(*spec);
+        row.Help = StoredNote(*spec, reinterpret_cast<const std::uint8_t*>(&record), help);
+    }
+    return row;
 }
 inline tui::Row YesNo(std::string_view caption, store::Bool8& field, std::string_view help = {}) {
     return {std::string(caption), tui::YesNoField{&field.Value}, std::string(help)};

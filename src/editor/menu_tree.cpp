@@ -52,16 +52,16 @@ tui::Rows GeneralRows(tui::Console& con, GlobalConfig& c) {
     return {
         Text("Sysop", c.SysopName, "Your name"),
         Action("\xC0 Msg attributes...", [&con, &c] { return EditAttributes(con, c.SysopAttributes); }, "Attributes on messages to you"),
-        Number("Pointnet", c.Pointnet, 5),
+        Number(c, "Pointnet", c.Pointnet, 5),
         YesNo("Create backup", c.CreateBackup, "Save configuration file before rewriting"),
         YesNo("Match zone", c.MatchZone, "Use first zone matching address"),
         YesNo("Group EchoArea lines", c.GroupEchoAreaLines, "Group together EchoArea lines in SQUISH.CFG"),
         YesNo("Optimize config files", c.OptimizeConfigFiles, "Optimize configuration files when writing"),
         YesNo("Delete bad msgs", c.DeleteBadMsgs, "Delete bad msgs if area is in delete file"),
-        Number("AREAS.BBS Level", c.BbsAreaLevel, 3, "Access level for areas listed in AREAS.BBS"),
+        Number(c, "AREAS.BBS Level", c.BbsAreaLevel, 3, "Access level for areas listed in AREAS.BBS"),
         Text("\xC3 Locks", c.BbsAreaLocks, "Locks assigned to areas listed in AREAS.BBS"),
         Text("\xC3 Description", c.BbsAreaDescription, "Description for areas listed in AREAS.BBS"),
-        Number("\xC0 Node dimensions", c.NodeDimensions, 1,
+        Number(c, "\xC0 Node dimensions", c.NodeDimensions, 1,
                "How many dimensions to write (0=smart, 2=n/n, 3=z:n/n, 4=z:n/n.p)"),
     };
 }
@@ -97,7 +97,7 @@ tui::Rows TemplateRows(GlobalConfig& c) {
 tui::Rows LogRows(GlobalConfig& c) {
     return {
         Text("File", c.LogFile, "Where to log Ruvo's progress"),
-        Number("Level", c.LogLevel, 1, "How much information to log (1=minimal, 6=maximum)"),
+        Number(c, "Level", c.LogLevel, 1, "How much information to log (1=minimal, 6=maximum)"),
         YesNo("FD style", c.FrontDoorLogStyle, "Use FrontDoor logging style; `No' for Squish style"),
     };
 }
@@ -190,7 +190,7 @@ tui::Rows SecurityRows(tui::Console& con, GlobalConfig& c, const std::string& co
         Action("Ignore msgs from...", [&con, &c] { return EditExtraLines(con, c.IgnoreFromList, "Ignore From"); },
                "Ignore requests from certain names"),
         YesNo("Open system", c.OpenSystem, "Accept requests from any address"),
-        Number("\xC3 Level", c.OpenSystemLevel, 3, "Access level for open system requests"),
+        Number(c, "\xC3 Level", c.OpenSystemLevel, 3, "Access level for open system requests"),
         Text("\xC3 Keys", c.OpenSystemKeys, "Open request keys for accessing locked areas"),
         Action("\xC0 Msg.attributes...", [&con, &c] { return EditAttributes(con, c.OpenSystemAttributes); },
                "Message attributes to open system requests"),

@@ -117,10 +117,17 @@ std::optional<std::string> EditText(Console& con, std::string text, int width, b
     return result;
 }
 
-// A text variable of the given capacity edited in a field as wide. True when Enter stored it.
-bool EditField(Console& con, void* text, int capacity, bool masked) {
+// A text variable of the given capacity edited in a field as wide; refuse says why a typed text
+// may not be stored. True when Enter stored it.
+bool EditField(Console& con, void* text, int capacity, bool masked,
+               const std::function<std::string(const std::string&)>& refuse = {}) {
     const int x0 = WhereX(con), y0 = WhereY(con);
-    const std::optional<std::string> typed = EditText(con, ReadText(text, capacity), capacity, masked, LineEditorKeys);
+    const auto accept = [&](const std::string& typed) {
+        const std::string why = refuse ? refuse(typed) : std::string();
+        if (!why.empty()) ErrorBox(con, why);
+        return why.empty();
+    };
+    const std::optional<std::string> typed = EditText(con, ReadText(text, capacity), capacity, masked, LineEditorKeys, accept);
     if (typed) WriteTextValue(text, *typed);
     SetColours(con, con.Palette.ValueText, con.Palette.WindowBack);
     WriteText(con, runtime::PadRight(Masked(ReadText(text, capacity), masked), capacity));
@@ -129,6 +136,11 @@ bool EditField(Console& con, void* text, int capacity, bool masked) {
 }
 
 }  // namespace
+
+std::string NumberText(const NumberField& field) {
+    const std::uint16_t word = ReadWord(field.Bytes);
+    return field.Unsigned ? std::to_string(word) : runtime::LongToText(static_cast<std::int16_t>(word));
+}
 
 int ValueWidth(const Binding& value) {
     if (const auto* text = std::get_if<TextField>(&value)) return text->Capacity;
@@ -507,7 +519,7 @@ FormResult RunForm(Console& con, int x, int y, std::string_view title, const Row
 
 bool EditLine(Console& con, const TextField& field) {
     if (!field.Bytes) return false;
-    return EditField(con, field.Bytes, field.Capacity, field.Password);
+    return EditField(con, field.Bytes, field.Capacity, field.Password, field.Refuse);
 }
 
 bool EditNumber(Console& con, const NumberField& field) {
@@ -519,13 +531,14 @@ bool EditNumber(Console& con, const NumberField& field) {
     std::optional<std::int32_t> value;
     const bool stored = EditText(con, shown, field.Width, false, NumberEditorKeys, [&](const std::string& typed) {
                             value = WholeNumber(typed);
-                            if (!value) ErrorBox(con, NumberRefused);
-                            return value.has_value();
+                            const bool ok = value && (!field.Accepts || field.Accepts(*value));
+                            if (!ok) ErrorBox(con, field.Refused.empty() ? NumberRefused : std::string_view(field.Refused));
+                            return ok;
                         }).has_value();
     if (stored) WriteWord(field.Bytes, static_cast<std::uint16_t>(*value & 0xFFFF));
     // The value as the form shows it, over the whole field and over the longer text shown.
     SetColours(con, con.Palette.ValueText, con.Palette.WindowBack);
-    const std::string now = runtime::LongToText(static_cast<std::int16_t>(ReadWord(field.Bytes)));
+    const std::string now = NumberText(field);
     WriteText(con, runtime::PadRight(now, std::max(field.Width, Length(shown))));
     GotoXY(con, x0, y0);
     return stored;
@@ -543,7 +556,7 @@ void ShowValue(Console& con, const Binding& value) {
     } else if (const auto* text = std::get_if<TextField>(&value)) {
         if (text->Bytes) WriteText(con, Masked(ReadText(text->Bytes, text->Capacity), text->Password));
     } else if (const auto* number = std::get_if<NumberField>(&value)) {
-        if (number->Bytes) WriteText(con, runtime::LongToText(static_cast<std::int16_t>(ReadWord(number->Bytes))));
+        if (number->Bytes) WriteText(con, NumberText(*number));
     }
 }
 

@@ -25,10 +25,18 @@ struct TextField {  // a length byte and Capacity bytes; the length byte is neve
     std::uint8_t* Bytes;
     int Capacity;
     bool Password = false;  // shown masked
+    // What the field may not hold: for a typed text the line of the box that says why, or the
+    // empty text when it may be stored.
+    std::function<std::string(const std::string&)> Refuse{};
 };
-struct NumberField {  // a 16-bit little-endian signed number, edited with at most Width characters
+struct NumberField {  // a 16-bit little-endian number, edited with at most Width characters
     std::uint8_t* Bytes;
     int Width;
+    bool Unsigned = false;  // read as 0 to 65535, else as -32768 to 32767
+    // Which whole numbers the field takes (none: every one from -32768 to 65535), and the line of
+    // the box that refuses any other text (none: the one that names -32768 to 65535).
+    std::function<bool(long)> Accepts{};
+    std::string Refused{};
 };
 struct YesNoField {  // one byte, 0 = No, anything else = Yes
     std::uint8_t* Byte;
@@ -45,6 +53,9 @@ struct Row {
     std::string Help;
 };
 using Rows = std::vector<Row>;
+
+// The number as the field reads it.
+std::string NumberText(const NumberField& field);
 
 // The cells a row's value takes: a text's capacity, a number's width, three for Yes/No.
 int ValueWidth(const Binding& value);
@@ -203,13 +214,15 @@ FormResult RunForm(Console& con, int x, int y, std::string_view title, const Row
 // keeps the old one. True when stored.
 bool EditLine(Console& con, const TextField& field);
 // Edits the number as unsigned text in a field of its width; Enter stores the low 16 bits of a
-// whole number from -32768 to 65535 (decimal, or hexadecimal after "$"), and refuses any other
-// text with a box that names the range, the editing going on with the text typed. True when stored.
+// whole number from -32768 to 65535 (decimal, or hexadecimal after "$") that the field's Refuse
+// lets pass, and refuses any other text with a box that names the range, the editing going on
+// with the text typed. True when stored. EditLine refuses by the field's Refuse alike.
 bool EditNumber(Console& con, const NumberField& field);
 // 0 becomes 1, anything else 0. True when toggled (a bound byte).
 bool ToggleFlag(const YesNoField& field);
 // Writes the value unpadded in the current colours: "Yes" or "No ", the text, one asterisk per
-// character of a password, or the signed number; nothing for a heading, an action or a line.
+// character of a password, or the number as the field reads it; nothing for a heading, an action
+// or a line.
 void ShowValue(Console& con, const Binding& value);
 
 }  // namespace ruvo::tui

@@ -54,23 +54,29 @@ TEST(KeysEndToEnd, ANumberFieldRefusesTextAndShowsNoStaleDigit) {
     ASSERT_TRUE(PressF1(tmux, " Editing keys ", "a whole number from -32768 to 65535")) << tmux.LastScreen();
     tmux.Type("70000");
     tmux.Keys({"Enter"});
-    ASSERT_TRUE(tmux.WaitFor("Please enter a number from -32768 to 65535")) << tmux.LastScreen();
+    ASSERT_TRUE(tmux.WaitFor("Please enter a number from 0 to 65535")) << tmux.LastScreen();
     tmux.Keys({"Escape"});
     ASSERT_TRUE(tmux.WaitGone("Please enter a number")) << tmux.LastScreen();
     EXPECT_TRUE(tmux.WaitFor(Pointnet + "70000")) << tmux.LastScreen();  // still editing it
 
-    // 40000 shows as -25536, one cell past the field; 24480 after it must show alone.
+    // Pointnet reads 0 to 65535: 65536 is refused alike, and 40000 shows as 40000.
+    tmux.Keys({"BSpace", "BSpace", "BSpace", "BSpace", "BSpace"});
+    tmux.Type("65536");
+    tmux.Keys({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Please enter a number from 0 to 65535")) << tmux.LastScreen();
+    tmux.Keys({"Escape"});
+    ASSERT_TRUE(tmux.WaitGone("Please enter a number")) << tmux.LastScreen();
     tmux.Keys({"BSpace", "BSpace", "BSpace", "BSpace", "BSpace"});
     tmux.Type("40000");
     tmux.Keys({"Enter"});
-    ASSERT_TRUE(tmux.WaitFor(Pointnet + "-25536")) << tmux.LastScreen();
+    ASSERT_TRUE(tmux.WaitFor(Pointnet + "40000")) << tmux.LastScreen();
     tmux.Keys({"Enter"});
-    tmux.Type("24480");
+    tmux.Type("7");
     tmux.Keys({"Enter"});
-    ASSERT_TRUE(tmux.WaitFor(Pointnet + "24480 ")) << tmux.LastScreen();
+    ASSERT_TRUE(tmux.WaitFor(Pointnet + "7    ")) << tmux.LastScreen();
     tmux.Keys({"C-l"});
-    ASSERT_TRUE(tmux.WaitFor(Pointnet + "24480 ")) << tmux.LastScreen();
-    EXPECT_EQ(tmux.LastScreen().find("244806"), std::string::npos) << tmux.LastScreen();
+    ASSERT_TRUE(tmux.WaitFor(Pointnet + "7    ")) << tmux.LastScreen();
+    EXPECT_EQ(tmux.LastScreen().find("70000"), std::string::npos) << tmux.LastScreen();
 
     ASSERT_TRUE(PressF1(tmux, " Form keys ", "Space     switch a Yes/No value")) << tmux.LastScreen();
     tmux.Keys({"Escape"});

@@ -115,16 +115,16 @@ TEST_F(EchoFeedsTest, InsPutsTheNewRecordInFrontOfTheCurrentOne) {
         int pgDns;
         const char* order;
     } cases[] = {
-        {0, "NEW* A1 A2 A3 A4 A5"},
-        {2, "A1 A2 NEW* A3 A4 A5"},
-        {4, "A1 A2 A3 A4 NEW* A5"},
+        {0, "9:9/9* A1 A2 A3 A4 A5"},
+        {2, "A1 A2 9:9/9* A3 A4 A5"},
+        {4, "A1 A2 A3 A4 9:9/9* A5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pgDns);
         WriteBytes(File(), EchoFile(5));
         for (int i = 0; i < c.pgDns; ++i) Keys({PgDn});
         Keys({Ins});
-        Edit("NEW");  // the new record is current
+        Edit("9:9/9");  // the new record is current
         MarkCurrentAndSave();
         Run(EditEchoFeeds);
         EXPECT_EQ(Order(ReadBytes(File())), c.order);
@@ -317,7 +317,7 @@ TEST_F(EchoFeedsTest, YesSavesAndNoLeavesTheFile) {
     for (bool save : {false, true}) {
         SCOPED_TRACE(save);
         WriteBytes(File(), EchoFile(2));
-        Edit("CHANGED");
+        Edit("8:8/8");
         Keys({Esc});
         if (save) {
             Keys({Enter});
@@ -325,7 +325,7 @@ TEST_F(EchoFeedsTest, YesSavesAndNoLeavesTheFile) {
             Keys({Down, Enter});
         }
         Run(EditEchoFeeds);
-        EXPECT_EQ(Order(ReadBytes(File())), save ? "CHANGED A2" : "A1 A2");
+        EXPECT_EQ(Order(ReadBytes(File())), save ? "8:8/8 A2" : "A1 A2");
         if (!save) {
             EXPECT_EQ(ReadBytes(File()), EchoFile(2));
         }
@@ -517,7 +517,7 @@ TEST_F(EchoFeedsTest, ASaveThatCannotWriteKeepsTheEditorOpen) {
             limit.Lift();  // the next save can write
         }
     };
-    Edit("CHANGED");
+    Edit("8:8/8");
     Keys({Esc, Enter});  // Yes: the write fails
     Keys({Esc});         // the error box; back in the form
     Keys({PgDn, Down});
@@ -529,11 +529,11 @@ TEST_F(EchoFeedsTest, ASaveThatCannotWriteKeepsTheEditorOpen) {
     ASSERT_NE(errorWait, 0u);
     EXPECT_EQ(fileDuringError, EchoFile(2));
     // Back in the form after the box, with the edited record on it.
-    EXPECT_NE(Text(screens[errorWait]).find("CHANGED"), std::string::npos);
+    EXPECT_NE(Text(screens[errorWait]).find("8:8/8"), std::string::npos);
     EXPECT_EQ(WaitsShowing("Save changes?"), 2);
     auto records = Records<EchoFeed>(ReadBytes(File()));
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0].Address.Get(), "CHANGED");
+    EXPECT_EQ(records[0].Address.Get(), "8:8/8");
     EXPECT_EQ(records[1].Name.Get(), "Second");
     // No temporary file is left, and the backup is the file from before both saves.
     EXPECT_EQ(test::Listing(dir), "ECHOFEED.BAK ECHOFEED.DAT ");
@@ -579,12 +579,12 @@ TEST_F(ListEditorTest, NodelinkInsAndDelCarryTheAkaBlock) {
     WriteBytes(file, Bytes(Feed<Nodelink>("A1"), akas) + Bytes(Feed<Nodelink>("A2"), NodelinkAkas{}));
     Keys({PgDn, Del, Enter});  // A2 goes; A1 is current
     Keys({Ins});
-    Edit("NEW");
+    Edit("9:9/9");
     Keys({Esc, Enter});
     Run(EditNodelinks);
     Nodelink fresh{};
     fresh.Name.Set("Sysop");
-    fresh.Address.Set("NEW");
+    fresh.Address.Set("9:9/9");
     EXPECT_EQ(ReadBytes(file), Bytes(fresh, NodelinkAkas{}) + Bytes(Feed<Nodelink>("A1"), akas));
 }
 

@@ -30,7 +30,7 @@ TEST_F(EditorTest, AWalkThroughEveryMenuChangesExactlyTheEditedFields) {
     Keys({Down, Enter});                     // Msg attributes...
     Keys({Enter, Down, Enter, Esc});         //   Local off, Kill/Sent on
     Keys({Down});
-    EnterText("-5");                         // Pointnet (N5)
+    EnterText("40000");                      // Pointnet (N5), 0 to 65535
     Keys({Down, Enter});                     // Create backup (B)
     Keys({Esc});
     //   Global: Filenames.
@@ -108,7 +108,7 @@ TEST_F(EditorTest, AWalkThroughEveryMenuChangesExactlyTheEditedFields) {
     store::GlobalConfig& e = expected;
     e.SysopName.Set("Joe Sysop");
     e.SysopAttributes.Set(0x0080);  // the Private bit goes with the dialog
-    e.Pointnet.Set(-5);
+    e.Pointnet.Set(static_cast<std::int16_t>(40000));
     e.CreateBackup.Value = 1;
     e.SquishConfigFile.Set("C:\\SQUISH\\SQUISH.CFG");
     e.EchoAreaTemplate.Set("EchoArea %t %p");  // the old bytes behind the new length stay

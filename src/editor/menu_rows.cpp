@@ -1,0 +1,30 @@
+#include "editor/menu_rows.h"
+
+namespace ruvo::editor {
+
+std::function<std::string(const std::string&)> TextRule(const store::FieldSpec& spec) {
+    if (spec.Role != store::FieldRole::Address) return {};
+    return [&spec](const std::string& typed) -> std::string {
+        if (store::RefusedText(spec, typed).empty()) return {};
+        return "Please enter a network address such as 2:5020/1234.5";
+    };
+}
+
+std::function<bool(long)> NumberRule(const store::FieldSpec& spec) {
+    return [&spec](long value) { return store::RefusedNumber(spec, value).empty(); };
+}
+
+std::string NumberRefused(const store::FieldSpec& spec) {
+    if (spec.Numbers == store::NumberRule::Dimensions) return "Please enter 0, 2, 3 or 4";
+    return "Please enter a number from " + store::NumberRange(spec);
+}
+
+std::string StoredNote(const store::FieldSpec& spec, const std::uint8_t* unit, std::string_view help) {
+    const std::vector<std::string> refused = store::RefusedStored(unit, spec);
+    if (refused.empty()) return std::string(help);
+    // "Name: why": the row says whose value it is.
+    const std::string& line = refused.front();
+    return "Not valid, kept until changed: " + line.substr(line.find(": ") + 2);
+}
+
+}  // namespace ruvo::editor

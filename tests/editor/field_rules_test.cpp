@@ -1,0 +1,102 @@
+// The editor refuses what the field check refuses, with the words of its box, and shows a stored
+// value the check refuses as it is, with a note on the help line.
+#include <functional>
+
+#include "editor/menu_tree.h"
+#include "editor/record_forms.h"
+#include "editor_support.h"
+#include "store/records.h"
+#include "tui/form.h"
+
+namespace ruvo::editor::testing {
+namespace {
+
+using store::EchoFeed;
+using store::GlobalConfig;
+using store::NodelinkAkas;
+
+class FieldRulesTest : public EditorTest {
+public:  // for the cases' lambdas
+    using EditorTest::con;
+    using EditorTest::Settings;
+    EchoFeed Feed{};
+    NodelinkAkas Akas{};
+
+    // The form of rows, the bar moved to row, the text typed into its field; when refused, the box
+    // closed and the edit and the form left. True when the box with refused showed.
+    bool Typed(const tui::Rows& rows, int row, std::string_view text, std::string_view refused) {
+        DownBy(row - 1);
+        EnterText(text);
+        if (!refused.empty()) Keys({Esc, Esc});
+        Keys({Esc});
+        tui::RunForm(con, 0, 0, "Form", rows, 1, true);
+        EXPECT_EQ(Term.KeysLeft(), 0u);
+        return !refused.empty() && FirstShowing(refused) != nullptr;
+    }
+};
+
+TEST_F(FieldRulesTest, EachWayOfAFieldRefusesWhatTheCheckRefuses) {
+    const std::string Address = "Please enter a network address such as 2:5020/1234.5";
+    struct Case {
+        const char* name;
+        std::function<tui::Rows(FieldRulesTest&)> rows;
+        int row;
+        const char* typed;
+        std::string refused;  // the box; empty: stored
+        std::function<long(FieldRulesTest&)> value;
+        long expected;
+    };
+    const auto pointnet = [](FieldRulesTest& t) -> long { return static_cast<std::uint16_t>(t.Settings.Pointnet.Get()); };
+    const auto dims = [](FieldRulesTest& t) -> long { return t.Settings.NodeDimensions.Get(); };
+    const auto level = [](FieldRulesTest& t) -> long { return t.Settings.LogLevel.Get(); };
+    const auto general = [](FieldRulesTest& t) { return GeneralRows(t.con, t.Settings); };
+    const auto log = [](FieldRulesTest& t) { return LogRows(t.Settings); };
+    const auto feed = [](FieldRulesTest& t) { return EchoFeedRows(t.con, t.Feed); };
+    const auto akas = [](FieldRulesTest& t) { return AkaRows(t.Akas); };
+    const auto address = [](FieldRulesTest& t) -> long { return t.Feed.Address.Get() == "2:2448/1" ? 1 : 0; };
+    const auto aka = [](FieldRulesTest& t) -> long { return t.Akas.Akas[1].Get() == "2:2448/9.1@fidonet" ? 1 : 0; };
+    const Case cases[] = {
+        {"Pointnet -5", general, 3, "-5", "Please enter a number from 0 to 65535", pointnet, 0},
+        {"Pointnet 40000", general, 3, "40000", "", pointnet, 40000},
+        {"Node dimensions 7", general, 12, "7", "Please enter 0, 2, 3 or 4", dims, 0},
+        {"Node dimensions 1", general, 12, "1", "Please enter 0, 2, 3 or 4", dims, 0},
+        {"Node dimensions 3", general, 12, "3", "", dims, 3},
+        {"Log Level 0", log, 2, "0", "Please enter a number from 1 to 6", level, 0},
+        {"Log Level 7", log, 2, "7", "Please enter a number from 1 to 6", level, 0},
+        {"Log Level 6", log, 2, "6", "", level, 6},
+        {"an address with a letter", feed, 1, "2:2448/x", Address, address, 0},
+        {"an address without its net", feed, 1, "2:5", Address, address, 0},
+        {"an address past 65535", feed, 1, "2:2448/70000", Address, address, 0},
+        {"an address", feed, 1, "2:2448/1", "", address, 1},
+        {"an aka with a blank", akas, 2, "2:2448/9 x", Address, aka, 0},
+        {"an aka", akas, 2, "2:2448/9.1@fidonet", "", aka, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings = {};
+        Feed = {};
+        Akas = {};
+        Moments.clear();
+        const bool refused = Typed(c.rows(*this), c.row, c.typed, c.refused);
+        EXPECT_EQ(refused, !c.refused.empty());
+        EXPECT_EQ(c.value(*this), c.expected);
+    }
+}
+
+// A value an older tool stored is shown as it is, with a note on the help line, and kept.
+TEST_F(FieldRulesTest, AStoredValueTheCheckRefusesIsShownAndKept) {
+    Settings.NodeDimensions.Set(7);
+    Feed.Address.Set("2:2448/x");
+    DownBy(11);
+    Keys({Esc});
+    tui::RunForm(con, 0, 0, "General", GeneralRows(con, Settings), 1, true);
+    EXPECT_NE(FirstShowing("Not valid, kept until changed: 7 is not 0, 2, 3 or 4"), nullptr);
+    EXPECT_EQ(Settings.NodeDimensions.Get(), 7);
+    Keys({Esc});
+    tui::RunForm(con, 0, 0, "Echo Feeds", EchoFeedRows(con, Feed), 1, true);
+    EXPECT_NE(FirstShowing("Not valid, kept until changed: \"2:2448/x\" is not a network address"), nullptr);
+    EXPECT_EQ(Feed.Address.Get(), "2:2448/x");
+}
+
+}  // namespace
+}  // namespace ruvo::editor::testing
