@@ -17,8 +17,10 @@
 #include "runtime/trust.h"
 #include "store/config_file.h"
 #include "store/config_lock.h"
+#include "store/field_check.h"
 #include "store/flags.h"
 #include "store/list_file.h"
+#include "store/record_fields.h"
 #include "store/replace_set.h"
 
 namespace ruvo::import {
@@ -52,60 +54,88 @@ std::string& Next(std::string& rest) {
 
 bool StartsWith(const std::string& word, char upper) { return !word.empty() && UpperCase(word)[0] == upper; }
 
-using Apply = void (*)(GlobalConfig&, std::string& rest);
-
-template <auto Field> void On(GlobalConfig& c, std::string&) { (c.*Field).Set(true); }
-template <auto Field> void Word(GlobalConfig& c, std::string& rest) { (c.*Field).Set(FirstWord(rest)); }
-// A word that names a file or a directory: upper-cased, unless it is a path of this host.
-template <auto Field> void FileWord(GlobalConfig& c, std::string& rest) {
-    (c.*Field).Set(runtime::UpperCaseUnlessHostPath(FirstWord(rest)));
+// A value stored as the keyword gives it, cut to its field as the Part does; what the field
+// check refuses of the value as given, or the cut, is named in notes.
+template <class Record, std::size_t N>
+void Put(const Record& record, store::ShortString<N>& field, const std::string& value, ValueNotes* notes) {
+    field.Set(value);
+    if (!notes) return;
+    if (const store::FieldSpec* spec = store::SpecOf(record, field)) {
+        const std::string why = store::RefusedText(*spec, value);
+        if (!why.empty()) notes->Say(spec->Name, why, value.size() > N ? "stored cut" : "stored as given");
+    }
 }
-template <auto Field> void Text(GlobalConfig& c, std::string& rest) { (c.*Field).Set(rest); }
-template <auto Field> void UpperText(GlobalConfig& c, std::string& rest) { (c.*Field).Set(UpperCase(rest)); }
-template <auto Field> void Num(GlobalConfig& c, std::string& rest) { (c.*Field).Set(Number(rest)); }
+template <class Record>
+void PutNumber(const Record& record, store::Int16LE& field, const std::string& rest, ValueNotes* notes) {
+    field.Set(Number(rest));
+    if (!notes) return;
+    if (const store::FieldSpec* spec = store::SpecOf(record, field)) {
+        const long given = runtime::TextToLong(FirstWord(rest));
+        const std::string why = store::RefusedNumber(*spec, given);
+        const long stored = store::NumberOf(static_cast<std::uint16_t>(field.Get()), *spec);
+        if (!why.empty())
+            notes->Say(spec->Name, why, stored == given ? "stored as given" : "stored as " + std::to_string(stored));
+    }
+}
+
+using Apply = void (*)(GlobalConfig&, std::string& rest, ValueNotes* notes);
+
+template <auto Field> void On(GlobalConfig& c, std::string&, ValueNotes*) { (c.*Field).Set(true); }
+template <auto Field> void Word(GlobalConfig& c, std::string& rest, ValueNotes* n) { Put(c, c.*Field, FirstWord(rest), n); }
+// A word that names a file or a directory: upper-cased, unless it is a path of this host.
+template <auto Field> void FileWord(GlobalConfig& c, std::string& rest, ValueNotes* n) {
+    Put(c, c.*Field, runtime::UpperCaseUnlessHostPath(FirstWord(rest)), n);
+}
+template <auto Field> void Text(GlobalConfig& c, std::string& rest, ValueNotes* n) { Put(c, c.*Field, rest, n); }
+template <auto Field> void UpperText(GlobalConfig& c, std::string& rest, ValueNotes* n) { Put(c, c.*Field, UpperCase(rest), n); }
+template <auto Field> void Num(GlobalConfig& c, std::string& rest, ValueNotes* n) { PutNumber(c, c.*Field, rest, n); }
 
 // ";NEWECHOSPATH GROUP" leaves the path alone.
-template <auto Field> void AreasPath(GlobalConfig& c, std::string& rest) {
+template <auto Field> void AreasPath(GlobalConfig& c, std::string& rest, ValueNotes* n) {
     std::string word = FirstWord(rest);
-    if (UpperCase(word) != "GROUP") (c.*Field).Set(AddBackslash(runtime::UpperCaseUnlessHostPath(word)));
+    if (UpperCase(word) != "GROUP") Put(c, c.*Field, AddBackslash(runtime::UpperCaseUnlessHostPath(word)), n);
 }
 
 // Every word, upper-cased, after the words already there, one blank before each; the field's
 // capacity cuts the list.
-template <auto Field> void AppendAliases(GlobalConfig& c, std::string& rest) {
+template <auto Field> void AppendAliases(GlobalConfig& c, std::string& rest, ValueNotes* n) {
     std::string list = (c.*Field).Get();
     for (std::string word = FirstWord(rest); !word.empty(); word = FirstWord(Next(rest))) {
         list += ' ';
         list += UpperCase(word);
-        if (list.size() >= (c.*Field).Capacity) break;
     }
-    (c.*Field).Set(list);
+    Put(c, c.*Field, list, n);
 }
 
 // The text into the first line of the block that holds no word; dropped when all are in use.
-template <auto Field> void ExtraLine(GlobalConfig& c, std::string& rest) {
+template <auto Field> void ExtraLine(GlobalConfig& c, std::string& rest, ValueNotes* n) {
     for (auto& line : (c.*Field).Line) {
         if (FirstWord(line.Get()).empty()) {
             line.Set(rest);
+            if (n && rest.size() > line.Capacity)
+                n->Say(store::SpecOf(c, c.*Field)->Name, "a line of " + std::to_string(rest.size()) +
+                                                            " characters, longer than the " + std::to_string(line.Capacity) +
+                                                            " of the field", "stored cut");
             return;
         }
     }
+    if (n) n->Say(store::SpecOf(c, c.*Field)->Name, "every line of the field is in use", "not stored");
 }
 
-void SysopFlags(GlobalConfig& c, std::string& rest) {
+void SysopFlags(GlobalConfig& c, std::string& rest, ValueNotes*) {
     c.SysopAttributes.Set(static_cast<std::uint16_t>(store::ReadAttributeLetters(FirstWord(rest)) | 0x0001));
 }
-void OpenSystemFlags(GlobalConfig& c, std::string& rest) {  // no Private bit here
+void OpenSystemFlags(GlobalConfig& c, std::string& rest, ValueNotes*) {  // no Private bit here
     c.OpenSystemAttributes.Set(store::ReadAttributeLetters(UpperCase(FirstWord(rest))));
 }
-void AnnounceSubject(GlobalConfig& c, std::string& rest) {
-    c.FileAnnounceSubject.Set(rest);
-    c.AreaAnnounceSubject.Set(rest);
+void AnnounceSubject(GlobalConfig& c, std::string& rest, ValueNotes* n) {
+    Put(c, c.FileAnnounceSubject, rest, n);
+    Put(c, c.AreaAnnounceSubject, rest, n);
 }
-void AreasEchoSpec(GlobalConfig& c, std::string& rest) {
-    c.BbsAreaLevel.Set(Number(rest));
-    c.BbsAreaLocks.Set(FirstWord(Next(rest)));
-    c.BbsAreaDescription.Set(Next(rest));
+void AreasEchoSpec(GlobalConfig& c, std::string& rest, ValueNotes* n) {
+    PutNumber(c, c.BbsAreaLevel, rest, n);
+    Put(c, c.BbsAreaLocks, FirstWord(Next(rest)), n);
+    Put(c, c.BbsAreaDescription, Next(rest), n);
 }
 
 constexpr const char* NoSub = nullptr;
@@ -313,7 +343,7 @@ InputResult ReadInput(const std::string& name, std::string& text) {
 
 }  // namespace
 
-bool ApplyConfigLine(GlobalConfig& config, std::string_view line) {
+bool ApplyConfigLine(GlobalConfig& config, std::string_view line, ValueNotes* notes) {
     std::string rest(line);
     const std::string keyword = UpperCase(FirstWord(rest));
     if (keyword.empty()) return false;
@@ -322,7 +352,8 @@ bool ApplyConfigLine(GlobalConfig& config, std::string_view line) {
     for (const Keyword& k : Keywords) {
         if (k.Word != keyword) continue;
         if (k.Sub == NoSub) {
-            k.Do(config, rest);
+            if (notes) notes->Where = keyword;
+            k.Do(config, rest, notes);
             return true;
         }
         known = true;
@@ -333,72 +364,79 @@ bool ApplyConfigLine(GlobalConfig& config, std::string_view line) {
     DropFirstWord(rest);
     for (const Keyword& k : Keywords) {
         if (k.Word == keyword && k.Sub != NoSub && sub == k.Sub) {
-            k.Do(config, rest);
+            if (notes) notes->Where = keyword + (sub.empty() ? "" : " " + sub);
+            k.Do(config, rest, notes);
             break;
         }
     }
     return true;  // a missing or unknown sub-keyword does nothing
 }
 
-store::EchoFeed ImportEchoFeed(std::string rest) {
+store::EchoFeed ImportEchoFeed(std::string rest, ValueNotes* n) {
     store::EchoFeed r{};
-    r.Address.Set(FirstWord(rest));
+    Put(r, r.Address, FirstWord(rest), n);
     r.CanCreateAreas.Set(StartsWith(FirstWord(Next(rest)), 'Y'));
     if (!r.CanCreateAreas.Get()) return r;  // the address alone
     std::string list = runtime::UpperCaseUnlessHostPath(FirstWord(Next(rest)));
     if (StartsWith(FirstWord(Next(rest)), 'A')) list = "@" + list;  // an AREAS.BBS file
     r.ForwardLists[0].Set(list);
-    r.Level.Set(Number(Next(rest)));
-    r.Locks.Set(FirstWord(Next(rest)));
-    r.Name.Set(Spaced(Next(rest)));
-    r.Password.Set(UpperCase(FirstWord(Next(rest))));
+    if (n && list.size() > r.ForwardLists[0].Capacity)
+        n->Say("ForwardLists", "\"" + list + "\" is " + std::to_string(list.size()) + " characters, longer than the " +
+                                   std::to_string(r.ForwardLists[0].Capacity) + " of the field", "stored cut");
+    PutNumber(r, r.Level, Next(rest), n);
+    Put(r, r.Locks, FirstWord(Next(rest)), n);
+    Put(r, r.Name, Spaced(Next(rest)), n);
+    Put(r, r.Password, UpperCase(FirstWord(Next(rest))), n);
     r.Attributes.Set(static_cast<std::uint16_t>(store::ReadAttributeLetters(FirstWord(Next(rest))) | 0x0001));
-    r.UseAka.Set(FirstWord(Next(rest)));
-    r.Switches.Set(Next(rest));
+    Put(r, r.UseAka, FirstWord(Next(rest)), n);
+    Put(r, r.Switches, Next(rest), n);
     return r;
 }
 
-store::FileFeed ImportFileFeed(std::string rest) {
+store::FileFeed ImportFileFeed(std::string rest, ValueNotes* n) {
     store::FileFeed r{};
-    r.Address.Set(FirstWord(rest));
+    Put(r, r.Address, FirstWord(rest), n);
     r.CanCreateAreas.Set(StartsWith(FirstWord(Next(rest)), 'Y'));
     if (!r.CanCreateAreas.Get()) return r;
     std::string list = runtime::UpperCaseUnlessHostPath(FirstWord(Next(rest)));
     if (StartsWith(FirstWord(Next(rest)), 'R')) list = "@" + list;  // a FILEBONE.NA file
     r.ForwardLists[0].Set(list);
-    r.Level.Set(Number(Next(rest)));
-    r.Locks.Set(FirstWord(Next(rest)));
-    r.Name.Set(Spaced(Next(rest)));
-    r.Password.Set(UpperCase(FirstWord(Next(rest))));
+    if (n && list.size() > r.ForwardLists[0].Capacity)
+        n->Say("ForwardLists", "\"" + list + "\" is " + std::to_string(list.size()) + " characters, longer than the " +
+                                   std::to_string(r.ForwardLists[0].Capacity) + " of the field", "stored cut");
+    PutNumber(r, r.Level, Next(rest), n);
+    Put(r, r.Locks, FirstWord(Next(rest)), n);
+    Put(r, r.Name, Spaced(Next(rest)), n);
+    Put(r, r.Password, UpperCase(FirstWord(Next(rest))), n);
     const std::string flags = UpperCase(FirstWord(Next(rest)));
     r.Attributes.Set(static_cast<std::uint16_t>(store::ReadAttributeLetters(flags) | 0x0001));
     r.TicFlags.Set(store::ReadFeedTicLetters(flags));
-    r.UseAka.Set(FirstWord(Next(rest)));
+    Put(r, r.UseAka, FirstWord(Next(rest)), n);
     return r;
 }
 
-store::Nodelink ImportNodelink(std::string rest) {
+store::Nodelink ImportNodelink(std::string rest, ValueNotes* n) {
     store::Nodelink r{};
-    r.Address.Set(FirstWord(rest));
-    r.Level.Set(Number(Next(rest)));
-    r.Keys.Set(FirstWord(Next(rest)));
-    r.Password.Set(UpperCase(FirstWord(Next(rest))));
-    r.Name.Set(Spaced(Next(rest)));
+    Put(r, r.Address, FirstWord(rest), n);
+    PutNumber(r, r.Level, Next(rest), n);
+    Put(r, r.Keys, FirstWord(Next(rest)), n);
+    Put(r, r.Password, UpperCase(FirstWord(Next(rest))), n);
+    Put(r, r.Name, Spaced(Next(rest)), n);
     // One word carries the letters of all three flag words.
     const std::string flags = UpperCase(FirstWord(Next(rest)));
     r.Attributes.Set(static_cast<std::uint16_t>(store::ReadAttributeLetters(flags) | 0x0001));
     r.TicFlags.Set(store::ReadTicLetters(flags));
     r.ManagementFlags.Set(static_cast<std::uint16_t>(store::ReadManagementLetters(flags) | 0x0010));
-    r.LanguageFile.Set(runtime::UpperCaseUnlessHostPath(FirstWord(Next(rest))));
+    Put(r, r.LanguageFile, runtime::UpperCaseUnlessHostPath(FirstWord(Next(rest))), n);
     return r;
 }
 
-store::ProtectedArea ImportProtectedArea(std::string rest) {
+store::ProtectedArea ImportProtectedArea(std::string rest, ValueNotes* n) {
     store::ProtectedArea r{};
     r.FileArea.Set(StartsWith(FirstWord(rest), 'F'));
-    r.Tag.Set(UpperCase(FirstWord(Next(rest))));
-    r.Level.Set(Number(Next(rest)));
-    r.Locks.Set(FirstWord(Next(rest)));
+    Put(r, r.Tag, UpperCase(FirstWord(Next(rest))), n);
+    PutNumber(r, r.Level, Next(rest), n);
+    Put(r, r.Locks, FirstWord(Next(rest)), n);
     return r;
 }
 
@@ -414,9 +452,13 @@ struct ImportedLists {
 
 // One record line into its list, with its progress line.
 void ImportRecordLine(const std::string& keyword, const std::string& rest, ImportedLists& lists, std::FILE* out,
-                      std::FILE* err) {
+                      std::FILE* err, ValueNotes& notes) {
+    // A record is named by its key: a feed's or nodelink's address, a protected area's tag.
+    std::string key = rest;
+    if (keyword == ";PROTECTAREA") DropFirstWord(key);
+    notes.Where = keyword + " " + FirstWord(key);
     if (keyword == ";PROTECTAREA") {
-        store::ProtectedArea r = ImportProtectedArea(rest);
+        store::ProtectedArea r = ImportProtectedArea(rest, &notes);
         std::fprintf(out, "Protected area: %s\n", r.Tag.Get().c_str());
         lists.ProtectedAreas.Add(&r, sizeof r);
     } else if (keyword == ";NODELINK") {
@@ -424,17 +466,17 @@ void ImportRecordLine(const std::string& keyword, const std::string& rest, Impor
         struct {
             store::Nodelink Rec;
             store::NodelinkAkas Akas;
-        } unit{ImportNodelink(rest), {}};
+        } unit{ImportNodelink(rest, &notes), {}};
         static_assert(sizeof unit == 4460);
         std::fprintf(out, "Nodelink: %s\n", unit.Rec.Address.Get().c_str());
         lists.Nodelinks.Add(&unit, sizeof unit);
     } else if (keyword == ";ECHOFEED") {
-        store::EchoFeed r = ImportEchoFeed(rest);
+        store::EchoFeed r = ImportEchoFeed(rest, &notes);
         std::fprintf(out, "Echomail feed: %s\n", r.Address.Get().c_str());
         if (!r.CanCreateAreas.Get()) NoteUnreadWords(keyword, rest, out, err);
         lists.EchoFeeds.Add(&r, sizeof r);
     } else if (keyword == ";FILEFEED") {
-        store::FileFeed r = ImportFileFeed(rest);
+        store::FileFeed r = ImportFileFeed(rest, &notes);
         std::fprintf(out, "File feed: %s\n", r.Address.Get().c_str());
         if (!r.CanCreateAreas.Get()) NoteUnreadWords(keyword, rest, out, err);
         lists.FileFeeds.Add(&r, sizeof r);
@@ -454,11 +496,16 @@ void ImportLines(std::string_view text, store::GlobalConfig& settings, ImportedL
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         line = line.substr(0, std::min(line.size(), runtime::MaxTextLength));
 
-        if (ApplyConfigLine(settings, line)) continue;
-        std::string rest(line);
-        const std::string keyword = UpperCase(FirstWord(rest));
-        DropFirstWord(rest);
-        ImportRecordLine(keyword, rest, lists, out, err);
+        ValueNotes notes;
+        if (!ApplyConfigLine(settings, line, &notes)) {
+            std::string rest(line);
+            const std::string keyword = UpperCase(FirstWord(rest));
+            DropFirstWord(rest);
+            ImportRecordLine(keyword, rest, lists, out, err, notes);
+        }
+        if (notes.Lines.empty()) continue;
+        std::fflush(out);
+        for (const std::string& said : notes.Lines) std::fprintf(err, "%s\n", said.c_str());
     }
     std::fflush(out);
 }

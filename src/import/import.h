@@ -4,22 +4,38 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/global_config.h"
 #include "store/records.h"
 
 namespace ruvo::import {
 
+// What the import says of the values of a line it stored as the keyword gives them though the
+// field check refuses them, or had to cut to their field: one line each, "`;FILEFEED 2:2448/0':
+// Password: the password is 9 characters, longer than the 8 of the field: stored cut".
+struct ValueNotes {
+    std::string Where;               // the keyword, and a record's address or tag
+    std::vector<std::string> Lines;  // said so far
+
+    // outcome: "stored cut", "stored as given", "not stored".
+    void Say(std::string_view field, const std::string& why, std::string_view outcome) {
+        Lines.push_back("`" + Where + "': " + std::string(field) + ": " + why + ": " + std::string(outcome));
+    }
+};
+
 // Applies one line to config when its keyword (and sub-keyword) is one of the settings keywords;
-// false when no settings keyword names it (list record keywords included).
-bool ApplyConfigLine(store::GlobalConfig& config, std::string_view line);
+// false when no settings keyword names it (list record keywords included). notes, when given,
+// gets what it had to cut or the check refuses.
+bool ApplyConfigLine(store::GlobalConfig& config, std::string_view line, ValueNotes* notes = nullptr);
 
 // The list records of ";ECHOFEED", ";FILEFEED", ";NODELINK" and ";PROTECTAREA", built from the
-// rest of the line (the words after the keyword), every byte not set by a word zero.
-store::EchoFeed ImportEchoFeed(std::string rest);
-store::FileFeed ImportFileFeed(std::string rest);
-store::Nodelink ImportNodelink(std::string rest);
-store::ProtectedArea ImportProtectedArea(std::string rest);
+// rest of the line (the words after the keyword), every byte not set by a word zero; notes as
+// ApplyConfigLine's.
+store::EchoFeed ImportEchoFeed(std::string rest, ValueNotes* notes = nullptr);
+store::FileFeed ImportFileFeed(std::string rest, ValueNotes* notes = nullptr);
+store::Nodelink ImportNodelink(std::string rest, ValueNotes* notes = nullptr);
+store::ProtectedArea ImportProtectedArea(std::string rest, ValueNotes* notes = nullptr);
 
 // The whole run in configDir (ending in "/"): starts a record from the defaults, reads fileName
 // (progress lines on out), then builds each list file that gets records (its old units, then the

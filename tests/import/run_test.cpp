@@ -177,6 +177,42 @@ TEST(ImportRun, FeedsThatMayNotCreateAreasSayWhatWasNotRead) {
     EXPECT_EQ(ReadFile(dir / "ECHOFEED.DAT").size(), 3 * sizeof(store::EchoFeed));
 }
 
+// Each value is stored as the keyword gives it (a text cut to its field, a number as its low 16
+// bits), and each one the field check refuses or that had to be cut is named: keyword, record,
+// field, why. A password's length is named, never its text.
+TEST(ImportRun, ValuesCutOrRefusedAreNamed) {
+    ScratchDir dir("imp");
+    WriteFile(dir / "IN.CFG",
+              ";FILEFEED 2:2448/0 Y filebone.na Raid 5 X File_Robot DRIFTWOOD T0 2:2448/x\r\n"
+              ";Nodelink 2:5020/1x 70000 AB secret Name\r\n"
+              ";NODELINK 2:5020/2 10 AB secret Name\r\n"  // nothing to say
+              "LOGLEVEL 7\r\n;POINTNET -5\r\n;AREAS NODEDIM 7\r\n"
+              ";SYSOP NAME " + std::string(40, 'J') + "\r\n"
+              ";PROTECTAREA E " + std::string(70, 'T') + " 10 X\r\n");
+    Result r = RunRuvocfg({"/C", "IN.CFG"}, {dir.Path, dir.Path});
+    EXPECT_EQ(r.Exit, 0) << r.Err;
+    EXPECT_EQ(r.Err,
+              "`;FILEFEED 2:2448/0': Password: the password is 9 characters, longer than the 8 of the field: stored cut\n"
+              "`;FILEFEED 2:2448/0': UseAka: \"2:2448/x\" is not a network address (zone:net/node, each 0 to 65535): "
+              "stored as given\n"
+              "`;NODELINK 2:5020/1x': Address: \"2:5020/1x\" is not a network address (zone:net/node, each 0 to 65535): "
+              "stored as given\n"
+              "`;NODELINK 2:5020/1x': Level: 70000 is outside 0 to 65535: stored as 4464\n"
+              "`LOGLEVEL': LogLevel: 7 is outside 1 to 6: stored as given\n"
+              "`;POINTNET': Pointnet: -5 is outside 0 to 65535: stored as 65531\n"
+              "`;AREAS NODEDIM': NodeDimensions: 7 is not 0, 2, 3 or 4: stored as given\n"
+              "`;SYSOP NAME': SysopName: \"" + std::string(40, 'J') + "\" is 40 characters, longer than the 35 of the field: "
+              "stored cut\n"
+              "`;PROTECTAREA " + std::string(70, 'T') + "': Tag: \"" + std::string(70, 'T') +
+              "\" is 70 characters, longer than the 60 of the field: stored cut\n");
+    EXPECT_EQ(r.Err.find("DRIFTWOOD"), std::string::npos);
+    const store::GlobalConfig c = ConfigIn(dir / "RUVO.DAT");
+    EXPECT_EQ(c.LogLevel.Get(), 7);
+    EXPECT_EQ(c.SysopName.Get(), std::string(35, 'J'));
+    const store::FileFeed feed = RecordAt<store::FileFeed>(ReadFile(dir / "FILEFEED.DAT"), 0);
+    EXPECT_EQ(feed.Password.Get(), "DRIFTWOO");
+}
+
 TEST(ImportRun, AMissingInputTouchesNothing) {
     ScratchDir dir("imp");
     WriteFile(dir / "RUVO.DAT", "old");
