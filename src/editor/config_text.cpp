@@ -148,6 +148,9 @@ int ExportConfig(const std::string& configDir, const std::string& file, std::FIL
             return 1;
         }
     }
+    // What the document holds that --apply would refuse is said before it is written.
+    for (const std::string& line : store::RefusedValues(files, read))
+        std::fprintf(err, "ruvocfg: %s; --apply will refuse it\n", line.c_str());
     const std::string text = store::WriteConfigDocument(files);
     if (file.empty() || file == "-") {
         runtime::SetStopMessage(CutLine);

@@ -116,6 +116,49 @@ std::string ResolveStoredName(const std::string& configDir, const std::string& n
     return path;
 }
 
+namespace {
+
+// Each unit of the files with the name its lines start with: "RUVO.DAT: ", "NODELINK.DAT record
+// 2 (2:2448/5): ". Damaged files have no units.
+template <class Each>
+void ForEachUnit(const ConfigBytes& files, const FileRead (&read)[1 + ListCount], Each each) {
+    if (files.Settings) each(read[0].Name + ": ", Bytes(*files.Settings), SettingsLayout);
+    for (std::size_t i = 0; i < ListCount; ++i) {
+        const FileRead& file = read[1 + i];
+        if (file.State == FileState::Damaged || file.State == FileState::Unreadable) continue;
+        const RecordLayout& layout = *ListLayouts[i];
+        const FieldSpec& keyField = layout.Fields[static_cast<std::size_t>(layout.KeyField)];
+        const std::string& list = files.Lists[i];
+        for (std::size_t at = 0, number = 1; at + layout.UnitSize <= list.size(); at += layout.UnitSize, ++number) {
+            const std::uint8_t* unit = Bytes(list) + at;
+            const std::string_view key = TextOf(unit, keyField);
+            std::string prefix = file.Name + " record " + std::to_string(number);
+            if (!key.empty()) prefix += " (" + platform::Cp437ToUtf8(key) + ")";
+            each(prefix + ": ", unit, layout);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> RefusedValues(const ConfigBytes& files, const FileRead (&read)[1 + ListCount]) {
+    std::vector<std::string> lines;
+    ForEachUnit(files, read, [&lines](const std::string& prefix, const std::uint8_t* unit, const RecordLayout& layout) {
+        for (const FieldSpec& field : layout.Fields) {
+            if (field.Kind == FieldKind::Number) {
+                if (const std::string why = RefusedNumber(field, NumberOf(unit, field)); !why.empty())
+                    lines.push_back(prefix + std::string(field.Name) + ": " + why);
+                continue;
+            }
+            if (field.Role != FieldRole::Address) continue;  // a text's length is cut as it is read
+            for (std::size_t line = 0; line < field.Count; ++line)
+                if (const std::string why = RefusedText(field, TextOf(unit, field, line)); !why.empty())
+                    lines.push_back(prefix + LineName(field, line) + ": " + why);
+        }
+    });
+    return lines;
+}
+
 std::vector<std::string> CheckConfig(const ConfigBytes& files, const FileRead (&read)[1 + ListCount],
                                      const std::string& configDir) {
     // Names are shown from the root, whatever directory the run started in.

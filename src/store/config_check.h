@@ -9,6 +9,11 @@
 
 namespace ruvo::store {
 
+// The values of the files that --apply would refuse (an address that is none, a number outside
+// its field's rule), in the words and with the names of CheckConfig's lines: what an export of
+// these files cannot carry to another directory as it stands.
+std::vector<std::string> RefusedValues(const ConfigBytes& files, const FileRead (&read)[1 + ListCount]);
+
 // files: the configuration as it is (or as a document would leave it); read: how each file was
 // found (0 RUVO.DAT, 1 + i list i), whose faults are said first. Names of files are taken from
 // configDir when relative, each part of a path in any letter case as on a DOS disk. Empty

@@ -375,3 +375,41 @@ TEST(ConfigText, ADocumentThroughANamedPipe) {
 
 }  // namespace
 }  // namespace ruvo::editor
+
+namespace ruvo::editor {
+namespace {
+
+// The same bad values through each way in: /C stores them as given and names them, --check
+// reports them, --export names what --apply would refuse, and --apply refuses them with the
+// document's lines, in the same words.
+TEST(ConfigText, EveryWayInSaysTheSameOfTheSameBadValues) {
+    ScratchDir config("bad"), work("bad"), other("bad");
+    WriteFile(work / "in.cfg", "LOGLEVEL 7\n;AREAS NODEDIM 7\n;NODELINK 2:2448/x 10 A SECRET Name\n");
+    const test::RunResult imported = Ruvocfg({"/C", "in.cfg"}, config.Path, work.Path);
+    ASSERT_EQ(imported.Exit, 0);
+    const std::string address = "\"2:2448/x\" is not a network address (zone:net/node, each 0 to 65535)";
+    EXPECT_EQ(imported.Err, "`LOGLEVEL': LogLevel: 7 is outside 1 to 6: stored as given\n"
+                            "`;AREAS NODEDIM': NodeDimensions: 7 is not 0, 2, 3 or 4: stored as given\n"
+                            "`;NODELINK 2:2448/x': Address: " + address + ": stored as given\n");
+    const test::RunResult check = Ruvocfg({"--check"}, config.Path, work.Path);
+    EXPECT_EQ(check.Exit, 1);
+    for (const std::string& line : {std::string("RUVO.DAT: NodeDimensions: 7 is not 0, 2, 3 or 4\n"),
+                                    std::string("RUVO.DAT: LogLevel: 7 is outside 1 to 6\n"),
+                                    "NODELINK.DAT record 1 (2:2448/x): Address: " + address + "\n"})
+        EXPECT_NE(check.Out.find(line), std::string::npos) << line << check.Out;
+    const test::RunResult exported = Ruvocfg({"--export", "doc.toml"}, config.Path, work.Path);
+    EXPECT_EQ(exported.Exit, 0);
+    EXPECT_EQ(exported.Err, "ruvocfg: RUVO.DAT: NodeDimensions: 7 is not 0, 2, 3 or 4; --apply will refuse it\n"
+                            "ruvocfg: RUVO.DAT: LogLevel: 7 is outside 1 to 6; --apply will refuse it\n"
+                            "ruvocfg: NODELINK.DAT record 1 (2:2448/x): Address: " + address + "; --apply will refuse it\n");
+    const test::RunResult applied = Ruvocfg({"--apply", "doc.toml"}, other.Path, work.Path);
+    EXPECT_EQ(applied.Exit, 1);
+    for (const std::string& line : {std::string("settings.NodeDimensions: 7 is not 0, 2, 3 or 4\n"),
+                                    std::string("settings.LogLevel: 7 is outside 1 to 6\n"),
+                                    "nodelink.Address: " + address + "\n"})
+        EXPECT_NE(applied.Err.find(line), std::string::npos) << line << applied.Err;
+    EXPECT_EQ(Listing(other.Path), "");
+}
+
+}  // namespace
+}  // namespace ruvo::editor
