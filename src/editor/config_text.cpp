@@ -193,7 +193,8 @@ int ApplyConfig(const std::string& configDir, const std::string& file, std::FILE
     if (!run.Proceed) return 1;
     // The files the document may give (its text names them) are read while it is parsed; of
     // those, the ones it does give count.
-    bool named[1 + ListCount] = {text.find(store::SettingsLayout.TableName) != std::string::npos};
+    // RUVO.DAT is read always: a missing one is made from the defaults.
+    bool named[1 + ListCount] = {true};
     for (std::size_t i = 0; i < ListCount; ++i) named[1 + i] = text.find(store::ListLayouts[i]->TableName) != std::string::npos;
     ConfigBytes old;
     FileRead found[1 + ListCount];
@@ -236,8 +237,8 @@ int ApplyConfig(const std::string& configDir, const std::string& file, std::FILE
         // read now, or it would be taken for a missing one.
         if (given && !named[i]) found[i] = store::ReadConfigFile(configDir, i, old);
         if (!given) {
-            // Read for nothing: as if it had not been.
-            if (i == 0) old.Settings.reset(); else std::string().swap(old.Lists[i - 1]);
+            // Read for nothing: as if it had not been (RUVO.DAT stays as it is).
+            if (i > 0) std::string().swap(old.Lists[i - 1]);
             continue;
         }
         if (found[i].State == FileState::Damaged || found[i].State == FileState::Unreadable) {
@@ -249,7 +250,8 @@ int ApplyConfig(const std::string& configDir, const std::string& file, std::FILE
         std::fprintf(err, "ruvocfg: nothing was written\n");
         return 1;
     }
-    const store::MergedConfig merged = store::MergeDocument(std::move(old), std::move(doc), configDir);
+    const store::MergedConfig merged =
+        store::MergeDocument(std::move(old), std::move(doc), configDir, found[0].State == FileState::Missing);
 
     runtime::StopSignalsHeld hold;
     std::vector<std::unique_ptr<runtime::PendingFile>> pending;

@@ -570,6 +570,8 @@ int ImportLegacyConfig(const std::string& configDir, std::string_view fileName, 
     settings.SquishConfigFile.Set(runtime::UpperCaseUnlessHostPath(fileName));
     ImportedLists lists;
     ImportLines(text, settings, lists, out, err);
+    // A new record: nothing behind its texts but zeros, as every new record the programs write.
+    store::ClearBehindTexts(reinterpret_cast<std::uint8_t*>(&settings), store::SettingsLayout);
     return StoreTogether(configDir, settings, lists, out, err);
 }
 

@@ -864,21 +864,24 @@ std::string FileFault(const FileRead& file) {
     }
 }
 
-MergedConfig MergeDocument(ConfigBytes old, ConfigDocument doc, const std::string& configDir) {
+MergedConfig MergeDocument(ConfigBytes old, ConfigDocument doc, const std::string& configDir, bool settingsMissing) {
     MergedConfig merged;
     merged.Files = std::move(old);
-    if (doc.Settings) {
-        std::optional<std::string>& settings = merged.Files.Settings;
-        if (!settings) {
-            GlobalConfig defaults;
-            ApplyDefaults(defaults, configDir);
-            settings.emplace(reinterpret_cast<const char*>(&defaults), sizeof defaults);
-            merged.Changed[0] = true;
-        }
+    // A missing RUVO.DAT starts from the defaults, whether the document gives settings or not,
+    // and holds nothing behind its texts but zeros.
+    std::optional<std::string>& settings = merged.Files.Settings;
+    const bool fresh = !settings && (doc.Settings || settingsMissing);
+    if (fresh) {
+        GlobalConfig defaults;
+        ApplyDefaults(defaults, configDir);
+        settings.emplace(reinterpret_cast<const char*>(&defaults), sizeof defaults);
+        merged.Changed[0] = true;
+    }
+    if (doc.Settings)
         for (std::size_t i = 0; i < SettingsLayout.Fields.size(); ++i)
             if (doc.SettingsGiven[i] && CopyValue(Bytes(*settings), Bytes(*doc.Settings), SettingsLayout.Fields[i]))
                 merged.Changed[0] = true;
-    }
+    if (fresh) ClearBehindTexts(Bytes(*settings), SettingsLayout);
     for (std::size_t i = 0; i < ListCount; ++i) {
         if (!doc.Lists[i]) continue;
         merged.Changed[1 + i] = MergeList(merged.Files.Lists[i], std::move(*doc.Lists[i]), *ListLayouts[i]);

@@ -49,7 +49,8 @@ bool ReadConfigDocument(std::string_view text, std::string_view fileName, Config
                         std::vector<std::string>& errors, std::size_t pieceSize = DocumentPieceSize);
 
 // The files as they are with the document applied: a key given replaces that field of RUVO.DAT
-// (a missing one starts from ApplyDefaults of configDir), a list given replaces the whole list.
+// (a missing one starts from ApplyDefaults of configDir, with zeros behind its texts), a list
+// given replaces the whole list.
 // A record of a new list that has the key of a record of the old one (the first not taken yet)
 // starts from that record's bytes, so that the reserved bytes the area manager may keep there
 // stay; other new records have zeros there. changed[0] is RUVO.DAT, changed[1 + i] list i: true
@@ -58,7 +59,10 @@ struct MergedConfig {
     ConfigBytes Files;
     bool Changed[1 + ListCount] = {};
 };
-MergedConfig MergeDocument(ConfigBytes old, ConfigDocument doc, const std::string& configDir);
+// settingsMissing: there is no RUVO.DAT at all (not one that could not be read): one is made from
+// the defaults even when the document gives no settings.
+MergedConfig MergeDocument(ConfigBytes old, ConfigDocument doc, const std::string& configDir,
+                           bool settingsMissing = false);
 
 // Makes bytes size bytes long (zeros), as one block of memory; a large one in large pages
 // where the system has them.

@@ -256,6 +256,17 @@ void SetWord(std::uint8_t* unit, const FieldSpec& field, std::uint16_t value) {
     at[1] = static_cast<std::uint8_t>(value >> 8);
 }
 
+void ClearBehindTexts(std::uint8_t* unit, const RecordLayout& layout) {
+    for (const FieldSpec& field : layout.Fields) {
+        if (field.Kind != FieldKind::Text && field.Kind != FieldKind::Lines) continue;
+        for (std::size_t line = 0; line < field.Count; ++line) {
+            std::uint8_t* at = unit + TextAt(field, line);
+            const std::size_t length = std::min<std::size_t>(at[0], field.Capacity);
+            std::memset(at + 1 + length, 0, field.Capacity - length);
+        }
+    }
+}
+
 bool SameValue(const std::uint8_t* a, const std::uint8_t* b, const FieldSpec& field) {
     switch (field.Kind) {
     case FieldKind::Text:

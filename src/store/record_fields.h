@@ -116,6 +116,9 @@ std::uint8_t LengthByteOf(const std::uint8_t* unit, const FieldSpec& field, std:
 void SetText(std::uint8_t* unit, const FieldSpec& field, std::size_t line, std::string_view text);
 void SetWord(std::uint8_t* unit, const FieldSpec& field, std::uint16_t value);
 
+// Zeros behind the length of every text of a new unit, so that it holds nothing but its values.
+void ClearBehindTexts(std::uint8_t* unit, const RecordLayout& layout);
+
 // True when the field holds the same value in both units.
 bool SameValue(const std::uint8_t* a, const std::uint8_t* b, const FieldSpec& field);
 // Gives to's field the value of from's, unless it holds it already (so that a byte with the same

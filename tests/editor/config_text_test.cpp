@@ -413,3 +413,40 @@ TEST(ConfigText, EveryWayInSaysTheSameOfTheSameBadValues) {
 
 }  // namespace
 }  // namespace ruvo::editor
+
+namespace ruvo::editor {
+namespace {
+
+// A document without settings, applied where there is no RUVO.DAT, makes one from the defaults,
+// with nothing behind its texts but zeros; one that is there (or cannot be read) is left alone.
+TEST(ConfigText, AMissingRuvoDatStartsFromTheDefaults) {
+    ScratchDir config("fresh"), work("fresh");
+    WriteFile(work / "links.toml", "[[nodelink]]\nAddress = \"2:2448/5\"\nPassword = \"SECRET\"\n");
+    WriteFile(work / "settings.toml", "[settings]\nEchoAliases = \"ROBOT\"\n");
+    const test::RunResult r = Ruvocfg({"--apply", "links.toml"}, config.Path, work.Path);
+    EXPECT_EQ(r.Exit, 0) << r.Err;
+    EXPECT_EQ(r.Out, "Wrote " + Shown(config.Path) + "RUVO.DAT\nWrote " + Shown(config.Path) + "NODELINK.DAT, 1 record\n");
+    const std::string made = ReadFile(config / "RUVO.DAT");
+    ASSERT_EQ(made.size(), 6428u);
+    const test::RunResult again = Ruvocfg({"--apply", "links.toml"}, config.Path, work.Path);
+    EXPECT_EQ(again.Out, "");  // nothing changed, nothing written
+    EXPECT_EQ(ReadFile(config / "RUVO.DAT"), made);
+
+    // Settings given over the defaults: the shorter text has zeros behind it, not the default's
+    // bytes ("AREAFIX AREAMGR ECHOMGR").
+    ScratchDir other("fresh");
+    ASSERT_EQ(Ruvocfg({"--apply", "settings.toml"}, other.Path, work.Path).Exit, 0);
+    const std::string bytes = ReadFile(other / "RUVO.DAT");
+    ASSERT_EQ(bytes.size(), 6428u);
+    EXPECT_EQ(bytes.substr(0, 41), std::string("\x05ROBOT") + std::string(35, '\0'));
+
+    // A RUVO.DAT that cannot be read is no missing one: it stays as it is.
+    ScratchDir damaged("fresh");
+    WriteFile(damaged / "RUVO.DAT", "short");
+    const test::RunResult kept = Ruvocfg({"--apply", "links.toml"}, damaged.Path, work.Path);
+    EXPECT_EQ(kept.Exit, 0) << kept.Err;
+    EXPECT_EQ(ReadFile(damaged / "RUVO.DAT"), "short");
+}
+
+}  // namespace
+}  // namespace ruvo::editor
