@@ -2,9 +2,11 @@
 // first (a private one per process, in RUVO_FUZZ_TMP or else on /dev/shm where there is one,
 // since every run syncs its files). The input is a readable file and the directory is writable,
 // so each run ends with 0. After the first, RUVO.DAT is exactly one record and each list file a
-// whole number of records, one for every line of its keyword; after the second, RUVO.DAT has the
-// same bytes and each list file its old records and the same ones again. Nothing else is ever
-// left in the directory.
+// whole number of records, at most one for every line of its keyword (a line of a key given
+// before replaces that record); after the second, RUVO.DAT has the same bytes and each list file
+// the same records where they stood (each replaced by itself), followed by its records that have
+// no key (an address that is none), which nothing replaces, once more. Nothing else is ever left
+// in the directory.
 
 #include <cerrno>
 #include <cstddef>
@@ -22,6 +24,7 @@
 
 #include "check.h"
 #include "import/import.h"
+#include "store/config_check.h"
 #include "store/config_file.h"
 #include "store/global_config.h"
 #include "store/list_file.h"
@@ -82,6 +85,18 @@ Expected Count(std::string_view text) {
 // files and their backups may be there, regular files and whole records each: nothing else is
 // left behind.
 using Files = std::map<std::string, std::string>;
+
+// The records of a list file that have no key, one after the other.
+std::string Keyless(const std::string& name, const std::string& bytes) {
+    const store::RecordLayout* layout = nullptr;
+    for (const store::RecordLayout* l : store::ListLayouts)
+        if (l->FileName == name) layout = l;
+    std::string out, key;
+    for (std::size_t at = 0; layout && at + layout->UnitSize <= bytes.size(); at += layout->UnitSize)
+        if (!store::RecordKey(reinterpret_cast<const std::uint8_t*>(bytes.data() + at), *layout, key))
+            out.append(bytes, at, layout->UnitSize);
+    return out;
+}
 
 std::size_t UnitOf(std::string_view name) {
     if (name == store::ConfigFileName) return store::GlobalConfigSize;
@@ -175,12 +190,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t bytes = found == first.end() ? 0 : found->second.size();
         if (bytes != records * UnitOf(name))
             std::fprintf(stderr, "%.*s: %zu bytes, %zu lines\n", static_cast<int>(name.size()), name.data(), bytes, records);
-        FUZZ_CHECK(bytes == records * UnitOf(name));
+        FUZZ_CHECK(bytes % UnitOf(name) == 0 && bytes <= records * UnitOf(name));
+        FUZZ_CHECK((bytes == 0) == (records == 0));
     }
     FUZZ_CHECK(first.count(std::string(store::ConfigFileName)) == 1);
 
-    // The same again: RUVO.DAT made afresh to the same bytes, every list's old records kept as
-    // they were and the same records once more behind them.
+    // The same again: RUVO.DAT made afresh to the same bytes, every list's records where they
+    // stood, and those without a key once more behind them.
     FUZZ_CHECK(import::ImportLegacyConfig(ConfigDir, input, Null, Null) == 0);
     Files backups;
     const Files second = Snapshot(&backups);
@@ -190,7 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [name, bytes] : first) {
         const auto again = second.find(name);
         FUZZ_CHECK(again != second.end());
-        FUZZ_CHECK(again->second == (name == store::ConfigFileName ? bytes : bytes + bytes));
+        FUZZ_CHECK(again->second == (name == store::ConfigFileName ? bytes : bytes + Keyless(name, bytes)));
     }
 
     ClearConfigDir();

@@ -8,6 +8,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/file_io.h"
@@ -16,6 +17,7 @@
 #include "runtime/pending_files.h"
 #include "runtime/trust.h"
 #include "store/config_file.h"
+#include "store/config_check.h"
 #include "store/config_lock.h"
 #include "store/field_check.h"
 #include "store/flags.h"
@@ -96,13 +98,19 @@ template <auto Field> void AreasPath(GlobalConfig& c, std::string& rest, ValueNo
     if (UpperCase(word) != "GROUP") Put(c, c.*Field, AddBackslash(runtime::UpperCaseUnlessHostPath(word)), n);
 }
 
-// Every word, upper-cased, after the words already there, one blank before each; the field's
-// capacity cuts the list.
+// Every word, upper-cased, after the words already there, one blank before each, each robot
+// name once (an input that gives the default names again adds nothing); the field's capacity
+// cuts the list.
 template <auto Field> void AppendAliases(GlobalConfig& c, std::string& rest, ValueNotes* n) {
     std::string list = (c.*Field).Get();
     for (std::string word = FirstWord(rest); !word.empty(); word = FirstWord(Next(rest))) {
+        const std::string name = UpperCase(word);
+        bool there = false;
+        for (std::string words = list, w = FirstWord(words); !w.empty(); DropFirstWord(words), w = FirstWord(words))
+            there = there || w == name;
+        if (there) continue;
         list += ' ';
-        list += UpperCase(word);
+        list += name;
     }
     Put(c, c.*Field, list, n);
 }
@@ -217,15 +225,20 @@ struct ListImport {
     std::string_view Name;
     std::size_t UnitSize;
     mode_t NewFileMode;
+    const store::RecordLayout* Layout;
     std::string Units;  // the new units, one after the other
+    std::vector<std::string> Keywords;  // the line of each: "`;NODELINK 2:5020/1'"
 
-    void Add(const void* bytes, std::size_t size) { Units.append(static_cast<const char*>(bytes), size); }
+    void Add(const void* bytes, std::size_t size, const std::string& where) {
+        Units.append(static_cast<const char*>(bytes), size);
+        Keywords.push_back("`" + where + "'");
+    }
 };
 
 template <class Record>
-ListImport MakeList() {
+ListImport MakeList(const store::RecordLayout& layout) {
     using Traits = store::ListFileTraits<Record>;
-    return ListImport{Traits::FileName, Traits::UnitSize, store::NewListFileMode<Record>(), {}};
+    return ListImport{Traits::FileName, Traits::UnitSize, store::NewListFileMode<Record>(), &layout, {}, {}};
 }
 
 // SIGINT, SIGTERM and SIGHUP stop the run with nothing changed: until the set goes in place the
@@ -264,7 +277,10 @@ bool Damaged(std::FILE* out, std::FILE* err, const std::string& name) {
     return false;
 }
 
-// The list file's new version: its old bytes exactly as they are, then the new units.
+// The list file's new version: its old records, each one whose key a line of the input gives
+// replaced by that line's record where it stands (the input is the newer word; of lines that
+// give one key, the last), then the other new records, each key in the place of its first line.
+// Each replacement is said on err.
 bool StageList(const std::string& configDir, const ListImport& list, StagedFile& staged, std::FILE* out, std::FILE* err) {
     const std::string path = store::ConfigPath(configDir, list.Name);
     staged.Name = OwnName(path);
@@ -272,26 +288,71 @@ bool StageList(const std::string& configDir, const ListImport& list, StagedFile&
     staged.How.Private = store::HoldsPasswords(list.Name);
     runtime::UniqueFd old(runtime::OpenRegularForReading(path.c_str()));
     if (!old.Open() && errno != ENOENT) return Fault(out, err, "read", staged.Name, errno);
+    std::string oldBytes;
     if (old.Open()) {
-        struct stat st;
-        if (fstat(old.Value, &st) != 0) return Fault(out, err, "read", staged.Name, errno);
-        if (static_cast<std::size_t>(st.st_size) % list.UnitSize != 0) return Damaged(out, err, staged.Name);
+        if (!runtime::ReadToEnd(old.Value, oldBytes)) return Fault(out, err, "read", staged.Name, errno);
+        if (oldBytes.size() % list.UnitSize != 0) return Damaged(out, err, staged.Name);
+    }
+    const std::size_t size = list.UnitSize, oldCount = oldBytes.size() / size, count = list.Units.size() / size;
+    const store::FieldSpec& keyField = list.Layout->Fields[static_cast<std::size_t>(list.Layout->KeyField)];
+    const auto unit = [](const std::string& bytes, std::size_t i, std::size_t n) {
+        return reinterpret_cast<const std::uint8_t*>(bytes.data() + i * n);
+    };
+    // The record each key stands for now: an old one (its place), or a new one.
+    struct Holder {
+        bool Old;
+        std::size_t Index;  // of the old record whose place it is, or of the new unit there last
+        std::size_t Last;   // the new unit that ends there
+    };
+    std::unordered_map<std::string, Holder> held;
+    std::string key;
+    for (std::size_t i = 0; i < oldCount; ++i)
+        if (store::RecordKey(unit(oldBytes, i, size), *list.Layout, key)) held.try_emplace(key, Holder{true, i, Holder{}.Last});
+    std::vector<std::size_t> oldPlace(oldCount, count);  // the new unit in an old record's place
+    std::vector<bool> appended(count, false);
+    for (std::size_t j = 0; j < count; ++j) {
+        if (!store::RecordKey(unit(list.Units, j, size), *list.Layout, key)) {
+            appended[j] = true;
+            continue;
+        }
+        const auto [at, fresh] = held.try_emplace(key, Holder{false, j, j});
+        if (fresh) {
+            appended[j] = true;
+            continue;
+        }
+        Holder& h = at->second;
+        const std::uint8_t* before = h.Old ? unit(oldBytes, h.Index, size) : unit(list.Units, h.Last, size);
+        std::fflush(out);
+        std::fprintf(err, "%s: replaces the %s record of %s\n", list.Keywords[j].c_str(), staged.Name.c_str(),
+                     std::string(store::TextOf(before, keyField)).c_str());
+        if (h.Old) {
+            oldPlace[h.Index] = j;
+        } else {
+            appended[h.Index] = true;  // the first line's place, with the last line's record
+        }
+        h.Last = j;
+    }
+    std::string bytes;
+    bytes.reserve(oldBytes.size() + list.Units.size());
+    for (std::size_t i = 0; i < oldCount; ++i) {
+        if (oldPlace[i] == count) {
+            bytes.append(oldBytes, i * size, size);
+        } else {
+            bytes.append(list.Units, oldPlace[i] * size, size);
+        }
+    }
+    for (std::size_t j = 0; j < count; ++j) {
+        if (!appended[j]) continue;
+        std::size_t last = j;
+        if (store::RecordKey(unit(list.Units, j, size), *list.Layout, key)) {
+            const Holder& h = held.at(key);
+            if (h.Old || h.Index != j) continue;  // not the first line of its key
+            last = h.Last;
+        }
+        bytes.append(list.Units, last * size, size);
     }
     if (!staged.Begin(path)) return Fault(out, err, "write", staged.Name, errno);
-    if (old.Open()) {
-        std::vector<char> buffer(1 << 20);
-        std::size_t total = 0;
-        for (;;) {
-            const ssize_t n = runtime::ReadFull(old.Value, buffer.data(), buffer.size());
-            if (n < 0) return Fault(out, err, "read", staged.Name, errno);
-            if (n == 0) break;
-            total += static_cast<std::size_t>(n);
-            if (!staged.File.Write(std::string_view(buffer.data(), static_cast<std::size_t>(n))))
-                return Fault(out, err, "write", staged.Name, errno);
-        }
-        if (total % list.UnitSize != 0) return Damaged(out, err, staged.Name);  // it grew meanwhile
-    }
-    if (!staged.File.Write(list.Units) || !staged.File.Finish()) return Fault(out, err, "write", staged.Name, errno);
+    if (!staged.File.Write(bytes) || !staged.File.Finish()) return Fault(out, err, "write", staged.Name, errno);
     return true;
 }
 
@@ -444,10 +505,10 @@ namespace {
 
 // The four lists that the record lines add to, in the order their files are written.
 struct ImportedLists {
-    ListImport EchoFeeds = MakeList<store::EchoFeed>();
-    ListImport FileFeeds = MakeList<store::FileFeed>();
-    ListImport Nodelinks = MakeList<store::Nodelink>();
-    ListImport ProtectedAreas = MakeList<store::ProtectedArea>();
+    ListImport EchoFeeds = MakeList<store::EchoFeed>(store::EchoFeedLayout);
+    ListImport FileFeeds = MakeList<store::FileFeed>(store::FileFeedLayout);
+    ListImport Nodelinks = MakeList<store::Nodelink>(store::NodelinkLayout);
+    ListImport ProtectedAreas = MakeList<store::ProtectedArea>(store::ProtectedAreaLayout);
 };
 
 // One record line into its list, with its progress line.
@@ -460,7 +521,7 @@ void ImportRecordLine(const std::string& keyword, const std::string& rest, Impor
     if (keyword == ";PROTECTAREA") {
         store::ProtectedArea r = ImportProtectedArea(rest, &notes);
         std::fprintf(out, "Protected area: %s\n", r.Tag.Get().c_str());
-        lists.ProtectedAreas.Add(&r, sizeof r);
+        lists.ProtectedAreas.Add(&r, sizeof r, notes.Where);
     } else if (keyword == ";NODELINK") {
         // The record and its aka block go in as one unit, so the file keeps its pairs.
         struct {
@@ -469,17 +530,17 @@ void ImportRecordLine(const std::string& keyword, const std::string& rest, Impor
         } unit{ImportNodelink(rest, &notes), {}};
         static_assert(sizeof unit == 4460);
         std::fprintf(out, "Nodelink: %s\n", unit.Rec.Address.Get().c_str());
-        lists.Nodelinks.Add(&unit, sizeof unit);
+        lists.Nodelinks.Add(&unit, sizeof unit, notes.Where);
     } else if (keyword == ";ECHOFEED") {
         store::EchoFeed r = ImportEchoFeed(rest, &notes);
         std::fprintf(out, "Echomail feed: %s\n", r.Address.Get().c_str());
         if (!r.CanCreateAreas.Get()) NoteUnreadWords(keyword, rest, out, err);
-        lists.EchoFeeds.Add(&r, sizeof r);
+        lists.EchoFeeds.Add(&r, sizeof r, notes.Where);
     } else if (keyword == ";FILEFEED") {
         store::FileFeed r = ImportFileFeed(rest, &notes);
         std::fprintf(out, "File feed: %s\n", r.Address.Get().c_str());
         if (!r.CanCreateAreas.Get()) NoteUnreadWords(keyword, rest, out, err);
-        lists.FileFeeds.Add(&r, sizeof r);
+        lists.FileFeeds.Add(&r, sizeof r, notes.Where);
     }
 }
 
@@ -525,6 +586,8 @@ int StoreTogether(const std::string& configDir, const store::GlobalConfig& setti
         if (StageList(configDir, *list, file, out, err)) set.push_back(&file.File); else failed = true;
     }
     StagedFile& config = staged[next++];
+    struct stat before {};
+    const bool replacesSettings = ::stat(store::ConfigPath(configDir, store::ConfigFileName).c_str(), &before) == 0;
     if (StageConfig(configDir, settings, config, out, err)) set.push_back(&config.File); else failed = true;
 
     if (!failed) {
@@ -546,7 +609,40 @@ int StoreTogether(const std::string& configDir, const store::GlobalConfig& setti
         const std::string note = store::NotKeptNote(staged[i].Name, staged[i].How);
         if (!note.empty()) std::fprintf(err, "%s\n", note.c_str());
     }
+    // The import starts from the defaults: what the old RUVO.DAT held beyond the input is gone
+    // from the new one, and kept in its backup.
+    if (replacesSettings) {
+        std::fprintf(err, "%s: the settings the input does not give are the defaults now", config.Name.c_str());
+        if (config.How.BackupError == 0 && !config.How.BackupName.empty())
+            std::fprintf(err, "; the old file is %s", runtime::BaseNameOf(config.How.BackupName).c_str());
+        std::fprintf(err, "\n");
+    }
     return 0;
+}
+
+// The input's name as the area manager will look for it: made absolute from the current directory
+// (as typed when it is absolute), in its letter case; when that does not fit its field, the bare
+// file name, and the sysop is told.
+void StoreInputName(GlobalConfig& settings, const std::string& name, std::FILE* err) {
+    std::string path = name;
+    if (!path.starts_with('/')) {
+        char cwd[4096];
+        if (::getcwd(cwd, sizeof cwd)) {
+            std::string relative = name;
+            while (relative.starts_with("./")) relative.erase(0, 2);
+            path = std::string(cwd) + (std::string_view(cwd) == "/" ? "" : "/") + relative;
+        }
+    }
+    if (path.size() <= settings.SquishConfigFile.Capacity) {
+        settings.SquishConfigFile.Set(path);
+        return;
+    }
+    const std::string bare = runtime::BaseNameOf(path);
+    settings.SquishConfigFile.Set(bare);
+    std::fprintf(err, "`/C %s': SquishConfigFile: \"%s\" is %zu characters, longer than the %zu of the field: stored as the "
+                      "bare name %s\n",
+                 name.c_str(), path.c_str(), path.size(), static_cast<std::size_t>(settings.SquishConfigFile.Capacity),
+                 bare.c_str());
 }
 
 }  // namespace
@@ -567,7 +663,7 @@ int ImportLegacyConfig(const std::string& configDir, std::string_view fileName, 
         std::fprintf(err, "Error reading `%s': %s\n", name.c_str(), std::strerror(errno));
         return 100;
     }
-    settings.SquishConfigFile.Set(runtime::UpperCaseUnlessHostPath(fileName));
+    StoreInputName(settings, name, err);
     ImportedLists lists;
     ImportLines(text, settings, lists, out, err);
     // A new record: nothing behind its texts but zeros, as every new record the programs write.

@@ -81,9 +81,9 @@ struct RecordCheck {
     }
 };
 
-// The key of a record as duplicates are told apart: a feed's or nodelink's address as read (so
-// 2:2448/5 and 2:2448/5.0 are one), a protected area's kind and tag in any letter case.
-bool DuplicateKey(const std::uint8_t* unit, const RecordLayout& layout, std::string& key) {
+}  // namespace
+
+bool RecordKey(const std::uint8_t* unit, const RecordLayout& layout, std::string& key) {
     const FieldSpec& field = layout.Fields[static_cast<std::size_t>(layout.KeyField)];
     const std::string_view text = TextOf(unit, field);
     if (&layout == &ProtectedAreaLayout) {
@@ -98,8 +98,6 @@ bool DuplicateKey(const std::uint8_t* unit, const RecordLayout& layout, std::str
           std::to_string(address.Point);
     return true;
 }
-
-}  // namespace
 
 std::string ResolveStoredName(const std::string& configDir, const std::string& name) {
     std::string path = name.starts_with('/') ? std::string("/") : configDir;
@@ -188,7 +186,7 @@ std::vector<std::string> CheckConfig(const ConfigBytes& files, const FileRead (&
             RecordCheck check{base, lines, prefix + ": "};
             check.Fields(unit, layout);
             std::string duplicate;
-            if (!DuplicateKey(unit, layout, duplicate)) continue;
+            if (!RecordKey(unit, layout, duplicate)) continue;
             auto [first, made] = seen.try_emplace(duplicate, number);
             if (!made) check.Say("the same " + std::string(&layout == &ProtectedAreaLayout ? "tag" : "address") +
                                  " as record " + std::to_string(first->second));

@@ -9,6 +9,11 @@
 
 namespace ruvo::store {
 
+// The key of a list record as records are told apart: a feed's or nodelink's address as read (so
+// 2:2448/5 and 2:2448/5.0 are one), a protected area's kind and tag in any letter case. False
+// when the record has none (an empty tag, an address that is none).
+bool RecordKey(const std::uint8_t* unit, const RecordLayout& layout, std::string& key);
+
 // The values of the files that --apply would refuse (an address that is none, a number outside
 // its field's rule), in the words and with the names of CheckConfig's lines: what an export of
 // these files cannot carry to another directory as it stands.

@@ -69,7 +69,12 @@ TEST(ImportRun, ARealisticSquishConfig) {
     ScratchDir dir("imp");
     Result r = RunRuvocfg({"/C", Fixture}, {dir.Path, dir.Path});
     EXPECT_EQ(r.Exit, 0) << r.Err;
-    EXPECT_EQ(r.Err, ";ECHOFEED 1:234/2: the create word is not Y, so the words after it are not read\n");
+    // The input's name as typed, or its bare name where the clone's path is too long for the field.
+    const bool fits = Fixture.size() <= 40;
+    const std::string nameNote = fits ? "" : "`/C " + Fixture + "': SquishConfigFile: \"" + Fixture + "\" is " +
+                                                 std::to_string(Fixture.size()) +
+                                                 " characters, longer than the 40 of the field: stored as the bare name SQUISH.CFG\n";
+    EXPECT_EQ(r.Err, nameNote + ";ECHOFEED 1:234/2: the create word is not Y, so the words after it are not read\n");
     EXPECT_EQ(r.Out,
               "Echomail feed: 1:234/1\n"
               "Echomail feed: 1:234/2\n"
@@ -81,7 +86,7 @@ TEST(ImportRun, ARealisticSquishConfig) {
     EXPECT_EQ(Listing(dir.Path), "ECHOFEED.DAT FILEFEED.DAT NODELINK.DAT PROTAREA.DAT RUVO.DAT ");
 
     store::GlobalConfig c = ConfigIn(dir / "RUVO.DAT");
-    EXPECT_EQ(c.SquishConfigFile.Get(), std::string(Fixture).substr(0, 40));  // a host path keeps its case
+    EXPECT_EQ(c.SquishConfigFile.Get(), fits ? Fixture : "SQUISH.CFG");  // a host path keeps its case
     EXPECT_EQ(c.LogFile.Get(), "C:\\SQUISH\\SQUISH.LOG");  // Squish's own line is read too
     EXPECT_EQ(c.LogLevel.Get(), 4);
     EXPECT_TRUE(c.CreateBackup.Get());
@@ -133,11 +138,37 @@ TEST(ImportRun, ARealisticSquishConfig) {
     for (const char* name : {"ECHOFEED.DAT", "FILEFEED.DAT", "NODELINK.DAT"}) EXPECT_EQ(test::ModeOf(dir / name), 0600u) << name;
     EXPECT_EQ(test::ModeOf(dir / "PROTAREA.DAT"), 0666 & ~test::CurrentUmask());
 
-    // Importing twice stores every list record twice; RUVO.DAT is rewritten from the defaults.
+    // Importing twice: each record of the input replaces itself where it stands, and says so;
+    // RUVO.DAT is rewritten from the defaults, and that is said too.
     Result again = RunRuvocfg({"/c", Fixture}, {dir.Path, dir.Path + "/"});
     EXPECT_EQ(again.Exit, 0);
-    EXPECT_EQ(ReadFile(dir / "NODELINK.DAT"), nodes + nodes);
-    EXPECT_EQ(ReadFile(dir / "ECHOFEED.DAT"), echo + echo);
+    EXPECT_TRUE(ReadFile(dir / "NODELINK.DAT") == nodes);
+    EXPECT_TRUE(ReadFile(dir / "ECHOFEED.DAT") == echo);
+    for (const char* line : {"`;NODELINK 1:234/100': replaces the NODELINK.DAT record of 1:234/100\n",
+                             "`;ECHOFEED 1:234/2': replaces the ECHOFEED.DAT record of 1:234/2\n",
+                             "`;PROTECTAREA NODEDIFF': replaces the PROTAREA.DAT record of NODEDIFF\n",
+                             "RUVO.DAT: the settings the input does not give are the defaults now; the old file is RUVO.BAK\n"})
+        EXPECT_NE(again.Err.find(line), std::string::npos) << line << again.Err;
+}
+
+// A record whose key the list has already, from its file or an earlier line, replaces that
+// record where it stands; others are added after the old ones.
+TEST(ImportRun, ARecordOfAKeyThereReplacesItWhereItStands) {
+    ScratchDir dir("imp");
+    WriteFile(dir / "OLD.CFG", ";NODELINK 2:5020/1 10 A ONE First\r\n;NODELINK 2:5020/2 20 B TWO Second\r\n");
+    ASSERT_EQ(RunRuvocfg({"/C", "OLD.CFG"}, {dir.Path, dir.Path}).Exit, 0);
+    WriteFile(dir / "NEW.CFG", ";NODELINK 2:5020/3 30 C THREE Third\r\n"
+                               ";NODELINK 2:5020/2.0 21 B TWO Second_Again\r\n"  // the same node as 2:5020/2
+                               ";NODELINK 2:5020/3 31 C THREE Third_Again\r\n"
+                               ";NODELINK 2:5020/x 1 X X Bad\r\n;NODELINK 2:5020/x 2 X X Bad_Again\r\n");
+    Result r = RunRuvocfg({"/C", "NEW.CFG"}, {dir.Path, dir.Path});
+    EXPECT_EQ(r.Exit, 0);
+    EXPECT_NE(r.Err.find("`;NODELINK 2:5020/2.0': replaces the NODELINK.DAT record of 2:5020/2\n"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("`;NODELINK 2:5020/3': replaces the NODELINK.DAT record of 2:5020/3\n"), std::string::npos) << r.Err;
+    const std::string nodes = ReadFile(dir / "NODELINK.DAT");
+    ASSERT_EQ(nodes.size(), 5 * 4460u);  // an address that is none is no key: both stay
+    const char* names[] = {"First", "Second Again", "Third Again", "Bad", "Bad Again"};
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(RecordAt<store::Nodelink>(nodes, i * 4460).Name.Get(), names[i]);
 }
 
 TEST(ImportRun, LineEndsLongLinesAndAnEmptyFile) {
@@ -149,7 +180,7 @@ TEST(ImportRun, LineEndsLongLinesAndAnEmptyFile) {
     EXPECT_EQ(Listing(dir.Path), "EMPTY.CFG RUVO.DAT ");
     store::GlobalConfig expected;
     store::ApplyDefaults(expected, dir.Path + "/");  // RUVO unset: the current directory
-    expected.SquishConfigFile.Set("EMPTY.CFG");
+    expected.SquishConfigFile.Set(dir.Path + "/EMPTY.CFG");  // made absolute, as the area manager needs it
     EXPECT_EQ(ReadFile(dir / "RUVO.DAT"), std::string(reinterpret_cast<const char*>(&expected), sizeof expected));
 
     // LF and CR LF lines; a line of 300 characters keeps its first 255, and its tail is no line.
@@ -211,6 +242,22 @@ TEST(ImportRun, ValuesCutOrRefusedAreNamed) {
     EXPECT_EQ(c.SysopName.Get(), std::string(35, 'J'));
     const store::FileFeed feed = RecordAt<store::FileFeed>(ReadFile(dir / "FILEFEED.DAT"), 0);
     EXPECT_EQ(feed.Password.Get(), "DRIFTWOO");
+}
+
+// A run over an existing RUVO.DAT says that what the input does not give is the defaults now,
+// and where the old file is; robot names the input gives again are not added twice.
+TEST(ImportRun, ASecondImportSaysWhatBecameTheDefaults) {
+    ScratchDir dir("imp");
+    WriteFile(dir / "IN.CFG", ";ECHOALIAS AreaFix Robot robot\r\n;FILEALIAS raid NewFix\r\n");
+    Result first = RunRuvocfg({"/C", "IN.CFG"}, {dir.Path, dir.Path});
+    EXPECT_EQ(first.Exit, 0);
+    EXPECT_EQ(first.Err, "");
+    const store::GlobalConfig c = ConfigIn(dir / "RUVO.DAT");
+    EXPECT_EQ(c.EchoAliases.Get(), "AREAFIX AREAMGR ECHOMGR ROBOT");
+    EXPECT_EQ(c.FileAliases.Get(), "RAID TIC TICK FILEMGR NEWFIX");
+    Result second = RunRuvocfg({"/C", "IN.CFG"}, {dir.Path, dir.Path});
+    EXPECT_EQ(second.Exit, 0);
+    EXPECT_EQ(second.Err, "RUVO.DAT: the settings the input does not give are the defaults now; the old file is RUVO.BAK\n");
 }
 
 TEST(ImportRun, AMissingInputTouchesNothing) {
