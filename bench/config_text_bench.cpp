@@ -2,7 +2,9 @@
 // filled in, akas too), best of a few runs each: the export to a file, the apply of that document
 // into an empty configuration directory, and the apply of it with one value changed onto the full
 // directory (the old file read, the records matched, the file written again). Each should stay
-// under a second at 50,000 and grow linearly: the ratio of the two times near 2.
+// under a second at 50,000 and grow linearly: the ratio of the two times near 2. --check of the
+// same directory (every record names one language file that is not there) is set beside the
+// floor of any check, a fresh process that reads the files: goal, within 10 times that.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -50,23 +52,26 @@ void WriteNodelinks(const std::string& dir, int count) {
     if (!ruvo::store::SaveConfig(dir + "/", settings)) std::exit(1);
 }
 
-double Run(const std::vector<std::string>& args, const std::string& configDir) {
+// A fresh process of program with args, its standard output thrown away; the seconds it took.
+// exitOk: the exit code it must end with.
+double Run(const std::vector<std::string>& args, const std::string& configDir, int exitOk = 0,
+           const char* program = RUVOCFG_BIN) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         setenv("RUVO", configDir.c_str(), 1);
-        std::vector<char*> argv{const_cast<char*>(RUVOCFG_BIN)};
+        std::vector<char*> argv{const_cast<char*>(program)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(RUVOCFG_BIN, argv.data());
+        execv(program, argv.data());
         _exit(127);
     }
     int status = 0;
     waitpid(pid, &status, 0);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != exitOk) {
         std::fprintf(stderr, "ruvocfg %s failed (status %d)\n", args[0].c_str(), status);
         std::exit(1);
     }
@@ -74,7 +79,7 @@ double Run(const std::vector<std::string>& args, const std::string& configDir) {
 }
 
 struct Times {
-    double Export = 1e9, ApplyEmpty = 1e9, ApplyChange = 1e9;
+    double Export = 1e9, ApplyEmpty = 1e9, ApplyChange = 1e9, Check = 1e9, Read = 1e9;
 };
 
 Times Measure(const std::string& base, int count, int runs) {
@@ -83,6 +88,12 @@ Times Measure(const std::string& base, int count, int runs) {
     WriteNodelinks(full, count);
     Times t;
     for (int i = 0; i < runs; ++i) t.Export = std::min(t.Export, Run({"--export", doc}, full));
+    // --check finds the missing language file (exit 1); the floor reads the same files.
+    for (int i = 0; i < runs; ++i) {
+        t.Check = std::min(t.Check, Run({"--check"}, full, 1));
+        t.Read = std::min(t.Read, Run({"if=" + full + "/NODELINK.DAT", "of=/dev/null", "bs=1M", "status=none"}, full, 0,
+                                      "/usr/bin/dd"));
+    }
     // One level changed, in the middle of the list.
     std::string text;
     {
@@ -107,6 +118,8 @@ Times Measure(const std::string& base, int count, int runs) {
     std::printf("  --export                  %.3f s\n", t.Export);
     std::printf("  --apply into an empty dir %.3f s\n", t.ApplyEmpty);
     std::printf("  --apply of one change     %.3f s\n", t.ApplyChange);
+    std::printf("  --check                   %.3f s, %.1f times a read of the files (%.3f s; goal: at most 10)\n", t.Check,
+                t.Check / t.Read, t.Read);
     std::filesystem::remove_all(full);
     return t;
 }
@@ -114,6 +127,10 @@ Times Measure(const std::string& base, int count, int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::string(argv[1]) == "--make") {  // only the directory, for a profiler
+        WriteNodelinks(argv[2], 50000);
+        return 0;
+    }
     const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
     std::string base = (std::filesystem::temp_directory_path() / "ruvo-text-bench-XXXXXX").string();
     if (!mkdtemp(base.data())) return 1;

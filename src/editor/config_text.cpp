@@ -318,11 +318,13 @@ int CheckConfig(const std::string& configDir, const std::string& file, std::FILE
             for (const std::string& line : errors) std::fprintf(err, "%s\n", line.c_str());
             return 1;
         }
-        // What the document gives is there once it is applied.
-        if (doc.Settings && read[0].State == FileState::Missing) read[0].State = FileState::Ok;
+        // What the document gives is there once it is applied, and so is a RUVO.DAT the apply
+        // would make from the defaults.
+        const bool settingsMissing = read[0].State == FileState::Missing;
+        if (settingsMissing) read[0].State = FileState::Ok;
         for (std::size_t i = 0; i < ListCount; ++i)
             if (doc.Lists[i] && read[1 + i].State == FileState::Missing) read[1 + i].State = FileState::Ok;
-        files = store::MergeDocument(std::move(files), std::move(doc), configDir).Files;
+        files = store::MergeDocument(std::move(files), std::move(doc), configDir, settingsMissing).Files;
     }
     const std::vector<std::string> lines = store::CheckConfig(files, read, configDir);
     for (const std::string& line : lines) std::fprintf(out, "%s\n", line.c_str());

@@ -1,6 +1,7 @@
 #include "store/config_check.h"
 
 #include <map>
+#include <unordered_map>
 #include <sys/stat.h>
 
 #include "platform/codepage.h"
@@ -17,14 +18,35 @@ namespace {
 const std::uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const std::uint8_t*>(s.data()); }
 
 
-bool IsDirectory(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+// What the names stored in the records stand for on this host, each looked up once per run: a
+// list of fifty thousand nodelinks names one language file fifty thousand times.
+class NameLookups {
+public:
+    explicit NameLookups(const std::string& configDir) : configDir_(configDir) {}
+
+    struct Found {
+        std::string Path;
+        bool Exists = false, Directory = false;
+    };
+    const Found& Of(const std::string& stored) {
+        auto [at, fresh] = found_.try_emplace(stored);
+        if (fresh) {
+            at->second.Path = ResolveStoredName(configDir_, stored);
+            struct stat st;
+            at->second.Exists = ::stat(at->second.Path.c_str(), &st) == 0;
+            at->second.Directory = at->second.Exists && S_ISDIR(st.st_mode);
+        }
+        return at->second;
+    }
+
+private:
+    const std::string& configDir_;
+    std::unordered_map<std::string, Found> found_;
+};
 
 // The problems of one record (or of RUVO.DAT), each line after prefix.
 struct RecordCheck {
-    const std::string& ConfigDir;
+    NameLookups& Names;
     std::vector<std::string>& Lines;
     std::string Prefix;
 
@@ -48,24 +70,23 @@ struct RecordCheck {
             const std::string stored = platform::Cp437ToUtf8(text);
             switch (field.Role) {
             case FieldRole::ReadFile: {
-                const std::string path = ResolveStoredName(ConfigDir, stored);
-                struct stat st;
-                if (::stat(path.c_str(), &st) != 0)
-                    Say(name + ": " + path + " does not exist");
-                else if (S_ISDIR(st.st_mode))
-                    Say(name + ": " + path + " is a directory, not a file");
+                const NameLookups::Found& file = Names.Of(stored);
+                if (!file.Exists)
+                    Say(name + ": " + file.Path + " does not exist");
+                else if (file.Directory)
+                    Say(name + ": " + file.Path + " is a directory, not a file");
                 break;
             }
             case FieldRole::WrittenFile: {
                 const std::size_t slash = stored.rfind('/');
                 if (slash == std::string::npos) break;  // in the configuration directory itself
-                const std::string dir = ResolveStoredName(ConfigDir, slash == 0 ? std::string("/") : stored.substr(0, slash));
-                if (!IsDirectory(dir)) Say(name + ": no directory " + dir + " for " + stored);
+                const NameLookups::Found& dir = Names.Of(slash == 0 ? std::string("/") : stored.substr(0, slash));
+                if (!dir.Directory) Say(name + ": no directory " + dir.Path + " for " + stored);
                 break;
             }
             case FieldRole::AreaDirectory: {
-                const std::string dir = ResolveStoredName(ConfigDir, stored);
-                if (!IsDirectory(dir)) Say(name + ": no directory " + dir);
+                const NameLookups::Found& dir = Names.Of(stored);
+                if (!dir.Directory) Say(name + ": no directory " + dir.Path);
                 break;
             }
             default: break;
@@ -161,11 +182,12 @@ std::vector<std::string> CheckConfig(const ConfigBytes& files, const FileRead (&
                                      const std::string& configDir) {
     // Names are shown from the root, whatever directory the run started in.
     const std::string base = ShownConfigDir(configDir);
+    NameLookups names(base);
     std::vector<std::string> lines;
     if (read[0].State == FileState::Missing && !files.Settings) lines.push_back(read[0].Name + ": no such file");
     else if (read[0].State == FileState::Damaged || read[0].State == FileState::Unreadable) lines.push_back(FileFault(read[0]));
     if (files.Settings) {
-        RecordCheck check{base, lines, read[0].Name + ": "};
+        RecordCheck check{names, lines, read[0].Name + ": "};
         check.Fields(Bytes(*files.Settings), SettingsLayout);
     }
     for (std::size_t i = 0; i < ListCount; ++i) {
@@ -183,7 +205,7 @@ std::vector<std::string> CheckConfig(const ConfigBytes& files, const FileRead (&
             const std::string_view key = TextOf(unit, keyField);
             std::string prefix = file.Name + " record " + std::to_string(number);
             if (!key.empty()) prefix += " (" + platform::Cp437ToUtf8(key) + ")";
-            RecordCheck check{base, lines, prefix + ": "};
+            RecordCheck check{names, lines, prefix + ": "};
             check.Fields(unit, layout);
             std::string duplicate;
             if (!RecordKey(unit, layout, duplicate)) continue;
