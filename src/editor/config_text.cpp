@@ -305,11 +305,23 @@ int CheckConfig(const std::string& configDir, const std::string& file, std::FILE
     if (CutShort(configDir, err)) return 1;
     ConfigBytes files;
     FileRead read[1 + ListCount];
-    for (std::size_t i = 0; i <= ListCount; ++i) read[i] = store::ReadConfigFile(configDir, i, files);
+    read[0] = store::ReadConfigFile(configDir, 0, files);
     if (read[0].State == FileState::Ok && read[0].Size > store::SettingsLayout.UnitSize)
         std::fprintf(err, "ruvocfg: %s is %llu bytes; only its first %zu are its record, the rest is not read\n",
                      read[0].Name.c_str(), static_cast<unsigned long long>(read[0].Size), store::SettingsLayout.UnitSize);
-    if (!file.empty()) {
+    if (file.empty()) {
+        // The files as they are: each list checked a part at a time, as it is read.
+        const std::vector<std::string> lines = store::CheckConfigInParts(
+            files.Settings, read[0], configDir,
+            [&configDir](std::size_t i, const std::function<void(std::string_view)>& take) {
+                return store::ReadConfigFileInParts(configDir, 1 + i, take);
+            });
+        for (const std::string& line : lines) std::fprintf(out, "%s\n", line.c_str());
+        std::fflush(out);
+        return lines.empty() ? 0 : 1;
+    }
+    for (std::size_t i = 1; i <= ListCount; ++i) read[i] = store::ReadConfigFile(configDir, i, files);
+    {
         std::string text;
         if (!ReadDocument(file, text, err)) return 1;
         store::ConfigDocument doc;

@@ -1,5 +1,6 @@
 #include "store/config_check.h"
 
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <sys/stat.h>
@@ -180,38 +181,54 @@ std::vector<std::string> RefusedValues(const ConfigBytes& files, const FileRead 
 
 std::vector<std::string> CheckConfig(const ConfigBytes& files, const FileRead (&read)[1 + ListCount],
                                      const std::string& configDir) {
+    return CheckConfigInParts(files.Settings, read[0], configDir,
+                              [&files, &read](std::size_t i, const std::function<void(std::string_view)>& take) {
+                                  const FileState state = read[1 + i].State;
+                                  if (state != FileState::Damaged && state != FileState::Unreadable) take(files.Lists[i]);
+                                  return read[1 + i];
+                              });
+}
+
+std::vector<std::string> CheckConfigInParts(const std::optional<std::string>& settings, const FileRead& settingsRead,
+                                            const std::string& configDir, const ListInParts& list) {
     // Names are shown from the root, whatever directory the run started in.
     const std::string base = ShownConfigDir(configDir);
     NameLookups names(base);
     std::vector<std::string> lines;
-    if (read[0].State == FileState::Missing && !files.Settings) lines.push_back(read[0].Name + ": no such file");
-    else if (read[0].State == FileState::Damaged || read[0].State == FileState::Unreadable) lines.push_back(FileFault(read[0]));
-    if (files.Settings) {
-        RecordCheck check{names, lines, read[0].Name + ": "};
-        check.Fields(Bytes(*files.Settings), SettingsLayout);
+    if (settingsRead.State == FileState::Missing && !settings) lines.push_back(settingsRead.Name + ": no such file");
+    else if (settingsRead.State == FileState::Damaged || settingsRead.State == FileState::Unreadable)
+        lines.push_back(FileFault(settingsRead));
+    if (settings) {
+        RecordCheck check{names, lines, settingsRead.Name + ": "};
+        check.Fields(Bytes(*settings), SettingsLayout);
     }
     for (std::size_t i = 0; i < ListCount; ++i) {
-        const FileRead& file = read[1 + i];
-        if (file.State == FileState::Damaged || file.State == FileState::Unreadable) {
-            lines.push_back(FileFault(file));
-            continue;
-        }
         const RecordLayout& layout = *ListLayouts[i];
         const FieldSpec& keyField = layout.Fields[static_cast<std::size_t>(layout.KeyField)];
-        const std::string& list = files.Lists[i];
-        std::map<std::string, std::size_t> seen;
-        for (std::size_t at = 0, number = 1; at + layout.UnitSize <= list.size(); at += layout.UnitSize, ++number) {
-            const std::uint8_t* unit = Bytes(list) + at;
-            const std::string_view key = TextOf(unit, keyField);
-            std::string prefix = file.Name + " record " + std::to_string(number);
-            if (!key.empty()) prefix += " (" + platform::Cp437ToUtf8(key) + ")";
-            RecordCheck check{names, lines, prefix + ": "};
-            check.Fields(unit, layout);
-            std::string duplicate;
-            if (!RecordKey(unit, layout, duplicate)) continue;
-            auto [first, made] = seen.try_emplace(duplicate, number);
-            if (!made) check.Say("the same " + std::string(&layout == &ProtectedAreaLayout ? "tag" : "address") +
-                                 " as record " + std::to_string(first->second));
+        const std::size_t before = lines.size();
+        std::unordered_map<std::string, std::size_t> seen;
+        std::size_t number = 0;
+        const std::string path = ConfigPath(configDir, layout.FileName);
+        const std::string name = path.substr(path.rfind('/') + 1);  // as the file is found on disk
+        const FileRead file = list(i, [&](std::string_view part) {
+            for (std::size_t at = 0; at + layout.UnitSize <= part.size(); at += layout.UnitSize) {
+                ++number;
+                const std::uint8_t* unit = reinterpret_cast<const std::uint8_t*>(part.data()) + at;
+                const std::string_view key = TextOf(unit, keyField);
+                std::string prefix = name + " record " + std::to_string(number);
+                if (!key.empty()) prefix += " (" + platform::Cp437ToUtf8(key) + ")";
+                RecordCheck check{names, lines, prefix + ": "};
+                check.Fields(unit, layout);
+                std::string duplicate;
+                if (!RecordKey(unit, layout, duplicate)) continue;
+                auto [first, made] = seen.try_emplace(duplicate, number);
+                if (!made) check.Say("the same " + std::string(&layout == &ProtectedAreaLayout ? "tag" : "address") +
+                                     " as record " + std::to_string(first->second));
+            }
+        });
+        if (file.State == FileState::Damaged || file.State == FileState::Unreadable) {
+            lines.resize(before);  // what was read of it is no file to judge
+            lines.push_back(FileFault(file));
         }
     }
     return lines;

@@ -2,7 +2,10 @@
 // order of the files and of their records and fields, stable enough to compare two runs.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/config_document.h"
@@ -25,6 +28,14 @@ std::vector<std::string> RefusedValues(const ConfigBytes& files, const FileRead 
 // fields are not checked.
 std::vector<std::string> CheckConfig(const ConfigBytes& files, const FileRead (&read)[1 + ListCount],
                                      const std::string& configDir);
+
+// The same with the list files handed over in parts, so that a big list is checked through a
+// buffer of its own rather than read whole: list(i, take) hands take the units of list i, a whole
+// number at a time, and says how the file was found (when it is Damaged or Unreadable, what was
+// taken of it is dropped and the fault said).
+using ListInParts = std::function<FileRead(std::size_t list, const std::function<void(std::string_view)>& take)>;
+std::vector<std::string> CheckConfigInParts(const std::optional<std::string>& settings, const FileRead& settingsRead,
+                                            const std::string& configDir, const ListInParts& list);
 
 // The path a name stored for the area manager stands for: relative to configDir (which ends in
 // "/") unless it starts with "/", each part that does not exist as written taken in the first

@@ -852,6 +852,41 @@ FileRead ReadConfigFile(const std::string& configDir, std::size_t which, ConfigB
     return file;
 }
 
+FileRead ReadConfigFileInParts(const std::string& configDir, std::size_t which,
+                               const std::function<void(std::string_view)>& take) {
+    const RecordLayout& layout = *ListLayouts[which - 1];
+    const std::string path = ConfigPath(configDir, layout.FileName);
+    FileRead file;
+    file.Which = which;
+    file.Name = path.substr(path.rfind('/') + 1);
+    runtime::UniqueFd fd(runtime::OpenRegularForReading(path.c_str()));
+    if (!fd.Open()) {
+        file.Error = errno;
+        file.State = ConfigFileExists(configDir, layout.FileName) ? FileState::Unreadable : FileState::Missing;
+        return file;
+    }
+    constexpr std::size_t Part = 4 << 20;
+    std::string buffer(std::max<std::size_t>(1, Part / layout.UnitSize) * layout.UnitSize, '\0');
+    for (;;) {
+        const ssize_t n = runtime::ReadFull(fd.Value, buffer.data(), buffer.size());
+        if (n < 0) {
+            file.Error = errno;
+            file.State = FileState::Unreadable;
+            return file;
+        }
+        file.Size += static_cast<std::uint64_t>(n);
+        const std::size_t whole = static_cast<std::size_t>(n) / layout.UnitSize * layout.UnitSize;
+        if (whole > 0) take(std::string_view(buffer.data(), whole));
+        if (whole != static_cast<std::size_t>(n)) {
+            file.State = FileState::Damaged;  // its length is not a whole number of units
+            return file;
+        }
+        if (static_cast<std::size_t>(n) < buffer.size()) break;
+    }
+    file.State = FileState::Ok;
+    return file;
+}
+
 std::string FileFault(const FileRead& file) {
     switch (file.State) {
     case FileState::Damaged:

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,6 +89,11 @@ struct FileRead {
     std::uint64_t Size = 0;
 };
 FileRead ReadConfigFile(const std::string& configDir, std::size_t which, ConfigBytes& into);
+// The same for a list file (which 1 to ListCount) read a part at a time through a buffer of a
+// few megabytes, each part a whole number of units handed to take: a check of a list of
+// hundreds of megabytes never holds it whole.
+FileRead ReadConfigFileInParts(const std::string& configDir, std::size_t which,
+                               const std::function<void(std::string_view)>& take);
 // The line that says what is wrong with a file that is Damaged or Unreadable.
 std::string FileFault(const FileRead& file);
 
