@@ -450,3 +450,40 @@ TEST(ConfigText, AMissingRuvoDatStartsFromTheDefaults) {
 
 }  // namespace
 }  // namespace ruvo::editor
+
+namespace ruvo::editor {
+namespace {
+
+// --check reads a list a part at a time: a duplicate whose records stand in different parts is
+// found, and a list that is not whole records is said as such, with nothing of its records.
+TEST(ConfigText, CheckReadsABigListInParts) {
+    ScratchDir config("parts"), work("parts");
+    WriteFile(work / "in.cfg", "");
+    ASSERT_EQ(Ruvocfg({"/C", "in.cfg"}, config.Path, work.Path).Exit, 0);  // a RUVO.DAT of the defaults
+    std::string links;
+    for (int i = 0; i < 1200; ++i) {  // more than 4 MB of nodelinks
+        std::string unit(4460, '\0');
+        const std::string address = i == 1100 ? "2:5020/7" : "2:5020/" + std::to_string(1000 + i);
+        unit[36] = static_cast<char>(address.size());  // Address
+        unit.replace(37, address.size(), address);
+        unit[57] = 2;  // Password
+        unit.replace(58, 2, "PW");
+        links += unit;
+    }
+    links.replace(36 + 7 * 4460 + 1, 8, "2:5020/7");  // record 8 has the same address as record 1101
+    links[36 + 7 * 4460] = 8;
+    WriteFile(config / "NODELINK.DAT", links);
+    const test::RunResult check = Ruvocfg({"--check"}, config.Path, work.Path);
+    EXPECT_EQ(check.Exit, 1);
+    EXPECT_NE(check.Out.find("NODELINK.DAT record 1101 (2:5020/7): the same address as record 8\n"), std::string::npos)
+        << check.Out.substr(0, 2000);
+    WriteFile(config / "NODELINK.DAT", links + "x");
+    const test::RunResult damaged = Ruvocfg({"--check"}, config.Path, work.Path);
+    EXPECT_EQ(damaged.Exit, 1);
+    EXPECT_NE(damaged.Out.find("NODELINK.DAT: its length (" + std::to_string(links.size() + 1) +
+                               " bytes) is not a whole number of records\n"), std::string::npos) << damaged.Out.substr(0, 2000);
+    EXPECT_EQ(damaged.Out.find("NODELINK.DAT record"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ruvo::editor
