@@ -28,7 +28,7 @@ std::string ReportValue(const tui::Binding& value) {
     }
     if (const auto* number = std::get_if<tui::NumberField>(&value)) {
         if (!number->Bytes) return {};
-        return runtime::LongToText(static_cast<std::int16_t>(number->Bytes[0] | (number->Bytes[1] << 8)));
+        return tui::NumberText(*number);  // as its field reads it: Pointnet 40000, not -25536
     }
     return {};
 }

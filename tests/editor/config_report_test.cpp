@@ -80,7 +80,7 @@ TEST_F(ConfigReportTest, ThirteenSectionsOfTitleEmptyRowsEmpty) {
 TEST_F(ConfigReportTest, RowsOfEachKind) {
     const std::string report = ConfigReport(Settings);
     auto has = [&](std::string_view line) { return report.find(std::string(line) + "\r\n") != std::string::npos; };
-    EXPECT_TRUE(has(" Pointnet . . . . . . . . . . . -5"));
+    EXPECT_TRUE(has(" Pointnet . . . . . . . . . . . 65531"));  // read 0 to 65535, as its field is
     EXPECT_TRUE(has(" Create backup  . . . . . . . . No"));
     EXPECT_TRUE(has(" Sort areas . . . . . . . . . . Yes"));
     EXPECT_TRUE(has(" \xC0 Msg attributes...  . . . . . n/a"));
