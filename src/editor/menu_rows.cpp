@@ -27,4 +27,14 @@ std::string StoredNote(const store::FieldSpec& spec, const std::uint8_t* unit, s
     return "Not valid, kept until changed: " + line.substr(line.find(": ") + 2);
 }
 
+const store::FieldSpec& SpecOf(const store::FieldSpec* spec) {
+    static const store::FieldSpec Undescribed{"(undescribed)", store::FieldKind::Text, store::FieldRole::Plain, 0, 0, 1, {},
+                                              store::NumberRule::Signed, "(undescribed)", "(undescribed)"};
+    return spec ? *spec : Undescribed;
+}
+
+tui::Row FieldRow(const store::FieldSpec& spec, tui::Binding value, const std::uint8_t* unit) {
+    return {std::string(spec.Caption), std::move(value), StoredNote(spec, unit, spec.Help)};
+}
+
 }  // namespace ruvo::editor

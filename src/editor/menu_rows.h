@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
 #include "store/fields.h"
@@ -43,32 +44,50 @@ std::function<bool(long)> NumberRule(const store::FieldSpec& spec);
 std::string NumberRefused(const store::FieldSpec& spec);
 std::string StoredNote(const store::FieldSpec& spec, const std::uint8_t* unit, std::string_view help);
 
-// A row of a record's field, with the field's rules: record is the record the field is a member of.
-template <class Record, std::size_t N>
-tui::Row Text(const Record& record, std::string_view caption, store::ShortString<N>& field, std::string_view help = {}) {
-    tui::Row row = Text(caption, field, help);
-    if (const store::FieldSpec* spec = store::SpecOf(record, field)) {
-        std::get<tui::TextField>(row.Value).Refuse = TextRule(*spec);
-        row.Help = StoredNote(*spec, reinterpret_cast<const std::uint8_t*>(&record), help);
-    }
-    return row;
-}
+// The row of a record's field, from the field's description: its caption, its help line and its
+// rules (record is the record the field is a member of; a member without a description is a
+// fault of the tables, and the row then says so in its caption).
+const store::FieldSpec& SpecOf(const store::FieldSpec* spec);
+tui::Row FieldRow(const store::FieldSpec& spec, tui::Binding value, const std::uint8_t* unit);
+
+// Record: one of the record structs (a caption is no record).
 template <class Record>
-tui::Row Number(const Record& record, std::string_view caption, store::Int16LE& field, int width,
-                std::string_view help = {}) {
-    tui::Row row = Number(caption, field, width, help);
-    if (const store::FieldSpec* spec = store::SpecOf(record, field)) {
-        auto& number = std::get<tui::NumberField>(row.Value);
-        number.Unsigned = spec->Numbers == store::NumberRule::Unsigned;
-        number.Accepts = NumberRule(*spec);
-        number.Refused = NumberRefused(*spec);
-        row.Help = StoredNote(*spec, reinterpret_cast<const std::uint8_t*>(&record), help);
-    }
-    return row;
+concept RecordType = std::is_class_v<Record>;
+
+template <RecordType Record, std::size_t N>
+tui::Row Text(const Record& record, store::ShortString<N>& field) {
+    const store::FieldSpec& spec = SpecOf(store::SpecOf(record, field));
+    return FieldRow(spec,
+                    tui::TextField{FieldBytes(field), static_cast<int>(N), spec.Role == store::FieldRole::Password,
+                                   TextRule(spec)},
+                    reinterpret_cast<const std::uint8_t*>(&record));
 }
-inline tui::Row YesNo(std::string_view caption, store::Bool8& field, std::string_view help = {}) {
-    return {std::string(caption), tui::YesNoField{&field.Value}, std::string(help)};
+template <RecordType Record, std::size_t N>
+tui::Row Password(const Record& record, store::ShortString<N>& field) {
+    return Text(record, field);  // its role masks it
 }
+template <RecordType Record>
+tui::Row YesNo(const Record& record, store::Bool8& field) {
+    return FieldRow(SpecOf(store::SpecOf(record, field)), tui::YesNoField{&field.Value},
+                    reinterpret_cast<const std::uint8_t*>(&record));
+}
+// width: how many characters the number is edited with.
+template <RecordType Record>
+tui::Row Number(const Record& record, store::Int16LE& field, int width) {
+    const store::FieldSpec& spec = SpecOf(store::SpecOf(record, field));
+    return FieldRow(spec,
+                    tui::NumberField{field.Bytes, width, spec.Numbers == store::NumberRule::Unsigned, NumberRule(spec),
+                                     NumberRefused(spec)},
+                    reinterpret_cast<const std::uint8_t*>(&record));
+}
+// The row of a field that a dialog edits (a flag word, a block of lines): Enter runs open, which
+// says whether it changed anything; caption and help from the field's description.
+template <RecordType Record, class Member>
+tui::Row FieldAction(const Record& record, const Member& member, std::function<bool()> open) {
+    const store::FieldSpec& spec = SpecOf(store::SpecOf(record, member));
+    return {std::string(spec.Caption), tui::Action{std::move(open)}, std::string(spec.Help)};
+}
+
 // A dialog's switch byte.
 inline tui::Row Switch(std::string_view caption, std::uint8_t& byte) {
     return {std::string(caption), tui::YesNoField{&byte}, {}};

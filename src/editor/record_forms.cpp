@@ -50,63 +50,61 @@ tui::Rows AkaRows(store::NodelinkAkas& akas) {
 
 tui::Rows ProtectedAreaRows(store::ProtectedArea& p) {
     return {
-        Text("Tag", p.Tag, "Tag for this protected area"),
-        YesNo("FileArea", p.FileArea, "Is the area a file area; `No' for an echomail area"),
-        Number(p, "Level", p.Level, 3, "Access level for this protected area"),
-        Text("Locks", p.Locks, "Locks assigned to this protected area"),
+        Text(p, p.Tag),
+        YesNo(p, p.FileArea),
+        Number(p, p.Level, 3),
+        Text(p, p.Locks),
     };
 }
 
 tui::Rows NodelinkRows(tui::Console& con, store::Nodelink& n, store::NodelinkAkas& akas) {
     return {
-        Text(n, "Address", n.Address, "Node address of this nodelink"),
-        Text("Name", n.Name, "Sysop's name of this nodelink"),
-        Password("Password", n.Password, "Password for this nodelink"),
-        Number(n, "Level", n.Level, 3, "Access level for this nodelink"),
-        Text("Keys", n.Keys, "This nodelink's keys for accesing locked areas"),
-        Action("Msg.attributes...", [&con, &n] { return EditAttributes(con, n.Attributes); }, "Message attributes for messages to this nodelink"),
-        Action("Tic flags...", [&con, &n] { return EditTicFlags(con, n.TicFlags, store::NodelinkTicDialog); }, "Flags for nodelinks' entry in TIC.CFG"),
-        Action("Management flags...", [&con, &n] { return EditManagement(con, n.ManagementFlags); }, "Management options"),
-        Text("Language file", n.LanguageFile, "Language file to use when sending messages to this nodelink"),
-        Action("Akas...", [&con, &akas] { return EditAkas(con, akas); }, "Akas of this nodelink"),
+        Text(n, n.Address),
+        Text(n, n.Name),
+        Password(n, n.Password),
+        Number(n, n.Level, 3),
+        Text(n, n.Keys),
+        FieldAction(n, n.Attributes, [&con, &n] { return EditAttributes(con, n.Attributes); }),
+        FieldAction(n, n.TicFlags, [&con, &n] { return EditTicFlags(con, n.TicFlags, store::NodelinkTicDialog); }),
+        FieldAction(n, n.ManagementFlags, [&con, &n] { return EditManagement(con, n.ManagementFlags); }),
+        Text(n, n.LanguageFile),
+        Action(store::AkasSpec().Caption, [&con, &akas] { return EditAkas(con, akas); }, store::AkasSpec().Help),
     };
 }
 
 tui::Rows EchoFeedRows(tui::Console& con, store::EchoFeed& e) {
     return {
-        Text(e, "Address", e.Address, "Node address of this echomail feed"),
-        Text("Name", e.Name, "Name of this echomail feed's echomail area manager"),
-        Password("Password", e.Password, "Your password for this echomail feed's system"),
-        Action("Msg.attributes...", [&con, &e] { return EditAttributes(con, e.Attributes); }, "Message attributes for messages to this echomail feed"),
-        YesNo("Can create areas", e.CanCreateAreas, "Allow this echomail feed to create new echomail areas"),
-        Action("Forward list...", [&con, &e] { return EditForwardLists(con, e.ForwardLists); },
-               "List of echomail areas available to you on this echomail feed's system"),
-        Number(e, "Level", e.Level, 3, "Access level for areas created from this echomail feed"),
-        Text("Locks", e.Locks, "Locks assigned to areas created from this echomail feed"),
-        Text(e, "Use Aka", e.UseAka, "Originating address when sending messages to this echomail feed"),
-        Text("Switches", e.Switches, "Squish echo area switches for new areas; `-a'=add areas to AREAS.BBS"),
-        Text("Announce created", e.AnnounceCreated, "Announce created areas in these echomail areas"),
-        Text("New area path", e.NewAreaPath, "Create areas from this echomail feed in this directory"),
-        Text("\xC0 Nodelinks", e.AddNodelinks, "Add these nodelinks to new areas created by this echomail feed"),
+        Text(e, e.Address),
+        Text(e, e.Name),
+        Password(e, e.Password),
+        FieldAction(e, e.Attributes, [&con, &e] { return EditAttributes(con, e.Attributes); }),
+        YesNo(e, e.CanCreateAreas),
+        FieldAction(e, e.ForwardLists, [&con, &e] { return EditForwardLists(con, e.ForwardLists); }),
+        Number(e, e.Level, 3),
+        Text(e, e.Locks),
+        Text(e, e.UseAka),
+        Text(e, e.Switches),
+        Text(e, e.AnnounceCreated),
+        Text(e, e.NewAreaPath),
+        Text(e, e.AddNodelinks),
     };
 }
 
 tui::Rows FileFeedRows(tui::Console& con, store::FileFeed& f) {
     return {
-        Text(f, "Address", f.Address, "Node address of this file feed"),
-        Text("Name", f.Name, "Name of this file feed's file area manager"),
-        Password("Password", f.Password, "Your password for this file feed's system"),
-        Action("Msg.attributes...", [&con, &f] { return EditAttributes(con, f.Attributes); }, "Message attributes for messages to this file feed"),
-        YesNo("Can create areas", f.CanCreateAreas, "Allow this file feed to create new file areas"),
-        Action("Forward list...", [&con, &f] { return EditForwardLists(con, f.ForwardLists); },
-               "List of file areas available to you on this file feed's system"),
-        Number(f, "Level", f.Level, 3, "Access level for areas create by this file feed"),
-        Text("Locks", f.Locks, "Locks assigned to areas created by this file feed"),
-        Text(f, "Use Aka", f.UseAka, "Originating address when sending messages to this file feed"),
-        Action("Tic flags...", [&con, &f] { return EditTicFlags(con, f.TicFlags, store::FeedTicDialog); }, "Flags to add to this feed's entry in TIC.CFG"),
-        Text("Announce created", f.AnnounceCreated, "Announce created areas in these echomail areas"),
-        Text("New area path", f.NewAreaPath, "Create new areas from this file feed in this directory"),
-        Text("\xC0 Nodelinks", f.AddNodelinks, "Add these nodelinks to new areas created by this file feed"),
+        Text(f, f.Address),
+        Text(f, f.Name),
+        Password(f, f.Password),
+        FieldAction(f, f.Attributes, [&con, &f] { return EditAttributes(con, f.Attributes); }),
+        YesNo(f, f.CanCreateAreas),
+        FieldAction(f, f.ForwardLists, [&con, &f] { return EditForwardLists(con, f.ForwardLists); }),
+        Number(f, f.Level, 3),
+        Text(f, f.Locks),
+        Text(f, f.UseAka),
+        FieldAction(f, f.TicFlags, [&con, &f] { return EditTicFlags(con, f.TicFlags, store::FeedTicDialog); }),
+        Text(f, f.AnnounceCreated),
+        Text(f, f.NewAreaPath),
+        Text(f, f.AddNodelinks),
     };
 }
 

@@ -52,6 +52,16 @@ struct FieldSpec {
     std::uint16_t Count;     // Lines: how many texts; 1 otherwise
     std::span<const FlagSwitch> Switches;  // Flags: the captions, in the order the dialog shows them
     NumberRule Numbers = NumberRule::Signed;  // Number: its reading and range
+    // Its row as the screens show it (code page 437; a caption may begin with the tree branch
+    // of its menu): the forms, and the settings report that prints them, take both from here.
+    std::string_view Caption{}, Help{};
+
+    constexpr FieldSpec Shown(std::string_view caption, std::string_view help) const {
+        FieldSpec shown = *this;
+        shown.Caption = caption;
+        shown.Help = help;
+        return shown;
+    }
 };
 
 // A NODELINK.DAT unit: the record and its aka block, as the file holds them.

@@ -1,10 +1,13 @@
 // The editor refuses what the field check refuses, with the words of its box, and shows a stored
 // value the check refuses as it is, with a note on the help line.
 #include <functional>
+#include <set>
+#include <vector>
 
 #include "editor/menu_tree.h"
 #include "editor/record_forms.h"
 #include "editor_support.h"
+#include "store/record_fields.h"
 #include "store/records.h"
 #include "tui/form.h"
 
@@ -96,6 +99,43 @@ TEST_F(FieldRulesTest, AStoredValueTheCheckRefusesIsShownAndKept) {
     tui::RunForm(con, 0, 0, "Echo Feeds", EchoFeedRows(con, Feed), 1, true);
     EXPECT_NE(FirstShowing("Not valid, kept until changed: \"2:2448/x\" is not a network address"), nullptr);
     EXPECT_EQ(Feed.Address.Get(), "2:2448/x");
+}
+
+}  // namespace
+}  // namespace ruvo::editor::testing
+
+namespace ruvo::editor::testing {
+namespace {
+
+// Every form takes its rows' captions from the field descriptions: none names a field that the
+// tables lack, and every field of a record is on one row of its form.
+TEST_F(FieldRulesTest, TheFormsShowEveryFieldOnceFromItsDescription) {
+    const std::string dir = ConfigDir.Path + "/";
+    std::vector<tui::Rows> settings = {
+        GeneralRows(con, Settings), FilenamesRows(Settings), TemplateRows(Settings), LogRows(Settings),
+        EchomailRows(Settings),     FileAreaRows(Settings),  MessageRows(Settings),  FilesRows(Settings),
+        AnnounceRows(Settings),     GenerateRows(con, Settings), SecurityRows(con, Settings, dir), ManagerRows(con, Settings, dir),
+    };
+    store::Nodelink link{};
+    store::ProtectedArea area{};
+    store::FileFeed fileFeed{};
+    const std::pair<const ruvo::store::RecordLayout*, std::vector<tui::Rows>> forms[] = {
+        {&store::SettingsLayout, settings},
+        {&store::EchoFeedLayout, {EchoFeedRows(con, Feed)}},
+        {&store::FileFeedLayout, {FileFeedRows(con, fileFeed)}},
+        {&store::NodelinkLayout, {NodelinkRows(con, link, Akas)}},
+        {&store::ProtectedAreaLayout, {ProtectedAreaRows(area)}},
+    };
+    for (const auto& [layout, rowsOfForms] : forms) {
+        std::multiset<std::string> captions;
+        for (const tui::Rows& rows : rowsOfForms)
+            for (const tui::Row& row : rows) {
+                EXPECT_EQ(row.Caption.find("(undescribed)"), std::string::npos) << layout->FileName;
+                captions.insert(row.Caption);
+            }
+        for (const ruvo::store::FieldSpec& field : layout->Fields)
+            EXPECT_GE(captions.count(std::string(field.Caption)), 1u) << layout->FileName << " " << field.Name;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
 #include <random>
 
 #include "store/config_document.h"
@@ -449,6 +452,33 @@ TEST(ConfigDocument, InPiecesAsWhole) {
         EXPECT_EQ(pieces.Settings, whole.Settings);
         EXPECT_EQ(pieces.SettingsGiven, whole.SettingsGiven);
         for (std::size_t i = 0; i < ListCount; ++i) EXPECT_TRUE(pieces.Lists[i] == whole.Lists[i]) << i;
+    }
+}
+
+}  // namespace
+}  // namespace ruvo::store
+
+namespace ruvo::store {
+namespace {
+
+// Each field of each record is described once, by its own name and place, with the caption and
+// help line of its row; the fields lie within the unit and do not overlap.
+TEST(FieldDescriptions, EachFieldOnceWithItsRow) {
+    for (const RecordLayout* layout : {&SettingsLayout, &EchoFeedLayout, &FileFeedLayout, &NodelinkLayout, &ProtectedAreaLayout}) {
+        SCOPED_TRACE(layout->FileName);
+        std::set<std::string_view> names;
+        std::vector<std::pair<std::size_t, std::size_t>> spans;
+        for (const FieldSpec& field : layout->Fields) {
+            EXPECT_TRUE(names.insert(field.Name).second) << field.Name;
+            EXPECT_FALSE(field.Caption.empty()) << field.Name;
+            std::size_t size = field.Kind == FieldKind::YesNo ? 1 : field.Kind == FieldKind::Text || field.Kind == FieldKind::Lines
+                                                                   ? (field.Capacity + 1u) * field.Count : 2;
+            spans.emplace_back(field.Offset, field.Offset + size);
+            EXPECT_LE(field.Offset + size, layout->UnitSize) << field.Name;
+            EXPECT_EQ(FieldAt(*layout, field.Offset), &field) << field.Name;
+        }
+        std::sort(spans.begin(), spans.end());
+        for (std::size_t i = 1; i < spans.size(); ++i) EXPECT_LE(spans[i - 1].second, spans[i].first);
     }
 }
 
