@@ -309,6 +309,12 @@ int CheckConfig(const std::string& configDir, const std::string& file, std::FILE
     if (read[0].State == FileState::Ok && read[0].Size > store::SettingsLayout.UnitSize)
         std::fprintf(err, "ruvocfg: %s is %llu bytes; only its first %zu are its record, the rest is not read\n",
                      read[0].Name.c_str(), static_cast<unsigned long long>(read[0].Size), store::SettingsLayout.UnitSize);
+    // A template's letters are the area manager's business: what it may not know is a note that
+    // leaves the exit code alone, since the templates are stored as typed.
+    if (files.Settings)
+        for (const std::string& note : store::TemplateNotes(reinterpret_cast<const std::uint8_t*>(files.Settings->data()),
+                                                             read[0].Name))
+            std::fprintf(err, "ruvocfg: %s\n", note.c_str());
     if (file.empty()) {
         // The files as they are: each list checked a part at a time, as it is read.
         const std::vector<std::string> lines = store::CheckConfigInParts(

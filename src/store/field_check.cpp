@@ -102,6 +102,36 @@ std::vector<std::string> RefusedStored(const std::uint8_t* unit, const FieldSpec
     return lines;
 }
 
+std::string UnknownLetters(const FieldSpec& field, std::string_view text) {
+    std::string unknown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') continue;
+        std::size_t at = i + 1;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;  // a width
+        if (at >= text.size()) break;
+        const char letter = text[at];
+        i = at;
+        if (letter == '%' || field.Letters.find(letter) != std::string_view::npos) continue;
+        const std::string shown = std::string("%") + letter;
+        if (unknown.find(shown) == std::string::npos) unknown += (unknown.empty() ? "" : " ") + shown;
+    }
+    return unknown;
+}
+
+std::vector<std::string> TemplateNotes(const std::uint8_t* settings, std::string_view fileName) {
+    std::vector<std::string> notes;
+    for (const FieldSpec& field : SettingsLayout.Fields) {
+        if (field.Role != FieldRole::Template) continue;
+        const std::string unknown = UnknownLetters(field, TextOf(settings, field));
+        if (unknown.empty()) continue;
+        std::string known;
+        for (char c : field.Letters) known += (known.empty() ? "%" : " %") + std::string(1, c);
+        notes.push_back(std::string(fileName) + ": " + std::string(field.Name) + ": " + platform::Cp437ToUtf8(unknown) +
+                        " is not one of its letters (" + known + "); the area manager may leave it as it stands");
+    }
+    return notes;
+}
+
 void ClearRefused(std::uint8_t* unit, const RecordLayout& layout) {
     for (const FieldSpec& field : layout.Fields) {
         if (field.Kind == FieldKind::Number && !RefusedNumber(field, NumberOf(unit, field)).empty())

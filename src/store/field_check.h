@@ -40,6 +40,15 @@ std::vector<std::string> RefusedStored(const std::uint8_t* unit, const FieldSpec
 // for a round trip that must hold.
 void ClearRefused(std::uint8_t* unit, const RecordLayout& layout);
 
+// The % letters of a template that its field does not know ("%x %q"), each once, in the order
+// they stand; empty when there are none. A width may stand between the % and its letter
+// ("%12f"), and "%%" is a percent sign.
+std::string UnknownLetters(const FieldSpec& field, std::string_view text);
+
+// The notes on the templates of RUVO.DAT: what the area manager may leave as it stands. Not
+// problems of the configuration: templates are stored as typed, and a working system keeps them.
+std::vector<std::string> TemplateNotes(const std::uint8_t* settings, std::string_view fileName);
+
 // The field's name, and for a field of several texts its line ("Akas line 2").
 std::string LineName(const FieldSpec& field, std::size_t line);
 

@@ -33,6 +33,7 @@ enum class FieldRole : std::uint8_t {
     ReadFile,       // a file the area manager reads: it must exist
     WrittenFile,    // a file the area manager writes: its directory must exist
     AreaDirectory,  // where the area manager makes new areas: it must exist
+    Template,       // a text the area manager expands: its % letters are those of Letters
 };
 
 // How a number field reads its 16 bits, and which values it may hold.
@@ -55,7 +56,14 @@ struct FieldSpec {
     // Its row as the screens show it (code page 437; a caption may begin with the tree branch
     // of its menu): the forms, and the settings report that prints them, take both from here.
     std::string_view Caption{}, Help{};
+    std::string_view Letters{};  // Template: the letters that may follow a "%"
 
+    constexpr FieldSpec Expands(std::string_view letters) const {
+        FieldSpec expands = *this;
+        expands.Role = FieldRole::Template;
+        expands.Letters = letters;
+        return expands;
+    }
     constexpr FieldSpec Shown(std::string_view caption, std::string_view help) const {
         FieldSpec shown = *this;
         shown.Caption = caption;

@@ -487,3 +487,24 @@ TEST(ConfigText, CheckReadsABigListInParts) {
 
 }  // namespace
 }  // namespace ruvo::editor
+
+namespace ruvo::editor {
+namespace {
+
+// A template's % letters that its field does not know are a note of --check, not a problem: the
+// exit code stays as the rest of the configuration makes it.
+TEST(ConfigText, UnknownTemplateLettersAreANoteOnly) {
+    ScratchDir config("tpl"), work("tpl");
+    WriteFile(work / "in.cfg", ";RESCAN LINE squish rescan %t %a %z %z\n;MSGCTL AREA %T%#%q\n;FILECTL AREA %12#\n");
+    ASSERT_EQ(Ruvocfg({"/C", "in.cfg"}, config.Path, work.Path).Exit, 0);
+    const test::RunResult check = Ruvocfg({"--check"}, config.Path, work.Path);
+    EXPECT_EQ(check.Out, "");
+    EXPECT_EQ(check.Exit, 0);
+    EXPECT_EQ(check.Err, "ruvocfg: RUVO.DAT: MsgAreaCtlTemplate: %q is not one of its letters (%T %t %g %l %#); the area "
+                         "manager may leave it as it stands\n"
+                         "ruvocfg: RUVO.DAT: RescanLineTemplate: %z is not one of its letters (%t %a); the area manager "
+                         "may leave it as it stands\n");
+}
+
+}  // namespace
+}  // namespace ruvo::editor
