@@ -214,10 +214,7 @@ std::string ReadArguments(int argc, const char* const* argv, Arguments& args) {
 
 // Where the relative names of Include lines start: the Squish file's directory with its "/",
 // empty for a bare name.
-std::string IncludeDirectory(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
+std::string IncludeDirectory(const std::string& path) { return runtime::DirectoryPartOf(path); }
 
 // The system's reason for errno, as a sysop can act on it.
 std::string Reason(int e) { return e == EINVAL ? "not a regular file" : std::strerror(e); }

@@ -98,9 +98,9 @@ constexpr bool AllFiles[1 + ListCount] = {true, true, true, true, true};
 // area manager cannot read, or a backup that is none.
 std::string OwnFileAt(const std::string& configDir, const std::string& path) {
     const std::string target = runtime::FollowLink(path);
-    const std::size_t slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string part = runtime::DirectoryPartOf(target);
+    const std::string dir = part.empty() ? "." : part;
+    const std::string base = runtime::BaseNameOf(target);
     std::error_code error;
     if (!std::filesystem::equivalent(dir, configDir.empty() ? "." : configDir, error)) return {};
     for (std::string_view name : store::ConfigFileNames)

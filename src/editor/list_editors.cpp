@@ -9,6 +9,7 @@
 #include "editor/dialogs.h"
 #include "editor/list_reports.h"
 #include "editor/record_forms.h"
+#include "runtime/paths.h"
 #include "runtime/strings.h"
 #include "store/config_file.h"
 #include "store/flags.h"
@@ -223,7 +224,7 @@ void RunListEditor(tui::Console& con, const ListEditorKind<Record>& kind, const 
         changed = EditList(con, kind, list, current, firstShowing) || changed;
         if (current) list.First = FirstNode(current);
         if (!changed || !tui::AskYesNo(con, "Save changes?")) break;
-        const std::string ownName = path.substr(path.rfind('/') + 1);
+        const std::string ownName = runtime::BaseNameOf(path);
         // No: as after a failed save, the editor stays open with the list in memory.
         if (store::ChangedSince(path, read) &&
             !tui::AskYesNo(con, "`" + ownName + "' was changed by another program. Overwrite?"))

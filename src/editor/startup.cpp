@@ -5,6 +5,7 @@
 
 #include "editor/main_menu.h"
 #include "platform/stop.h"
+#include "runtime/paths.h"
 #include "runtime/strings.h"
 #include "store/config_file.h"
 #include "store/global_config.h"
@@ -119,7 +120,7 @@ int LoadOrCreate(tui::Console& con, Session& session) {
 std::string OfferSave(tui::Console& con, bool changed, const Session& session) {
     while (changed && tui::AskYesNo(con, "Save changes?")) {
         const std::string path = store::ConfigPath(session.ConfigDir, store::ConfigFileName);
-        const std::string name = path.substr(path.rfind('/') + 1);
+        const std::string name = runtime::BaseNameOf(path);
         if (store::ChangedSince(path, session.Read) && !tui::AskYesNo(con, "`" + name + "' was changed by another program. Overwrite?"))
             continue;
         store::SafeWrite how;

@@ -259,10 +259,7 @@ struct StagedFile {
     }
 };
 
-std::string OwnName(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+std::string OwnName(const std::string& path) { return runtime::BaseNameOf(path); }
 
 // Each file at fault is said once, after the progress lines when both go to one place.
 bool Fault(std::FILE* out, std::FILE* err, const char* what, const std::string& name, int error) {

@@ -1,4 +1,5 @@
 #include "runtime/safe_file.h"
+#include "runtime/paths.h"
 #include "runtime/strings.h"
 
 #include "runtime/test_stop.h"
@@ -127,11 +128,10 @@ bool PendingFile::Begin(const std::string& path, SafeWrite& how) {
         return false;
     }
 
-    const std::size_t slash = target_.rfind('/');
-    dir_ = slash == std::string::npos ? std::string(".") : target_.substr(0, slash == 0 ? 1 : slash);
-    const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    dir_ = DirectoryOf(target_);
+    const std::string base = BaseNameOf(target_);
     // The one name pattern of IsTemporaryFileName, so that a later run can tell a stale one.
-    std::string temp = (slash == std::string::npos ? std::string() : target_.substr(0, slash + 1)) + "." + base + ".XXXXXX";
+    std::string temp = DirectoryPartOf(target_) + "." + base + ".XXXXXX";
     written_ = writebackFrom_ = 0;
     {
         // Made and registered as one step, so that a stop signal removes it.
@@ -242,13 +242,12 @@ std::string BackupNameOf(std::string_view name) {
 // The old file as a backup beside it: a hard link, or a copy of its bytes, mode, owner and
 // group where links cannot be made. Whatever goes wrong is told in how, never in the result.
 std::string BackupPathOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? BackupNameOf(path) : path.substr(0, slash + 1) + BackupNameOf(path.substr(slash + 1));
+    return DirectoryPartOf(path) + BackupNameOf(BaseNameOf(path));
 }
 
 std::string PendingFile::BackupPath() {
     const std::string backup = BackupPathOf(target_);
-    how_->BackupName = backup.substr(backup.rfind('/') + 1);
+    how_->BackupName = BaseNameOf(backup);
     how_->BackupError = 0;
     return backup;
 }
@@ -348,16 +347,16 @@ std::string FollowLink(const std::string& path) {
 }
 
 int RemoveUnlockedTemporaryFiles(const std::string& target) {
-    const std::size_t slash = target.rfind('/');
-    const std::string dirName = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string part = DirectoryPartOf(target);
+    const std::string dirName = part.empty() ? std::string(".") : part;
+    const std::string base = BaseNameOf(target);
     DIR* dir = opendir(dirName.c_str());
     if (!dir) return 0;
     int removed = 0;
     while (dirent* entry = readdir(dir)) {
         const std::string_view name(entry->d_name);
         if (!IsTemporaryFileName(name, base)) continue;
-        const std::string path = (slash == std::string::npos ? std::string() : dirName) + std::string(name);
+        const std::string path = part + std::string(name);
         // Only a regular file, never through a link, and only when no writer holds its lock.
         UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat st, now;

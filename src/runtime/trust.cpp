@@ -16,17 +16,6 @@
 
 namespace ruvo::runtime {
 
-std::string DirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool TrustedOwner(uid_t owner, const struct stat& directory) {
     return owner == ::getuid() || owner == ::geteuid() || owner == directory.st_uid;
 }

@@ -14,11 +14,9 @@
 #include <string>
 #include <vector>
 
-namespace ruvo::runtime {
+#include "runtime/paths.h"
 
-// A path's directory ("." for a bare name, "/" for a name in the root) and its last name.
-std::string DirectoryOf(const std::string& path);
-std::string BaseNameOf(const std::string& path);
+namespace ruvo::runtime {
 
 // The path with its directory part made absolute and that part's links resolved (the path as it
 // is when that directory cannot be resolved), so that another run, from anywhere, names the same file.

@@ -7,6 +7,7 @@
 
 #include "platform/codepage.h"
 #include "runtime/nodelist.h"
+#include "runtime/paths.h"
 #include "runtime/strings.h"
 #include "store/config_file.h"
 #include "store/field_check.h"
@@ -79,9 +80,8 @@ struct RecordCheck {
                 break;
             }
             case FieldRole::WrittenFile: {
-                const std::size_t slash = stored.rfind('/');
-                if (slash == std::string::npos) break;  // in the configuration directory itself
-                const NameLookups::Found& dir = Names.Of(slash == 0 ? std::string("/") : stored.substr(0, slash));
+                if (stored.find('/') == std::string::npos) break;  // in the configuration directory itself
+                const NameLookups::Found& dir = Names.Of(runtime::DirectoryOf(stored));
                 if (!dir.Directory) Say(name + ": no directory " + dir.Path + " for " + stored);
                 break;
             }
@@ -209,7 +209,7 @@ std::vector<std::string> CheckConfigInParts(const std::optional<std::string>& se
         std::unordered_map<std::string, std::size_t> seen;
         std::size_t number = 0;
         const std::string path = ConfigPath(configDir, layout.FileName);
-        const std::string name = path.substr(path.rfind('/') + 1);  // as the file is found on disk
+        const std::string name = runtime::BaseNameOf(path);  // as the file is found on disk
         const FileRead file = list(i, [&](std::string_view part) {
             for (std::size_t at = 0; at + layout.UnitSize <= part.size(); at += layout.UnitSize) {
                 ++number;

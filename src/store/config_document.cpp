@@ -25,6 +25,7 @@
 #include "platform/codepage.h"
 #include "runtime/version.h"
 #include "runtime/file_io.h"
+#include "runtime/paths.h"
 #include "runtime/nodelist.h"
 #include "runtime/strings.h"
 #include "store/config_file.h"
@@ -814,7 +815,7 @@ FileRead ReadConfigFile(const std::string& configDir, std::size_t which, ConfigB
     const std::string path = ConfigPath(configDir, layout.FileName);
     FileRead file;
     file.Which = which;
-    file.Name = path.substr(path.rfind('/') + 1);
+    file.Name = runtime::BaseNameOf(path);
     if (which == 0) into.Settings.reset(); else into.Lists[which - 1].clear();
     runtime::UniqueFd fd(runtime::OpenRegularForReading(path.c_str()));
     if (!fd.Open()) {
@@ -858,7 +859,7 @@ FileRead ReadConfigFileInParts(const std::string& configDir, std::size_t which,
     const std::string path = ConfigPath(configDir, layout.FileName);
     FileRead file;
     file.Which = which;
-    file.Name = path.substr(path.rfind('/') + 1);
+    file.Name = runtime::BaseNameOf(path);
     runtime::UniqueFd fd(runtime::OpenRegularForReading(path.c_str()));
     if (!fd.Open()) {
         file.Error = errno;

@@ -270,9 +270,7 @@ unsigned long long ContentHash(std::string_view bytes) {
 }
 
 std::string KeptPath(const std::string& target) {
-    const std::size_t slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    return dir + "." + BaseNameOf(target) + ".kept";
+    return runtime::DirectoryPartOf(target) + "." + runtime::BaseNameOf(target) + ".kept";
 }
 
 bool ReplaceTogether(const std::string& configDir, std::span<runtime::PendingFile* const> files) {
