@@ -186,18 +186,19 @@ int ExportConfig(const std::string& configDir, const std::string& file, std::FIL
     return 0;
 }
 
-int ApplyConfig(const std::string& configDir, const std::string& file, std::FILE* out, std::FILE* err) {
-    std::string text;
-    if (!ReadDocument(file, text, err)) return 1;
-    const store::ConfigRun run = store::BeginConfigRun(configDir, err, true);  // held to the end
-    if (!run.Proceed) return 1;
+namespace {
+
+// The document read and merged with the files it gives: what --apply would leave, and how each
+// file was found. False (after saying why on err) when the document or a file it gives is at
+// fault.
+bool ReadAndMerge(const std::string& configDir, const std::string& file, std::string text, store::MergedConfig& merged,
+                  FileRead (&found)[1 + ListCount], std::FILE* err) {
     // The files the document may give (its text names them) are read while it is parsed; of
-    // those, the ones it does give count.
-    // RUVO.DAT is read always: a missing one is made from the defaults.
+    // those, the ones it does give count. RUVO.DAT is read always: a missing one is made from
+    // the defaults.
     bool named[1 + ListCount] = {true};
     for (std::size_t i = 0; i < ListCount; ++i) named[1 + i] = text.find(store::ListLayouts[i]->TableName) != std::string::npos;
     ConfigBytes old;
-    FileRead found[1 + ListCount];
     std::exception_ptr readFailure;
     const auto readFiles = [&] {
         try {
@@ -228,7 +229,7 @@ int ApplyConfig(const std::string& configDir, const std::string& file, std::FILE
     if (!read) {
         for (const std::string& line : errors) std::fprintf(err, "%s\n", line.c_str());
         std::fprintf(err, "ruvocfg: nothing was written\n");
-        return 1;
+        return false;
     }
     bool faulty = false;
     for (std::size_t i = 0; i <= ListCount; ++i) {
@@ -248,56 +249,90 @@ int ApplyConfig(const std::string& configDir, const std::string& file, std::FILE
     }
     if (faulty) {
         std::fprintf(err, "ruvocfg: nothing was written\n");
-        return 1;
+        return false;
     }
-    const store::MergedConfig merged =
-        store::MergeDocument(std::move(old), std::move(doc), configDir, found[0].State == FileState::Missing);
+    merged = store::MergeDocument(std::move(old), std::move(doc), configDir, found[0].State == FileState::Missing);
+    return true;
+}
 
-    runtime::StopSignalsHeld hold;
-    std::vector<std::unique_ptr<runtime::PendingFile>> pending;
-    std::vector<runtime::SafeWrite> how(1 + ListCount);
-    std::vector<runtime::PendingFile*> set;
-    std::vector<std::size_t> written;
+// The new version of each file the merge changed, written and synced beside it; none is in place
+// yet. False (after saying why) when one cannot be.
+struct Staged {
+    std::vector<std::unique_ptr<runtime::PendingFile>> Pending;
+    std::vector<runtime::SafeWrite> How = std::vector<runtime::SafeWrite>(1 + ListCount);
+    std::vector<runtime::PendingFile*> Set;
+    std::vector<std::size_t> Written;  // which files, 0 RUVO.DAT, 1 + i list i
+};
+bool Stage(const std::string& configDir, const store::MergedConfig& merged, const FileRead (&found)[1 + ListCount],
+           Staged& staged, std::FILE* err) {
     for (std::size_t i = 0; i <= ListCount; ++i) {
         if (!merged.Changed[i]) continue;
         const store::RecordLayout& layout = i == 0 ? store::SettingsLayout : *store::ListLayouts[i - 1];
         const std::string path = store::ConfigPath(configDir, layout.FileName);
-        how[i].NewFileMode = layout.NewFileMode;
-        how[i].Private = store::HoldsPasswords(layout.FileName);
-        how[i].KeepBackup = true;  // as every save of these files
-        auto& file = pending.emplace_back(std::make_unique<runtime::PendingFile>());
-        if (!file->Begin(path, how[i]) || !file->Write(BytesOf(merged.Files, i)) || !file->Finish()) {
+        runtime::SafeWrite& how = staged.How[i];
+        how.NewFileMode = layout.NewFileMode;
+        how.Private = store::HoldsPasswords(layout.FileName);
+        how.KeepBackup = true;  // as every save of these files
+        auto& file = staged.Pending.emplace_back(std::make_unique<runtime::PendingFile>());
+        if (!file->Begin(path, how) || !file->Write(BytesOf(merged.Files, i)) || !file->Finish()) {
             std::fprintf(err, "ruvocfg: cannot write %s: %s\n", found[i].Name.c_str(), std::strerror(errno));
             std::fprintf(err, "ruvocfg: nothing was written\n");
-            return 1;
+            return false;
         }
-        set.push_back(file.get());
-        written.push_back(i);
+        staged.Set.push_back(file.get());
+        staged.Written.push_back(i);
     }
-    if (set.empty()) return 0;
+    return true;
+}
+
+// Puts the staged files in place: one by its one rename, several together, so that none is new
+// without the others.
+bool Commit(const std::string& configDir, Staged& staged, std::FILE* err) {
     if (const int signal = TakeWaitingStop()) {
-        pending.clear();
+        staged.Pending.clear();
         runtime::StopRun(signal);
     }
-    // One file goes in place by its one rename; several together, so that none is new without
-    // the others.
-    if (!(set.size() == 1 ? set[0]->Commit() : store::ReplaceTogether(configDir, set))) {
+    if (!(staged.Set.size() == 1 ? staged.Set[0]->Commit() : store::ReplaceTogether(configDir, staged.Set))) {
         std::fprintf(err, "ruvocfg: cannot put the new files in place: %s\n", std::strerror(errno));
         std::fprintf(err, "ruvocfg: nothing was written\n");
-        return 1;
+        return false;
     }
     runtime::MarkRunComplete();
+    return true;
+}
+
+// A line per file written, and what of its owner or backup could not be kept.
+void Report(const std::string& configDir, const store::MergedConfig& merged, const FileRead (&found)[1 + ListCount],
+            const Staged& staged, std::FILE* out, std::FILE* err) {
     const std::string shown = store::ShownConfigDir(configDir);
-    for (std::size_t i : written) {
+    for (std::size_t i : staged.Written) {
         std::string line = "Wrote " + shown + found[i].Name;
         if (i > 0) {
             const std::size_t records = merged.Files.Lists[i - 1].size() / store::ListLayouts[i - 1]->UnitSize;
             line += ", " + std::to_string(records) + (records == 1 ? " record" : " records");
         }
         std::fprintf(out, "%s\n", line.c_str());
-        const std::string note = runtime::NotKeptNote(found[i].Name, how[i]);
+        const std::string note = runtime::NotKeptNote(found[i].Name, staged.How[i]);
         if (!note.empty()) std::fprintf(err, "ruvocfg: %s\n", note.c_str());
     }
+}
+
+}  // namespace
+
+int ApplyConfig(const std::string& configDir, const std::string& file, std::FILE* out, std::FILE* err) {
+    std::string text;
+    if (!ReadDocument(file, text, err)) return 1;
+    const store::ConfigRun run = store::BeginConfigRun(configDir, err, true);  // held to the end
+    if (!run.Proceed) return 1;
+    store::MergedConfig merged;
+    FileRead found[1 + ListCount];
+    if (!ReadAndMerge(configDir, file, std::move(text), merged, found, err)) return 1;
+    runtime::StopSignalsHeld hold;
+    Staged staged;
+    if (!Stage(configDir, merged, found, staged, err)) return 1;
+    if (staged.Set.empty()) return 0;
+    if (!Commit(configDir, staged, err)) return 1;
+    Report(configDir, merged, found, staged, out, err);
     return 0;
 }
 
