@@ -12,6 +12,7 @@
 #include <cstring>
 #include <condition_variable>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -283,32 +284,26 @@ std::string Summary(const Arguments& args, const LiftCounts& counts) {
            std::to_string(counts.Defined) + " already there, " + std::to_string(counts.Named) + " named.";
 }
 
-// Converts every area of AREAS.BBS and puts them after the Squish file's text.
-int Lift(const char* areasPath, const char* squishPath, const Arguments& args, const EnterDirectory& enter) {
-    if (enter)
-        if (const int code = enter(squishPath, !args.lookOnly)) return code;
-    WorkLine work;
-    if (args.lookOnly) work.enabled = false;
-    struct stat st{};
+// AREAS.BBS read whole before anything else is touched (a line may give an area that an earlier
+// one gave already, and the lines of both are joined), with the first line that holds a word.
+// 0, or the exit code of a run that ends here.
+int ReadAreas(const char* areasPath, const Arguments& args, WorkLine& work, std::unique_ptr<Workers>& workers,
+              AreasText& text, FirstLine& first, struct stat& st) {
     UniqueFd areas = OpenAreas(areasPath, st);
     if (!areas.Open()) return NotOpened(work, "AREAS", args.areasName, Reason(errno));
-    // Read whole before anything else is touched: a line may give an area that an earlier one
-    // gave already, and the lines of both are joined.
     // A small AREAS.BBS is one part, worked on by this thread alone; a big one by several.
-    Workers workers(!S_ISREG(st.st_mode) || st.st_size >= static_cast<off_t>(2 * ChunkBytes) ? WorkThreads() : 1);
-    AreasText areasText;
+    workers = std::make_unique<Workers>(!S_ISREG(st.st_mode) || st.st_size >= static_cast<off_t>(2 * ChunkBytes) ? WorkThreads() : 1);
     bool read = false;
     {
         const runtime::RunnerRights runner;
-        read = areasText.Read(areas.Value, workers);
+        read = text.Read(areas.Value, *workers);
     }
     if (!read) {
         Error(work, " Unable to read AREAS file " + Quoted(args.areasName) + ": " + std::strerror(errno) +
                         "; the Squish file is left as it was.");
         return exitcode::ReadError;
     }
-    const std::string_view text = areasText.Text();
-    const FirstLine first = FindFirstLine(text);
+    first = FindFirstLine(text.Text());
     if (first.SquishLike) {
         Error(work, "bbslift: AREAS file " + Quoted(args.areasName) +
                         " looks like a Squish configuration file: are the two file names the other way round? (its line " +
@@ -316,12 +311,17 @@ int Lift(const char* areasPath, const char* squishPath, const Arguments& args, c
                         "); nothing is appended.");
         return exitcode::Refused;
     }
+    return 0;
+}
 
-    SquishFile squish(squishPath);
+// The Squish file opened under its lock (another run waited for, and that said), read as Squish
+// reads it. 0, or the exit code of a run that ends here.
+int OpenSquish(const char* squishPath, const Arguments& args, WorkLine& work, const struct stat& areas,
+               SquishFile& squish, SquishKnowledge& known) {
     if (args.lookOnly) squish.LookOnly();
     // Writing into the file being read would feed the new lines back in without end.
     struct stat sq{};
-    if (stat(squishPath, &sq) == 0 && sq.st_dev == st.st_dev && sq.st_ino == st.st_ino)
+    if (stat(squishPath, &sq) == 0 && sq.st_dev == areas.st_dev && sq.st_ino == areas.st_ino)
         return NotOpened(work, "Squish", args.squishName, "it is the AREAS file itself");
     bool waitSaid = false;
     const auto waiting = [&] {
@@ -331,36 +331,22 @@ int Lift(const char* areasPath, const char* squishPath, const Arguments& args, c
     };
     if (!squish.Open(waiting)) return NotOpened(work, "Squish", args.squishName, Reason(errno));
     squish.RemoveStaleCopies();
-
-    SquishKnowledge known;
-    ScanSquishConfig(squish.Kept(), args.squishName, IncludeDirectory(squishPath), ReadIncludeFile, known,
-                     squish.Id());
+    ScanSquishConfig(squish.Kept(), args.squishName, IncludeDirectory(squishPath), ReadIncludeFile, known, squish.Id());
     if (!known.Problems.empty()) {
         std::string lines;
         for (const std::string& problem : known.Problems) lines.append(problem).append("\n");
         Say(work, lines);
     }
+    return 0;
+}
 
-    LineFormat format{args.level, args.locks, squish.LineEnd(), known.Start};
-    AreasLift lift(text, first, format, known.Tags, Shown(args.areasName), workers);
-    lift.Plan();
-    // What may not be written is not written, though the directory would let the new copy
-    // take the old one's place; a look fails where the run would.
-    if (lift.Appends()) {
-        bool directory = false;
-        if (!squish.MayWrite(directory)) {
-            const std::string reason = Reason(errno);
-            return NotOpened(work, "Squish", args.squishName,
-                             directory ? "no new copy of it can be made in its directory: " + reason : reason);
-        }
-    }
-
-    LiftCounts counts;
+// The parts of the run's areas written to the copy in order, each part's notes said once the
+// part before is written, so that a write that fails ends the run before anything of the areas
+// after it is said. False when a write failed (errno as it left it).
+bool WriteParts(AreasLift& lift, SquishFile& squish, WorkLine& work, LiftCounts& counts) {
     bool failed = false;
     NotesBehind notes(work);
     lift.Convert([&](LiftPart& part) {
-        // What is said of a part's areas is said once the parts before it are written, so that a
-        // write that fails ends the run before anything of the areas after it is said.
         if (!part.Notes.empty()) notes.Say(std::move(part.Notes));
         if (!part.Lines.empty() && !squish.Append(part.Lines)) {
             failed = true;
@@ -370,8 +356,40 @@ int Lift(const char* areasPath, const char* squishPath, const Arguments& args, c
         counts.Add(part.Counts);
         return true;
     });
+    const int e = errno;
     notes.Flush();
-    if (failed) return AppendFailed(squish, args, work);
+    errno = e;
+    return !failed;
+}
+
+// Converts every area of AREAS.BBS and puts them after the Squish file's text.
+int Lift(const char* areasPath, const char* squishPath, const Arguments& args, const EnterDirectory& enter) {
+    if (enter)
+        if (const int code = enter(squishPath, !args.lookOnly)) return code;
+    WorkLine work;
+    if (args.lookOnly) work.enabled = false;
+    struct stat st{};
+    std::unique_ptr<Workers> workers;
+    AreasText text;
+    FirstLine first;
+    if (const int code = ReadAreas(areasPath, args, work, workers, text, first, st)) return code;
+    SquishFile squish(squishPath);
+    SquishKnowledge known;
+    if (const int code = OpenSquish(squishPath, args, work, st, squish, known)) return code;
+
+    LineFormat format{args.level, args.locks, squish.LineEnd(), known.Start};
+    AreasLift lift(text.Text(), first, format, known.Tags, Shown(args.areasName), *workers);
+    lift.Plan();
+    // What may not be written is not written, though the directory would let the new copy
+    // take the old one's place; a look fails where the run would.
+    bool directory = false;
+    if (lift.Appends() && !squish.MayWrite(directory)) {
+        const std::string reason = Reason(errno);
+        return NotOpened(work, "Squish", args.squishName,
+                         directory ? "no new copy of it can be made in its directory: " + reason : reason);
+    }
+    LiftCounts counts;
+    if (!WriteParts(lift, squish, work, counts)) return AppendFailed(squish, args, work);
     // A run that appends nothing leaves the file as it was, its Ctrl-Z tail included.
     int code = exitcode::Ok;
     if (squish.Appended())
