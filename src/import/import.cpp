@@ -278,6 +278,9 @@ bool Damaged(std::FILE* out, std::FILE* err, const std::string& name) {
 // replaced by that line's record where it stands (the input is the newer word; of lines that
 // give one key, the last), then the other new records, each key in the place of its first line.
 // Each replacement is said on err.
+std::string Placed(const ListImport& list, const std::string& oldBytes, const std::string& name, std::FILE* out,
+                   std::FILE* err);
+
 bool StageList(const std::string& configDir, const ListImport& list, StagedFile& staged, std::FILE* out, std::FILE* err) {
     const std::string path = store::ConfigPath(configDir, list.Name);
     staged.Name = OwnName(path);
@@ -290,6 +293,15 @@ bool StageList(const std::string& configDir, const ListImport& list, StagedFile&
         if (!runtime::ReadToEnd(old.Value, oldBytes)) return Fault(out, err, "read", staged.Name, errno);
         if (oldBytes.size() % list.UnitSize != 0) return Damaged(out, err, staged.Name);
     }
+    const std::string bytes = Placed(list, oldBytes, staged.Name, out, err);
+    if (!staged.Begin(path)) return Fault(out, err, "write", staged.Name, errno);
+    if (!staged.File.Write(bytes) || !staged.File.Finish()) return Fault(out, err, "write", staged.Name, errno);
+    return true;
+}
+
+// The old records with the new ones placed (see StageList), each replacement said.
+std::string Placed(const ListImport& list, const std::string& oldBytes, const std::string& name, std::FILE* out,
+                   std::FILE* err) {
     const std::size_t size = list.UnitSize, oldCount = oldBytes.size() / size, count = list.Units.size() / size;
     const store::FieldSpec& keyField = list.Layout->Fields[static_cast<std::size_t>(list.Layout->KeyField)];
     const auto unit = [](const std::string& bytes, std::size_t i, std::size_t n) {
@@ -320,7 +332,7 @@ bool StageList(const std::string& configDir, const ListImport& list, StagedFile&
         Holder& h = at->second;
         const std::uint8_t* before = h.Old ? unit(oldBytes, h.Index, size) : unit(list.Units, h.Last, size);
         std::fflush(out);
-        std::fprintf(err, "%s: replaces the %s record of %s\n", list.Keywords[j].c_str(), staged.Name.c_str(),
+        std::fprintf(err, "%s: replaces the %s record of %s\n", list.Keywords[j].c_str(), name.c_str(),
                      std::string(store::TextOf(before, keyField)).c_str());
         if (h.Old) {
             oldPlace[h.Index] = j;
@@ -348,9 +360,7 @@ bool StageList(const std::string& configDir, const ListImport& list, StagedFile&
         }
         bytes.append(list.Units, last * size, size);
     }
-    if (!staged.Begin(path)) return Fault(out, err, "write", staged.Name, errno);
-    if (!staged.File.Write(bytes) || !staged.File.Finish()) return Fault(out, err, "write", staged.Name, errno);
-    return true;
+    return bytes;
 }
 
 bool StageConfig(const std::string& configDir, const store::GlobalConfig& settings, StagedFile& staged, std::FILE* out,
