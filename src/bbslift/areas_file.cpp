@@ -64,50 +64,58 @@ void AreasText::Reserve(std::size_t capacity, bool populate) {
     capacity_ = capacity;
 }
 
+bool AreasText::ReadInBlocks(int fd, std::size_t size, Workers& workers, bool& whole) {
+    // The blocks land where they belong; the first that comes back short (the file shrank
+    // meanwhile) ends the text, and so does the first Ctrl-Z, looked for while a block is in
+    // the cache.
+    constexpr std::size_t Block = 4 << 20;
+    Reserve(size + 1, false);
+    const std::size_t blocks = (size + Block - 1) / Block;
+    std::vector<std::size_t> got(blocks), ctrlZ(blocks, size);
+    std::vector<int> error(blocks);
+    workers.InOrder(blocks, blocks,
+                    [&](std::size_t k) {
+                        const std::size_t at = k * Block, want = std::min(Block, size - at);
+                        std::size_t have = 0;
+                        while (have < want) {
+                            const ssize_t n = pread(fd, data_ + at + have, want - have, static_cast<off_t>(at + have));
+                            if (n < 0 && errno == EINTR) continue;
+                            if (n <= 0) {
+                                if (n < 0) error[k] = errno;
+                                break;
+                            }
+                            have += static_cast<std::size_t>(n);
+                        }
+                        got[k] = have;
+                        if (const void* z = std::memchr(data_ + at, CtrlZ, have))
+                            ctrlZ[k] = static_cast<std::size_t>(static_cast<const char*>(z) - data_);
+                    },
+                    [](std::size_t) { return true; });
+    whole = false;
+    for (std::size_t k = 0; k < blocks; ++k) {
+        if (error[k] != 0) {
+            errno = error[k];
+            return false;
+        }
+        size_ += got[k];
+        if (ctrlZ[k] < size) {
+            size_ = ctrlZ[k];
+            return true;
+        }
+        if (got[k] < std::min(Block, size - k * Block)) return true;
+    }
+    whole = true;  // what the file grew by follows
+    return lseek(fd, static_cast<off_t>(size_), SEEK_SET) >= 0;
+}
+
 bool AreasText::Read(int fd, Workers& workers) {
     struct stat st {};
     const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     const std::size_t size = regular ? static_cast<std::size_t>(st.st_size) : 0;
-    constexpr std::size_t Block = 4 << 20;
-    if (regular && size >= 2 * Block && workers.Threads() > 1) {
-        // The blocks land where they belong; the first that comes back short (the file shrank
-        // meanwhile) ends the text.
-        Reserve(size + 1, false);
-        const std::size_t blocks = (size + Block - 1) / Block;
-        std::vector<ssize_t> got(blocks);
-        std::vector<int> error(blocks);
-        std::vector<std::size_t> ctrlZ(blocks, size);  // looked for here too, while the block is in the cache
-        workers.InOrder(blocks, blocks,
-                        [&](std::size_t k) {
-                            const std::size_t at = k * Block, want = std::min(Block, size - at);
-                            std::size_t have = 0;
-                            while (have < want) {
-                                const ssize_t n = pread(fd, data_ + at + have, want - have, static_cast<off_t>(at + have));
-                                if (n < 0 && errno == EINTR) continue;
-                                if (n <= 0) {
-                                    if (n < 0) error[k] = errno;
-                                    break;
-                                }
-                                have += static_cast<std::size_t>(n);
-                            }
-                            got[k] = static_cast<ssize_t>(have);
-                            if (const void* z = std::memchr(data_ + at, CtrlZ, have))
-                                ctrlZ[k] = static_cast<std::size_t>(static_cast<const char*>(z) - data_);
-                        },
-                        [](std::size_t) { return true; });
-        for (std::size_t k = 0; k < blocks; ++k) {
-            if (error[k] != 0) {
-                errno = error[k];
-                return false;
-            }
-            size_ += static_cast<std::size_t>(got[k]);
-            if (ctrlZ[k] < size) {
-                size_ = ctrlZ[k];
-                return true;
-            }
-            if (static_cast<std::size_t>(got[k]) < std::min(Block, size - k * Block)) return true;
-        }
-        if (lseek(fd, static_cast<off_t>(size_), SEEK_SET) < 0) return false;  // what it grew by follows
+    if (regular && size >= (8 << 20) && workers.Threads() > 1) {
+        bool whole = false;
+        if (!ReadInBlocks(fd, size, workers, whole)) return false;
+        if (!whole) return true;
     } else {
         // One byte more than a regular file's size, so that its end is found in the same read.
         Reserve(regular ? size + 1 : 1 << 16, true);

@@ -30,6 +30,9 @@ public:
 
 private:
     void Reserve(std::size_t capacity, bool populate);
+    // A regular file of size bytes read in blocks by the workers; whole tells that all of it was
+    // there (so that what it grew by is read after it).
+    bool ReadInBlocks(int fd, std::size_t size, Workers& workers, bool& whole);
 
     char* data_ = nullptr;
     std::size_t size_ = 0, capacity_ = 0;
