@@ -89,14 +89,54 @@ void SkipBlanks(std::string_view& text) {
 
 }  // namespace
 
+namespace {
+
+// Where a quoted text of a line can end: a quote opens one only when a later word closes it. The
+// last closing word is looked for once, when a line first holds a quote, so that no line is read
+// more than twice.
+class Quotes {
+public:
+    explicit Quotes(std::string_view line) : line_(line) {}
+
+    // The quoted text that begins with word (rest is what follows it, and is left after the text),
+    // or word alone when nothing closes its quote.
+    std::string_view Take(std::string_view word, std::string_view& rest) {
+        if (word.size() >= 2 && word.back() == '"') return word;  // it closes itself
+        if (end_ == std::string_view::npos) end_ = LastQuoteEnd(line_);
+        if (end_ <= static_cast<std::size_t>(word.data() + word.size() - line_.data())) return word;
+        std::string_view last;
+        do {
+            SkipBlanks(rest);
+            last = runtime::TakeWord(rest);
+        } while (!last.empty() && last.back() != '"');
+        return last.empty() ? word : Span(word, last);
+    }
+
+private:
+    std::string_view line_;
+    std::size_t end_ = std::string_view::npos;
+};
+
+// Another tool's option and its value (see IsOtherOption), rest left after them: the next word
+// unless that is one of Squish's switches; a value that opens a quote runs to the word that closes
+// it ("-d "Net 2:5020/10 news"").
+std::string_view TakeOption(std::string_view option, std::string_view& rest, Quotes& quotes) {
+    std::string_view value = rest;
+    SkipBlanks(value);
+    const std::string_view next = runtime::TakeWord(value);
+    if (next.empty() || IsSwitch(next)) return option;
+    const std::string_view last = next.front() == '"' ? quotes.Take(next, value) : next;
+    rest = value;
+    return Span(option, last);
+}
+
+}  // namespace
+
 void AreaConverter::ReadRest(std::string_view rest, bool pathGivesPassthru, bool pathGivesDollar,
                              AreaNotes& notes, runtime::NodeList* all) {
     switches_.clear();
     runtime::AddressReader reader(format_.Start);
-    // Where a quoted text can end: a quote opens one only when a later word closes it. Looked
-    // for once a line holds a quote, so that no line is read more than twice.
-    std::size_t quoteEnd = std::string_view::npos;
-    const char* const lineStart = rest.data();
+    Quotes quotes(rest);
     while (true) {
         SkipBlanks(rest);
         if (rest.empty()) break;
@@ -107,57 +147,22 @@ void AreaConverter::ReadRest(std::string_view rest, bool pathGivesPassthru, bool
             reader.ReadFrontInto(rest, nodes_);
         }
         if (rest.empty()) break;
-        runtime::NodeAddress a;
         const std::string_view word = runtime::TakeWord(rest);
         if (word.front() == '"') {
-            // "IEEE 802.3 and 1076/87" is a description and holds no links, however its words
-            // read; a quote that nothing closes is one word.
-            if (quoteEnd == std::string_view::npos) quoteEnd = LastQuoteEnd({lineStart, static_cast<std::size_t>(rest.data() + rest.size() - lineStart)});
-            const std::size_t at = static_cast<std::size_t>(word.data() + word.size() - lineStart);
-            const bool closesItself = word.size() >= 2 && word.back() == '"';
-            if (closesItself || quoteEnd <= at) {
-                notes.LeftOut.push_back(word);
-                continue;
-            }
-            std::string_view last;
-            do {
-                SkipBlanks(rest);
-                last = runtime::TakeWord(rest);
-            } while (!last.empty() && last.back() != '"');
-            notes.LeftOut.push_back(last.empty() ? word : Span(word, last));
+            // "IEEE 802.3 and 1076/87" is a description and holds no links, however its words read.
+            notes.LeftOut.push_back(quotes.Take(word, rest));
         } else if (IsSwitch(word)) {
             if ((word == "-0" && pathGivesPassthru) || (word == "-$" && pathGivesDollar)) continue;
             switches_.push_back(word);
             // The area's own address: the addresses after it start from it, its node included.
-            if (IsSwitchLetter(word, 'p')) {
-                if (runtime::ParseAddress(word.substr(2), a, format_.Start))
-                    reader.StartFrom({a.Zone, a.Net, a.Node});
-                else
-                    notes.NoStart.push_back(word);
-            }
+            runtime::NodeAddress a;
+            if (!IsSwitchLetter(word, 'p')) continue;
+            if (runtime::ParseAddress(word.substr(2), a, format_.Start))
+                reader.StartFrom({a.Zone, a.Net, a.Node});
+            else
+                notes.NoStart.push_back(word);
         } else if (IsOtherOption(word)) {
-            // Its value is the next word, unless that is one of Squish's switches; a value that
-            // opens a quote runs to the word that closes it ("-d "Net 2:5020/10 news"").
-            std::string_view value = rest;
-            SkipBlanks(value);
-            const std::string_view next = runtime::TakeWord(value);
-            if (next.empty() || IsSwitch(next)) {
-                notes.LeftOut.push_back(word);
-                continue;
-            }
-            std::string_view last = next;
-            if (next.front() == '"' && !(next.size() >= 2 && next.back() == '"')) {
-                if (quoteEnd == std::string_view::npos) quoteEnd = LastQuoteEnd({lineStart, static_cast<std::size_t>(rest.data() + rest.size() - lineStart)});
-                if (quoteEnd > static_cast<std::size_t>(next.data() + next.size() - lineStart)) {
-                    do {
-                        SkipBlanks(value);
-                        last = runtime::TakeWord(value);
-                    } while (!last.empty() && last.back() != '"');
-                    if (last.empty()) last = next;
-                }
-            }
-            notes.LeftOut.push_back(Span(word, last));
-            rest = value;
+            notes.LeftOut.push_back(TakeOption(word, rest, quotes));
         } else {
             notes.LeftOut.push_back(word);
         }
