@@ -509,7 +509,9 @@ bool IsListHeaderLine(std::string_view text, std::size_t at) {
 // The pieces make the same document as the whole only when no key of the top level is in two
 // of them but the lists made of [[name]] tables, which the pieces go on: otherwise too the whole
 // is parsed, and says what is wrong. False then.
-bool ReadInPieces(std::string_view text, const std::string& name, std::size_t pieceSize, std::vector<PieceResult>& pieces) {
+// Where a document may be cut into up to 8 pieces for the threads: only before a "[[" list
+// header line, each cut with the number of the line it starts at.
+std::vector<std::pair<std::size_t, std::size_t>> PieceCuts(std::string_view text, std::size_t pieceSize) {
     const std::size_t wanted = std::min<std::size_t>({text.size() / pieceSize, 8, std::max(2u, std::thread::hardware_concurrency())});
     std::vector<std::pair<std::size_t, std::size_t>> cuts{{0, 1}};  // offset, line
     std::size_t line = 1, counted = 0;
@@ -526,15 +528,13 @@ bool ReadInPieces(std::string_view text, const std::string& name, std::size_t pi
         counted = at + 1;
         cuts.emplace_back(at + 1, line);
     }
-    if (cuts.size() < 2) return false;
-    pieces.resize(cuts.size());
-    OnThreads(pieces, [&](std::size_t k) {
-        const std::size_t end = k + 1 < cuts.size() ? cuts[k + 1].first : text.size();
-        pieces[k].FirstLine = cuts[k].second;
-        ParsePiece(text.substr(cuts[k].first, end - cuts[k].first), name, pieces[k]);
-    });
+    return cuts;
+}
+
+// Whether the parsed pieces make up the document (a key given in two pieces must be a list of
+// tables in both), with the records each list has in all of them.
+bool PiecesAreWhole(std::vector<PieceResult>& pieces, std::size_t (&records)[ListCount]) {
     std::vector<std::string_view> seen;
-    std::size_t records[ListCount] = {};
     for (PieceResult& piece : pieces) {
         if (!piece.Parsed) return false;
         for (auto&& [key, node] : piece.Parsed.table()) {
@@ -553,24 +553,41 @@ bool ReadInPieces(std::string_view text, const std::string& name, std::size_t pi
             if (tables) records[index] += node.as_array()->size();
         }
     }
-    // Every list given as tables in one piece of memory, each piece's records at their place.
-    std::string* whole[ListCount] = {};
+    return true;
+}
+
+// Every list given as tables in one piece of memory, the first piece's, each piece's records at
+// their place in it.
+void PlaceListRecords(std::vector<PieceResult>& pieces, const std::size_t (&records)[ListCount]) {
     for (std::size_t i = 0; i < ListCount; ++i) {
         if (records[i] == 0) continue;
-        PieceResult* first = nullptr;
+        std::string* whole = nullptr;
         std::size_t at = 0;
         for (PieceResult& piece : pieces) {
             const toml::node* node = piece.Parsed.table().get(ListLayouts[i]->TableName);
             if (!node || !IsArrayOfTableHeaders(*node)) continue;
-            if (!first) {
-                first = &piece;
-                whole[i] = &first->Doc.Lists[i].emplace();
-                SizeLargeBuffer(*whole[i], records[i] * ListLayouts[i]->UnitSize);
+            if (!whole) {
+                whole = &piece.Doc.Lists[i].emplace();
+                SizeLargeBuffer(*whole, records[i] * ListLayouts[i]->UnitSize);
             }
-            piece.ListAt[i] = Bytes(*whole[i]) + at;
+            piece.ListAt[i] = Bytes(*whole) + at;
             at += node->as_array()->size() * ListLayouts[i]->UnitSize;
         }
     }
+}
+
+bool ReadInPieces(std::string_view text, const std::string& name, std::size_t pieceSize, std::vector<PieceResult>& pieces) {
+    const std::vector<std::pair<std::size_t, std::size_t>> cuts = PieceCuts(text, pieceSize);
+    if (cuts.size() < 2) return false;
+    pieces.resize(cuts.size());
+    OnThreads(pieces, [&](std::size_t k) {
+        const std::size_t end = k + 1 < cuts.size() ? cuts[k + 1].first : text.size();
+        pieces[k].FirstLine = cuts[k].second;
+        ParsePiece(text.substr(cuts[k].first, end - cuts[k].first), name, pieces[k]);
+    });
+    std::size_t records[ListCount] = {};
+    if (!PiecesAreWhole(pieces, records)) return false;
+    PlaceListRecords(pieces, records);
     OnThreads(pieces, [&](std::size_t k) { ReadPiece(pieces[k]); });
     // Only the first piece of a list keeps it.
     for (std::size_t i = 0; i < ListCount; ++i) {
