@@ -616,37 +616,16 @@ bool ParserHasNoAnswer(char32_t c) {
 }
 
 // The first such character, with its line; false when there is none.
-bool FindUnparsable(std::string_view text, std::size_t& line, char32_t& found, std::string_view& shown, bool& quoted) {
+// The scan of FindUnparsable between two characters: where in the document it stands, and, in a
+// multi-line "..." string, whether right after a backslash or among the blanks of an escaped
+// line end after it (the next character is asked about).
+struct TomlScan {
     enum class In { Normal, Comment, Basic, Literal, MultiBasic, MultiLiteral } in = In::Normal;
-    line = 1;
-    // In a multi-line "..." string: right after a backslash, and among the blanks of an escaped
-    // line end after it; the next character is asked about.
     bool afterBackslash = false, skipping = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+
+    // A character below 0x80 at i (not a line end); i is left on the last one it takes.
+    void Ascii(std::string_view text, std::size_t& i) {
         const char c = text[i];
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            ++line;
-            if (in == In::Comment || in == In::Basic || in == In::Literal) in = In::Normal;
-            skipping = skipping || afterBackslash;
-            continue;
-        }
-        if (byte >= 0x80) {
-            const bool asked = in == In::Normal || (in == In::MultiBasic && afterBackslash);
-            afterBackslash = skipping = false;
-            const std::size_t n = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
-            char32_t code = byte & (n == 4 ? 0x07 : n == 3 ? 0x0F : 0x1F);
-            for (std::size_t k = 1; k < n && i + k < text.size(); ++k)
-                code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-            if (asked && ParserHasNoAnswer(code)) {
-                quoted = in != In::Normal;
-                found = code;
-                shown = text.substr(i, n);
-                return true;
-            }
-            i += n - 1;
-            continue;
-        }
         switch (in) {
         case In::Normal:
             if (c == '#') in = In::Comment;
@@ -676,16 +655,57 @@ bool FindUnparsable(std::string_view text, std::size_t& line, char32_t& found, s
                 break;
             }
             [[fallthrough]];
-        case In::MultiLiteral: {
-            const char quote = in == In::MultiBasic ? '"' : '\'';
-            if (c != quote) break;
-            std::size_t run = 0;
-            while (i + run < text.size() && text[i + run] == quote) ++run;
-            if (run >= 3) in = In::Normal;  // up to two quotes may stand before the closing three
-            i += run - 1;
-            break;
+        case In::MultiLiteral: MultiQuote(text, i, in == In::MultiBasic ? '"' : '\''); break;
         }
+    }
+
+private:
+    // A quote in a multi-line string: three or more end it (up to two may stand before the
+    // closing three).
+    void MultiQuote(std::string_view text, std::size_t& i, char quote) {
+        if (text[i] != quote) return;
+        std::size_t run = 0;
+        while (i + run < text.size() && text[i + run] == quote) ++run;
+        if (run >= 3) in = In::Normal;
+        i += run - 1;
+    }
+};
+
+// The character of the UTF-8 sequence at i, and how many bytes it takes.
+char32_t Utf8At(std::string_view text, std::size_t i, std::size_t& n) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    n = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+    char32_t code = byte & (n == 4 ? 0x07 : n == 3 ? 0x0F : 0x1F);
+    for (std::size_t k = 1; k < n && i + k < text.size(); ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    return code;
+}
+
+bool FindUnparsable(std::string_view text, std::size_t& line, char32_t& found, std::string_view& shown, bool& quoted) {
+    using In = TomlScan::In;
+    TomlScan scan;
+    line = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            if (scan.in == In::Comment || scan.in == In::Basic || scan.in == In::Literal) scan.in = In::Normal;
+            scan.skipping = scan.skipping || scan.afterBackslash;
+            continue;
         }
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            scan.Ascii(text, i);
+            continue;
+        }
+        const bool asked = scan.in == In::Normal || (scan.in == In::MultiBasic && scan.afterBackslash);
+        scan.afterBackslash = scan.skipping = false;
+        std::size_t n = 0;
+        const char32_t code = Utf8At(text, i, n);
+        if (asked && ParserHasNoAnswer(code)) {
+            quoted = scan.in != In::Normal;
+            found = code;
+            shown = text.substr(i, n);
+            return true;
+        }
+        i += n - 1;
     }
     return false;
 }
