@@ -208,6 +208,43 @@ struct Reader {
         return false;
     }
 
+    // A number, by its field's rule.
+    void Number(const toml::node& node, const FieldSpec& field, const std::string& key, std::uint8_t* unit) {
+        const toml::value<std::int64_t>* value = node.as_integer();
+        if (!value) {
+            Say(node.source(), key + ": a whole number was expected");
+            return;
+        }
+        const std::int64_t n = value->get();
+        const long fits = static_cast<long>(std::clamp<std::int64_t>(n, -(1LL << 40), 1LL << 40));
+        if (const std::string why = RefusedNumber(field, fits); !why.empty()) {
+            Say(node.source(), key + ": " + (fits == n ? why : std::to_string(n) + " is outside " + NumberRange(field)));
+            return;
+        }
+        SetWord(unit, field, WordFor(fits));
+    }
+
+    // The texts of a field of several, each as Text takes one.
+    void Lines(const toml::node& node, const FieldSpec& field, const std::string& key, std::uint8_t* unit) {
+        const toml::array* array = node.as_array();
+        if (!array) {
+            Say(node.source(), key + ": a list of texts in [ ] was expected");
+            return;
+        }
+        if (array->size() > field.Count) {
+            Say(node.source(), key + ": " + std::to_string(array->size()) + " texts, more than the " +
+                                   std::to_string(field.Count) + " of the field");
+            return;
+        }
+        std::size_t line = 0;
+        for (const toml::node& item : *array) {
+            std::string bytes;
+            if (Text(item, field, key, bytes)) SetText(unit, field, line, bytes);
+            ++line;
+        }
+        return;
+    }
+
     void Field(const toml::node& node, const FieldSpec& field, const std::string& key, std::uint8_t* unit) {
         switch (field.Kind) {
         case FieldKind::Text: {
@@ -215,21 +252,7 @@ struct Reader {
             if (Text(node, field, key, bytes)) SetText(unit, field, 0, bytes);
             return;
         }
-        case FieldKind::Number: {
-            const toml::value<std::int64_t>* value = node.as_integer();
-            if (!value) {
-                Say(node.source(), key + ": a whole number was expected");
-                return;
-            }
-            const std::int64_t n = value->get();
-            const long fits = static_cast<long>(std::clamp<std::int64_t>(n, -(1LL << 40), 1LL << 40));
-            if (const std::string why = RefusedNumber(field, fits); !why.empty()) {
-                Say(node.source(), key + ": " + (fits == n ? why : std::to_string(n) + " is outside " + NumberRange(field)));
-                return;
-            }
-            SetWord(unit, field, WordFor(fits));
-            return;
-        }
+        case FieldKind::Number: Number(node, field, key, unit); return;
         case FieldKind::YesNo: {
             const toml::value<bool>* value = node.as_boolean();
             if (!value) {
@@ -251,25 +274,7 @@ struct Reader {
             if (ok) SetWord(unit, field, word);
             return;
         }
-        case FieldKind::Lines: {
-            const toml::array* array = node.as_array();
-            if (!array) {
-                Say(node.source(), key + ": a list of texts in [ ] was expected");
-                return;
-            }
-            if (array->size() > field.Count) {
-                Say(node.source(), key + ": " + std::to_string(array->size()) + " texts, more than the " +
-                                       std::to_string(field.Count) + " of the field");
-                return;
-            }
-            std::size_t line = 0;
-            for (const toml::node& item : *array) {
-                std::string bytes;
-                if (Text(item, field, key, bytes)) SetText(unit, field, line, bytes);
-                ++line;
-            }
-            return;
-        }
+        case FieldKind::Lines: Lines(node, field, key, unit); return;
         }
     }
 
