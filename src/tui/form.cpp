@@ -445,53 +445,87 @@ bool EditValue(Console& con, const Binding& value) {
 
 }  // namespace
 
+namespace {
+
+// Where a form's window, its captions and its values go.
+struct FormPlace {
+    int X, Y, InnerWidth, Shown, ValueColumn, ValueEnd;
+    int CaptionWidth = 0, ValueWidth = 0;
+};
+
+FormPlace PlaceForm(int x, int y, std::string_view title, const Rows& rows) {
+    FormPlace at{};
+    for (const Row& row : rows) {
+        at.CaptionWidth = std::max(at.CaptionWidth, Length(row.Caption));
+        at.ValueWidth = std::max(at.ValueWidth, ValueWidth(row.Value));
+    }
+    at.InnerWidth = std::max(Length(title), at.CaptionWidth + 1 + at.ValueWidth);
+    at.Shown = std::min(static_cast<int>(rows.size()), 18);
+    if (x == 0 || y == 0) {
+        x = 39 - at.InnerWidth / 2;
+        y = 12 - at.Shown / 2;
+    }
+    at.X = x;
+    at.Y = y;
+    at.ValueColumn = x + at.CaptionWidth + 3;
+    // A value is shown over every cell its row holds, up to the blank column inside the frame,
+    // so that no digit of a longer value stays behind a shorter one.
+    at.ValueEnd = x + at.InnerWidth + 1;
+    return at;
+}
+
+// The window (framed, what is under it dimmed, when framed) and every value shown in it.
+void DrawForm(Console& con, const FormPlace& at, std::string_view title, const Rows& rows, bool framed) {
+    if (framed) {
+        DimDesktop(con);
+        SetColours(con, con.Palette.WindowText, con.Palette.WindowBack);
+        DrawFrame(con, at.X, at.Y, at.X + at.InnerWidth + 3, at.Y + at.Shown + 1, title);
+    }
+    SetColours(con, con.Palette.ValueText, con.Palette.WindowBack);
+    ClearBox(con, at.X + 1, at.Y + 1, at.X + at.InnerWidth + 2, at.Y + at.Shown);
+    for (int j = 1; j <= at.Shown; ++j) {
+        GotoXY(con, at.ValueColumn, at.Y + j);
+        ShowValue(con, rows[static_cast<std::size_t>(j - 1)].Value);
+    }
+}
+
+// The value of row number row edited in place, and shown again as it is now. True when changed.
+bool EditInPlace(Console& con, const FormPlace& at, const Row& chosen, int row) {
+    const auto blankValue = [&] {
+        SetColours(con, con.Palette.ValueText, con.Palette.WindowBack);
+        ClearBox(con, at.ValueColumn, at.Y + row, at.ValueEnd, at.Y + row);
+        GotoXY(con, at.ValueColumn, at.Y + row);
+    };
+    if (ValueWidth(chosen.Value) > 0) blankValue();
+    GotoXY(con, at.ValueColumn, at.Y + row);
+    const bool changed = EditValue(con, chosen.Value);
+    if (ValueWidth(chosen.Value) > 0) blankValue();
+    SetColours(con, con.Palette.ValueText, con.Palette.WindowBack);
+    GotoXY(con, at.ValueColumn, at.Y + row);
+    ShowValue(con, chosen.Value);
+    return changed;
+}
+
+}  // namespace
+
 FormResult RunForm(Console& con, int x, int y, std::string_view title, const Rows& rows, int selection, bool framed,
                    const FormOptions& options) {
     FormResult result;
     if (rows.empty()) return result;
-    int captionWidth = 0, valueWidth = 0;
-    for (const Row& row : rows) {
-        captionWidth = std::max(captionWidth, Length(row.Caption));
-        valueWidth = std::max(valueWidth, ValueWidth(row.Value));
-    }
+    const FormPlace at = PlaceForm(x, y, title, rows);
     // A window of values is a form; one of entries only is a menu.
     ListOptions list = options.List;
-    if (!list.Help) list.Help = valueWidth > 0 ? &FormKeys : &MenuKeys;
-    const int innerWidth = std::max(Length(title), captionWidth + 1 + valueWidth);
-    const int shown = std::min(static_cast<int>(rows.size()), 18);
-    if (x == 0 || y == 0) {
-        x = 39 - innerWidth / 2;
-        y = 12 - shown / 2;
-    }
-    const int valueColumn = x + captionWidth + 3;
+    if (!list.Help) list.Help = at.ValueWidth > 0 ? &FormKeys : &MenuKeys;
     // The whole line of a row inside the frame takes a click on it, its value included.
-    list.Mouse.Window = Box{x, y, x + innerWidth + 3, y + shown + 1};
-    list.Mouse.RowLeft = x + 1;
-    list.Mouse.RowRight = x + innerWidth + 2;
-    // A value is shown over every cell its row holds, up to the blank column inside the frame,
-    // so that no digit of a longer value stays behind a shorter one.
-    const int valueEnd = x + innerWidth + 1;
-    const auto blankValue = [&](int row) {
-        SetColours(con, con.Palette.ValueText, con.Palette.WindowBack);
-        ClearBox(con, valueColumn, row, valueEnd, row);
-        GotoXY(con, valueColumn, row);
-    };
+    list.Mouse.Window = Box{at.X, at.Y, at.X + at.InnerWidth + 3, at.Y + at.Shown + 1};
+    list.Mouse.RowLeft = at.X + 1;
+    list.Mouse.RowRight = at.X + at.InnerWidth + 2;
     for (;;) {
-        if (framed) {
-            DimDesktop(con);
-            SetColours(con, con.Palette.WindowText, con.Palette.WindowBack);
-            DrawFrame(con, x, y, x + innerWidth + 3, y + shown + 1, title);
-        }
+        DrawForm(con, at, title, rows, framed);
         framed = false;  // an action's window closes onto this one, frame and all
-        SetColours(con, con.Palette.ValueText, con.Palette.WindowBack);
-        ClearBox(con, x + 1, y + 1, x + innerWidth + 2, y + shown);
-        for (int j = 1; j <= shown; ++j) {
-            GotoXY(con, valueColumn, y + j);
-            ShowValue(con, rows[static_cast<std::size_t>(j - 1)].Value);
-        }
         for (;;) {
             SetTextColor(con, con.Palette.WindowText);
-            selection = PickList(con, x + 2, y + 1, rows, selection, result.Key, shown, list);
+            selection = PickList(con, at.X + 2, at.Y + 1, rows, selection, result.Key, at.Shown, list);
             if (selection == 0) return result;
             const Row& chosen = rows[static_cast<std::size_t>(selection - 1)];
             if (std::holds_alternative<Line>(chosen.Value)) {
@@ -506,13 +540,7 @@ FormResult RunForm(Console& con, int x, int y, std::string_view title, const Row
                 if (action->Run && action->Run()) result.Changed = true;
                 break;  // shown again, on the same row
             }
-            if (ValueWidth(chosen.Value) > 0) blankValue(y + selection);
-            GotoXY(con, valueColumn, y + selection);
-            if (EditValue(con, chosen.Value)) result.Changed = true;
-            if (ValueWidth(chosen.Value) > 0) blankValue(y + selection);
-            SetColours(con, con.Palette.ValueText, con.Palette.WindowBack);
-            GotoXY(con, valueColumn, y + selection);
-            ShowValue(con, chosen.Value);
+            if (EditInPlace(con, at, chosen, selection)) result.Changed = true;
         }
     }
 }
