@@ -188,17 +188,13 @@ int ExportConfig(const std::string& configDir, const std::string& file, std::FIL
 
 namespace {
 
-// The document read and merged with the files it gives: what --apply would leave, and how each
-// file was found. False (after saying why on err) when the document or a file it gives is at
-// fault.
-bool ReadAndMerge(const std::string& configDir, const std::string& file, std::string text, store::MergedConfig& merged,
-                  FileRead (&found)[1 + ListCount], std::FILE* err) {
-    // The files the document may give (its text names them) are read while it is parsed; of
-    // those, the ones it does give count. RUVO.DAT is read always: a missing one is made from
-    // the defaults.
-    bool named[1 + ListCount] = {true};
+// The document parsed while the files its text names are read beside it (RUVO.DAT always: a
+// missing one is made from the defaults). False with the faults in errors.
+bool ParseWhileReading(const std::string& configDir, const std::string& file, std::string& text, bool (&named)[1 + ListCount],
+                       ConfigBytes& old, FileRead (&found)[1 + ListCount], store::ConfigDocument& doc,
+                       std::vector<std::string>& errors) {
+    named[0] = true;
     for (std::size_t i = 0; i < ListCount; ++i) named[1 + i] = text.find(store::ListLayouts[i]->TableName) != std::string::npos;
-    ConfigBytes old;
     std::exception_ptr readFailure;
     const auto readFiles = [&] {
         try {
@@ -214,8 +210,6 @@ bool ReadAndMerge(const std::string& configDir, const std::string& file, std::st
     } catch (const std::system_error&) {
         readFiles();  // no thread to be had: one after the other
     }
-    store::ConfigDocument doc;
-    std::vector<std::string> errors;
     bool read = false;
     try {
         read = store::ReadConfigDocument(text, file == "-" ? std::string("-") : file, doc, errors);
@@ -226,7 +220,19 @@ bool ReadAndMerge(const std::string& configDir, const std::string& file, std::st
     if (reader.joinable()) reader.join();
     if (readFailure) std::rethrow_exception(readFailure);
     std::string().swap(text);
-    if (!read) {
+    return read;
+}
+
+// The document read and merged with the files it gives: what --apply would leave, and how each
+// file was found. False (after saying why on err) when the document or a file it gives is at
+// fault.
+bool ReadAndMerge(const std::string& configDir, const std::string& file, std::string text, store::MergedConfig& merged,
+                  FileRead (&found)[1 + ListCount], std::FILE* err) {
+    bool named[1 + ListCount];
+    ConfigBytes old;
+    store::ConfigDocument doc;
+    std::vector<std::string> errors;
+    if (!ParseWhileReading(configDir, file, text, named, old, found, doc, errors)) {
         for (const std::string& line : errors) std::fprintf(err, "%s\n", line.c_str());
         std::fprintf(err, "ruvocfg: nothing was written\n");
         return false;
