@@ -25,7 +25,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/codepage.h"
+#include "runtime/codepage.h"
 #include "platform/display.h"
 #include "platform/keys.h"
 #include "platform/signals.h"
@@ -342,13 +342,13 @@ void CursesTerminal::DrawCell(int terminalRow, int terminalColumn, Cell cell) {
     if (style.Dim) attrs |= A_DIM;
     short pair = style.Coloured ? PairFor(style.Foreground, style.Background) : 0;
     if (utf8_) {
-        wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.Char)), L'\0'};
+        wchar_t text[2] = {static_cast<wchar_t>(runtime::Cp437ToUnicode(cell.Char)), L'\0'};
         cchar_t c;
         setcchar(&c, text, attrs, pair, nullptr);
         mvwadd_wch(stdscr, terminalRow, terminalColumn, &c);
     } else {
-        if (Cp437AsciiReversed(cell.Char)) attrs ^= A_REVERSE;
-        chtype c = static_cast<unsigned char>(Cp437ToAscii(cell.Char)) | attrs | COLOR_PAIR(pair);
+        if (runtime::Cp437AsciiReversed(cell.Char)) attrs ^= A_REVERSE;
+        chtype c = static_cast<unsigned char>(runtime::Cp437ToAscii(cell.Char)) | attrs | COLOR_PAIR(pair);
         mvwaddch(stdscr, terminalRow, terminalColumn, c);
     }
 }

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/codepage.h"
+#include "runtime/codepage.h"
 
 namespace ruvo::platform {
 
@@ -141,7 +141,7 @@ Input DecodeChar(char32_t c) {
         default: break;
     }
     if (c < 0x20) return Plain(static_cast<std::uint8_t>(c));  // other control characters are typed
-    if (auto byte = UnicodeToCp437(c)) return Plain(*byte);
+    if (auto byte = runtime::UnicodeToCp437(c)) return Plain(*byte);
     return Input{};
 }
 

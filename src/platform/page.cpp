@@ -1,6 +1,6 @@
 #include "platform/page.h"
 
-#include "platform/codepage.h"
+#include "runtime/codepage.h"
 
 namespace ruvo::platform {
 
@@ -11,6 +11,6 @@ std::string RowBytes(const Page& page, int row) {
     return text;
 }
 
-std::string RowUtf8(const Page& page, int row) { return Cp437ToUtf8(RowBytes(page, row)); }
+std::string RowUtf8(const Page& page, int row) { return runtime::Cp437ToUtf8(RowBytes(page, row)); }
 
 }  // namespace ruvo::platform

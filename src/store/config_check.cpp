@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <sys/stat.h>
 
-#include "platform/codepage.h"
+#include "runtime/codepage.h"
 #include "runtime/nodelist.h"
 #include "runtime/paths.h"
 #include "runtime/strings.h"
@@ -69,7 +69,7 @@ struct RecordCheck {
                 continue;
             }
             if (text.empty()) continue;
-            const std::string stored = platform::Cp437ToUtf8(text);
+            const std::string stored = runtime::Cp437ToUtf8(text);
             switch (field.Role) {
             case FieldRole::ReadFile: {
                 const NameLookups::Found& file = Names.Of(stored);
@@ -153,7 +153,7 @@ void ForEachUnit(const ConfigBytes& files, const FileRead (&read)[1 + ListCount]
             const std::uint8_t* unit = Bytes(list) + at;
             const std::string_view key = TextOf(unit, keyField);
             std::string prefix = file.Name + " record " + std::to_string(number);
-            if (!key.empty()) prefix += " (" + platform::Cp437ToUtf8(key) + ")";
+            if (!key.empty()) prefix += " (" + runtime::Cp437ToUtf8(key) + ")";
             each(prefix + ": ", unit, layout);
         }
     }
@@ -216,7 +216,7 @@ std::vector<std::string> CheckConfigInParts(const std::optional<std::string>& se
                 const std::uint8_t* unit = reinterpret_cast<const std::uint8_t*>(part.data()) + at;
                 const std::string_view key = TextOf(unit, keyField);
                 std::string prefix = name + " record " + std::to_string(number);
-                if (!key.empty()) prefix += " (" + platform::Cp437ToUtf8(key) + ")";
+                if (!key.empty()) prefix += " (" + runtime::Cp437ToUtf8(key) + ")";
                 RecordCheck check{names, lines, prefix + ": "};
                 check.Fields(unit, layout);
                 std::string duplicate;

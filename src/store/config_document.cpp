@@ -22,7 +22,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "platform/codepage.h"
+#include "runtime/codepage.h"
 #include "runtime/version.h"
 #include "runtime/file_io.h"
 #include "runtime/paths.h"
@@ -49,8 +49,8 @@ struct Utf8Table {
         Back[0x7F] = 0x7F;
         for (int b = 1; b < 256; ++b) {
             const char byte = static_cast<char>(b);
-            Of[static_cast<std::size_t>(b)] = platform::Cp437ToUtf8(std::string_view(&byte, 1));
-            Back[platform::Cp437ToUnicode(static_cast<std::uint8_t>(b))] = static_cast<std::uint8_t>(b);
+            Of[static_cast<std::size_t>(b)] = runtime::Cp437ToUtf8(std::string_view(&byte, 1));
+            Back[runtime::Cp437ToUnicode(static_cast<std::uint8_t>(b))] = static_cast<std::uint8_t>(b);
         }
     }
 };

@@ -1,6 +1,6 @@
 #include "store/field_check.h"
 
-#include "platform/codepage.h"
+#include "runtime/codepage.h"
 #include "runtime/nodelist.h"
 #include "runtime/strings.h"
 
@@ -8,7 +8,7 @@ namespace ruvo::store {
 
 namespace {
 
-std::string Quoted(std::string_view cp437) { return "\"" + platform::Cp437ToUtf8(cp437) + "\""; }
+std::string Quoted(std::string_view cp437) { return "\"" + runtime::Cp437ToUtf8(cp437) + "\""; }
 
 // The word is a whole address: a zone, a net and a node, before any point and domain.
 bool GivesZoneNetNode(std::string_view word) {
@@ -126,7 +126,7 @@ std::vector<std::string> TemplateNotes(const std::uint8_t* settings, std::string
         if (unknown.empty()) continue;
         std::string known;
         for (char c : field.Letters) known += (known.empty() ? "%" : " %") + std::string(1, c);
-        notes.push_back(std::string(fileName) + ": " + std::string(field.Name) + ": " + platform::Cp437ToUtf8(unknown) +
+        notes.push_back(std::string(fileName) + ": " + std::string(field.Name) + ": " + runtime::Cp437ToUtf8(unknown) +
                         " is not one of its letters (" + known + "); the area manager may leave it as it stands");
     }
     return notes;

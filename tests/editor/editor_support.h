@@ -21,7 +21,7 @@
 #include "editor/startup.h"
 #include "support/files.h"
 #include "support/toolkit.h"
-#include "platform/codepage.h"
+#include "runtime/codepage.h"
 #include "platform/headless.h"
 #include "platform/page.h"
 #include "store/config_file.h"

@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/codepage.h"
+#include "runtime/codepage.h"
 #include "platform/headless.h"
 #include "platform/page.h"
 #include "support/toolkit.h"
@@ -36,7 +36,7 @@ struct Snapshot {
 // Columns c1..c2 (1-based, inclusive) of a row, as UTF-8 text.
 inline std::string Text(const Page& page, int row, int c1, int c2) {
     std::string bytes = platform::RowBytes(page, row);
-    return platform::Cp437ToUtf8(bytes.substr(static_cast<std::size_t>(c1 - 1), static_cast<std::size_t>(c2 - c1 + 1)));
+    return runtime::Cp437ToUtf8(bytes.substr(static_cast<std::size_t>(c1 - 1), static_cast<std::size_t>(c2 - c1 + 1)));
 }
 inline std::string Row(const Page& page, int row) { return platform::RowUtf8(page, row); }
 

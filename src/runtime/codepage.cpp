@@ -1,8 +1,8 @@
-#include "platform/codepage.h"
+#include "runtime/codepage.h"
 
 #include <array>
 
-namespace ruvo::platform {
+namespace ruvo::runtime {
 
 namespace {
 
@@ -98,4 +98,4 @@ std::string Cp437ToUtf8(std::string_view bytes) {
     return out;
 }
 
-}  // namespace ruvo::platform
+}  // namespace ruvo::runtime

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace ruvo::platform {
+namespace ruvo::runtime {
 
 // The Unicode character that byte b of code page 437 shows.
 char32_t Cp437ToUnicode(std::uint8_t b);
@@ -19,4 +19,4 @@ bool Cp437AsciiReversed(std::uint8_t b);
 // A whole text of code page 437 bytes as UTF-8.
 std::string Cp437ToUtf8(std::string_view bytes);
 
-}  // namespace ruvo::platform
+}  // namespace ruvo::runtime

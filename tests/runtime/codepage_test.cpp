@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/codepage.h"
+#include "runtime/codepage.h"
 
-namespace ruvo::platform {
+namespace ruvo::runtime {
 namespace {
 
 TEST(Codepage, EveryHighByteRoundTrips) {
@@ -54,4 +54,4 @@ TEST(Codepage, CharactersOutsideTheCodePage) {
 }
 
 }  // namespace
-}  // namespace ruvo::platform
+}  // namespace ruvo::runtime
