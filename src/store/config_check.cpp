@@ -51,8 +51,18 @@ struct RecordCheck {
     NameLookups& Names;
     std::vector<std::string>& Lines;
     std::string Prefix;
+    // A list record's name, made when its first line is said: most records have none to say.
+    std::string_view File{}, Key{};
+    std::size_t Number = 0;
 
-    void Say(const std::string& what) { Lines.push_back(Prefix + what); }
+    void Say(const std::string& what) {
+        if (Prefix.empty()) {
+            Prefix = std::string(File) + " record " + std::to_string(Number);
+            if (!Key.empty()) Prefix += " (" + runtime::Cp437ToUtf8(Key) + ")";
+            Prefix += ": ";
+        }
+        Lines.push_back(Prefix + what);
+    }
 
     // What the one field check refuses: a length byte past the field, an address that is none,
     // a number outside its rule.
@@ -61,14 +71,19 @@ struct RecordCheck {
     }
 
     void Role(const std::uint8_t* unit, const FieldSpec& field) {
+        // Only a password and the names of files and directories are looked at here.
+        const FieldRole role = field.Role;
+        if (role != FieldRole::Password && role != FieldRole::ReadFile && role != FieldRole::WrittenFile &&
+            role != FieldRole::AreaDirectory)
+            return;
         for (std::size_t line = 0; line < field.Count; ++line) {
             const std::string_view text = TextOf(unit, field, line);
-            const std::string name = LineName(field, line);
-            if (field.Role == FieldRole::Password) {
-                if (runtime::FirstWord(text).empty()) Say(name + " is empty");
+            if (role == FieldRole::Password) {
+                if (runtime::FirstWord(text).empty()) Say(LineName(field, line) + " is empty");
                 continue;
             }
             if (text.empty()) continue;
+            const std::string name = LineName(field, line);
             const std::string stored = runtime::Cp437ToUtf8(text);
             switch (field.Role) {
             case FieldRole::ReadFile: {
@@ -214,10 +229,7 @@ std::vector<std::string> CheckConfigInParts(const std::optional<std::string>& se
             for (std::size_t at = 0; at + layout.UnitSize <= part.size(); at += layout.UnitSize) {
                 ++number;
                 const std::uint8_t* unit = reinterpret_cast<const std::uint8_t*>(part.data()) + at;
-                const std::string_view key = TextOf(unit, keyField);
-                std::string prefix = name + " record " + std::to_string(number);
-                if (!key.empty()) prefix += " (" + runtime::Cp437ToUtf8(key) + ")";
-                RecordCheck check{names, lines, prefix + ": "};
+                RecordCheck check{names, lines, {}, name, TextOf(unit, keyField), number};
                 check.Fields(unit, layout);
                 std::string duplicate;
                 if (!RecordKey(unit, layout, duplicate)) continue;
