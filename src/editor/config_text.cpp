@@ -352,11 +352,14 @@ int CheckConfig(const std::string& configDir, const std::string& file, std::FILE
                      read[0].Name.c_str(), static_cast<unsigned long long>(read[0].Size), store::SettingsLayout.UnitSize);
     // A template's letters are the area manager's business: what it may not know is a note that
     // leaves the exit code alone, since the templates are stored as typed.
-    if (files.Settings)
+    const auto templateNotes = [&files, &read, err] {
+        if (!files.Settings) return;
         for (const std::string& note : store::TemplateNotes(reinterpret_cast<const std::uint8_t*>(files.Settings->data()),
                                                              read[0].Name))
             std::fprintf(err, "ruvocfg: %s\n", note.c_str());
+    };
     if (file.empty()) {
+        templateNotes();
         // The files as they are: each list checked a part at a time, as it is read.
         const std::vector<std::string> lines = store::CheckConfigInParts(
             files.Settings, read[0], configDir,
@@ -385,6 +388,7 @@ int CheckConfig(const std::string& configDir, const std::string& file, std::FILE
             if (doc.Lists[i] && read[1 + i].State == FileState::Missing) read[1 + i].State = FileState::Ok;
         files = store::MergeDocument(std::move(files), std::move(doc), configDir, settingsMissing).Files;
     }
+    templateNotes();  // of the configuration as the document leaves it
     const std::vector<std::string> lines = store::CheckConfig(files, read, configDir);
     for (const std::string& line : lines) std::fprintf(out, "%s\n", line.c_str());
     std::fflush(out);

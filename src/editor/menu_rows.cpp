@@ -34,7 +34,9 @@ const store::FieldSpec& SpecOf(const store::FieldSpec* spec) {
 }
 
 tui::Row FieldRow(const store::FieldSpec& spec, tui::Binding value, const std::uint8_t* unit) {
-    return {std::string(spec.Caption), std::move(value), StoredNote(spec, unit, spec.Help)};
+    tui::Row row{std::string(spec.Caption), std::move(value), std::string(spec.Help)};
+    row.LiveHelp = [&spec, unit] { return StoredNote(spec, unit, spec.Help); };
+    return row;
 }
 
 }  // namespace ruvo::editor

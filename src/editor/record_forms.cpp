@@ -42,8 +42,10 @@ tui::Rows AkaRows(store::NodelinkAkas& akas) {
     const store::FieldSpec& spec = store::AkasSpec();
     for (std::size_t k = 0; k < rows.size(); ++k) {
         std::get<tui::TextField>(rows[k].Value).Refuse = TextRule(spec);
-        const std::string why = store::RefusedText(spec, akas.Akas[k].Get());
-        if (!why.empty()) rows[k].Help = "Not valid, kept until changed: " + why;
+        rows[k].LiveHelp = [&spec, &aka = akas.Akas[k]]() -> std::string {
+            const std::string why = store::RefusedText(spec, aka.Get());
+            return why.empty() ? std::string() : "Not valid, kept until changed: " + why;
+        };
     }
     return rows;
 }
@@ -52,7 +54,7 @@ tui::Rows ProtectedAreaRows(store::ProtectedArea& p) {
     return {
         Text(p, p.Tag),
         YesNo(p, p.FileArea),
-        Number(p, p.Level, 3),
+        Number(p, p.Level, 5),
         Text(p, p.Locks),
     };
 }
@@ -62,7 +64,7 @@ tui::Rows NodelinkRows(tui::Console& con, store::Nodelink& n, store::NodelinkAka
         Text(n, n.Address),
         Text(n, n.Name),
         Password(n, n.Password),
-        Number(n, n.Level, 3),
+        Number(n, n.Level, 5),
         Text(n, n.Keys),
         FieldAction(n, n.Attributes, [&con, &n] { return EditAttributes(con, n.Attributes); }),
         FieldAction(n, n.TicFlags, [&con, &n] { return EditTicFlags(con, n.TicFlags, store::NodelinkTicDialog); }),
@@ -80,7 +82,7 @@ tui::Rows EchoFeedRows(tui::Console& con, store::EchoFeed& e) {
         FieldAction(e, e.Attributes, [&con, &e] { return EditAttributes(con, e.Attributes); }),
         YesNo(e, e.CanCreateAreas),
         FieldAction(e, e.ForwardLists, [&con, &e] { return EditForwardLists(con, e.ForwardLists); }),
-        Number(e, e.Level, 3),
+        Number(e, e.Level, 5),
         Text(e, e.Locks),
         Text(e, e.UseAka),
         Text(e, e.Switches),
@@ -98,7 +100,7 @@ tui::Rows FileFeedRows(tui::Console& con, store::FileFeed& f) {
         FieldAction(f, f.Attributes, [&con, &f] { return EditAttributes(con, f.Attributes); }),
         YesNo(f, f.CanCreateAreas),
         FieldAction(f, f.ForwardLists, [&con, &f] { return EditForwardLists(con, f.ForwardLists); }),
-        Number(f, f.Level, 3),
+        Number(f, f.Level, 5),
         Text(f, f.Locks),
         Text(f, f.UseAka),
         FieldAction(f, f.TicFlags, [&con, &f] { return EditTicFlags(con, f.TicFlags, store::FeedTicDialog); }),

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -344,11 +345,14 @@ std::string Placed(const ListImport& list, const std::string& oldBytes, const st
     std::string bytes;
     bytes.reserve(oldBytes.size() + list.Units.size());
     for (std::size_t i = 0; i < oldCount; ++i) {
-        if (oldPlace[i] == count) {
-            bytes.append(oldBytes, i * size, size);
-        } else {
-            bytes.append(list.Units, oldPlace[i] * size, size);
-        }
+        const std::size_t at = bytes.size();
+        bytes.append(oldBytes, i * size, size);
+        if (oldPlace[i] == count) continue;
+        // The fields the line gives replace the record's; what no line gives (a nodelink's akas,
+        // the bytes the area manager keeps) stays as it was.
+        for (const store::FieldSpec& field : list.Layout->Fields)
+            if (&field != &store::AkasSpec())
+                store::CopyValue(reinterpret_cast<std::uint8_t*>(bytes.data() + at), unit(list.Units, oldPlace[i], size), field);
     }
     for (std::size_t j = 0; j < count; ++j) {
         if (!appended[j]) continue;
@@ -634,22 +638,20 @@ void StoreInputName(GlobalConfig& settings, const std::string& name, std::FILE* 
     std::string path = name;
     if (!path.starts_with('/')) {
         char cwd[4096];
-        if (::getcwd(cwd, sizeof cwd)) {
-            std::string relative = name;
-            while (relative.starts_with("./")) relative.erase(0, 2);
-            path = std::string(cwd) + (std::string_view(cwd) == "/" ? "" : "/") + relative;
-        }
+        if (::getcwd(cwd, sizeof cwd)) path = std::string(cwd) + "/" + name;
     }
+    path = std::filesystem::path(path).lexically_normal().string();  // no "./" or "dir/../" left
     if (path.size() <= settings.SquishConfigFile.Capacity) {
         settings.SquishConfigFile.Set(path);
         return;
     }
     const std::string bare = runtime::BaseNameOf(path);
     settings.SquishConfigFile.Set(bare);
+    const std::size_t capacity = settings.SquishConfigFile.Capacity;
     std::fprintf(err, "`/C %s': SquishConfigFile: \"%s\" is %zu characters, longer than the %zu of the field: stored as the "
-                      "bare name %s\n",
-                 name.c_str(), path.c_str(), path.size(), static_cast<std::size_t>(settings.SquishConfigFile.Capacity),
-                 bare.c_str());
+                      "bare name %s%s\n",
+                 name.c_str(), path.c_str(), path.size(), capacity, settings.SquishConfigFile.Get().c_str(),
+                 bare.size() > capacity ? ", cut to the field" : "");
 }
 
 }  // namespace

@@ -181,10 +181,28 @@ void AddressReader::Carry(const NodeAddress& a) {
     lastNode_ = a.Node;
 }
 
+namespace {
+
+// Whether p to end (up to a blank) is a 5D address's "@domain": "@" and a name without another
+// "@"; q is left at its end.
+bool TakeDomain(const char*& q, const char* end) {
+    if (q == end || *q != '@') return false;
+    const char* const start = ++q;
+    while (q != end && !IsBlank(*q)) {
+        if (*q == '@') return false;
+        ++q;
+    }
+    return q != start;
+}
+
+}  // namespace
+
 bool AddressReader::Read(std::string_view word, NodeAddress& out) {
     NodeAddress a;
     // What follows must be nothing or a 5D address's "@domain", which is dropped.
-    if (!TakeAddress(word, a) || (!word.empty() && word.front() != '@')) return false;
+    if (!TakeAddress(word, a)) return false;
+    const char* q = word.data();
+    if (!word.empty() && (!TakeDomain(q, word.data() + word.size()) || q != word.data() + word.size())) return false;
     Carry(a);
     out = a;
     return true;
@@ -193,8 +211,12 @@ bool AddressReader::Read(std::string_view word, NodeAddress& out) {
 bool AddressReader::ReadFront(std::string_view& text, NodeAddress& out) {
     std::string_view s = text;
     NodeAddress a;
-    if (!TakeAddress(s, a) || (!s.empty() && !IsBlank(s.front()) && s.front() != '@')) return false;
-    while (!s.empty() && !IsBlank(s.front())) s.remove_prefix(1);  // the domain
+    if (!TakeAddress(s, a)) return false;
+    if (!s.empty() && !IsBlank(s.front())) {
+        const char* q = s.data();
+        if (!TakeDomain(q, s.data() + s.size())) return false;
+        s.remove_prefix(static_cast<std::size_t>(q - s.data()));  // the domain
+    }
     Carry(a);
     out = a;
     text = s;
@@ -209,10 +231,7 @@ void AddressReader::ReadFrontInto(std::string_view& text, WholeNodesWriter& writ
         NodeAddress a;
         FieldDigits digits;
         if (!TakeAddress(q, end, a, &digits)) break;
-        if (q != end && !IsBlank(*q)) {
-            if (*q != '@') break;
-            while (q != end && !IsBlank(*q)) ++q;  // the domain
-        }
+        if (q != end && !IsBlank(*q) && !TakeDomain(q, end)) break;  // past a domain, or no address
         Carry(a);
         writer.Add(a, digits);
         p = q;

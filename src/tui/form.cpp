@@ -288,7 +288,10 @@ TextEnd Picker::DrawRow(platform::Page& page, int n, std::uint8_t attr) const {
 TextEnd Picker::DrawHelp(platform::Page& page) const {
     const std::uint8_t attr = attrs_.Help;
     for (int column = 1; column <= platform::PageColumns; ++column) page.At(column, 25) = {' ', attr};
-    if (search_.empty()) return PutText(page, 1, 25, Nth(current_).Help, attr);
+    if (search_.empty()) {
+        const Row& row = Nth(current_);
+        return PutText(page, 1, 25, row.LiveHelp ? row.LiveHelp() : row.Help, attr);
+    }
     // Cut to the row, so that a long search text never wraps off the page.
     std::string line = "Search: " + search_ + (found_ ? "" : "  (no line holds it)");
     if (Length(line) > platform::PageColumns) line.erase(0, line.size() - platform::PageColumns);
@@ -553,9 +556,9 @@ bool EditLine(Console& con, const TextField& field) {
 bool EditNumber(Console& con, const NumberField& field) {
     if (!field.Bytes) return false;
     const int x0 = WhereX(con), y0 = WhereY(con);
-    // Editing starts from the unsigned text, which may be wider than the field: it is shown whole
+    // Editing starts from the number as the field reads it, which may be wider than the field: it is shown whole
     // until a key changes it, so that Enter alone stores the same number.
-    const std::string shown = std::to_string(ReadWord(field.Bytes));
+    const std::string shown = NumberText(field);
     std::optional<std::int32_t> value;
     const bool stored = EditText(con, shown, field.Width, false, NumberEditorKeys, [&](const std::string& typed) {
                             value = WholeNumber(typed);

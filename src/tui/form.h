@@ -51,6 +51,9 @@ struct Row {
     std::string Caption;
     Binding Value;
     std::string Help;
+    // When set, the help line as it is now, in place of Help: a note on the value it holds
+    // goes once the value is mended.
+    std::function<std::string()> LiveHelp{};
 };
 using Rows = std::vector<Row>;
 

@@ -504,6 +504,14 @@ TEST(ConfigText, UnknownTemplateLettersAreANoteOnly) {
                          "manager may leave it as it stands\n"
                          "ruvocfg: RUVO.DAT: RescanLineTemplate: %z is not one of its letters (%t %a); the area manager "
                          "may leave it as it stands\n");
+    // With a document, of the configuration as the document leaves it.
+    WriteFile(work / "mend.toml", "[settings]\nRescanLineTemplate = \"r %t %a\"\nEchoAreaTemplate = \"EchoArea %t %y\"\n");
+    const test::RunResult withDoc = Ruvocfg({"--check", "mend.toml"}, config.Path, work.Path);
+    EXPECT_EQ(withDoc.Exit, 0);
+    EXPECT_EQ(withDoc.Err, "ruvocfg: RUVO.DAT: MsgAreaCtlTemplate: %q is not one of its letters (%T %t %g %l %#); the area "
+                           "manager may leave it as it stands\n"
+                           "ruvocfg: RUVO.DAT: EchoAreaTemplate: %y is not one of its letters (%t %p %s %n); the area "
+                           "manager may leave it as it stands\n");
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ TEST_F(FieldRulesTest, EachWayOfAFieldRefusesWhatTheCheckRefuses) {
     const auto feed = [](FieldRulesTest& t) { return EchoFeedRows(t.con, t.Feed); };
     const auto akas = [](FieldRulesTest& t) { return AkaRows(t.Akas); };
     const auto address = [](FieldRulesTest& t) -> long { return t.Feed.Address.Get() == "2:2448/1" ? 1 : 0; };
+    const auto feedLevel = [](FieldRulesTest& t) -> long { return static_cast<std::uint16_t>(t.Feed.Level.Get()); };
     const auto aka = [](FieldRulesTest& t) -> long { return t.Akas.Akas[1].Get() == "2:2448/9.1@fidonet" ? 1 : 0; };
     const Case cases[] = {
         {"Pointnet -5", general, 3, "-5", "Please enter a number from 0 to 65535", pointnet, 0},
@@ -71,6 +72,9 @@ TEST_F(FieldRulesTest, EachWayOfAFieldRefusesWhatTheCheckRefuses) {
         {"an address without its net", feed, 1, "2:5", Address, address, 0},
         {"an address past 65535", feed, 1, "2:2448/70000", Address, address, 0},
         {"an address", feed, 1, "2:2448/1", "", address, 1},
+        {"an address with an empty domain", feed, 1, "2:2448/1@", Address, address, 0},
+        {"a level of 65535", feed, 7, "65535", "", feedLevel, 65535},
+        {"a level of 1000", feed, 7, "1000", "", feedLevel, 1000},
         {"an aka with a blank", akas, 2, "2:2448/9 x", Address, aka, 0},
         {"an aka", akas, 2, "2:2448/9.1@fidonet", "", aka, 1},
     };
@@ -99,6 +103,15 @@ TEST_F(FieldRulesTest, AStoredValueTheCheckRefusesIsShownAndKept) {
     tui::RunForm(con, 0, 0, "Echo Feeds", EchoFeedRows(con, Feed), 1, true);
     EXPECT_NE(FirstShowing("Not valid, kept until changed: \"2:2448/x\" is not a network address"), nullptr);
     EXPECT_EQ(Feed.Address.Get(), "2:2448/x");
+    // Mended, the note goes at once: the help line is the field's own again.
+    Moments.clear();
+    EnterText("2:2448/1");
+    Keys({Esc});
+    tui::RunForm(con, 0, 0, "Echo Feeds", EchoFeedRows(con, Feed), 1, true);
+    EXPECT_EQ(Feed.Address.Get(), "2:2448/1");
+    ASSERT_FALSE(Moments.empty());
+    EXPECT_FALSE(Shows(Moments.back().Screen, "Not valid"));
+    EXPECT_TRUE(Shows(Moments.back().Screen, "Node address of this echomail feed"));
 }
 
 }  // namespace

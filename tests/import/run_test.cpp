@@ -169,6 +169,26 @@ TEST(ImportRun, ARecordOfAKeyThereReplacesItWhereItStands) {
     ASSERT_EQ(nodes.size(), 5 * 4460u);  // an address that is none is no key: both stay
     const char* names[] = {"First", "Second Again", "Third Again", "Bad", "Bad Again"};
     for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(RecordAt<store::Nodelink>(nodes, i * 4460).Name.Get(), names[i]);
+
+    // What no line gives stays: the akas a sysop set in the editor.
+    std::string withAka = nodes;
+    withAka[4460 + 4250] = 8;  // the first aka of record 2
+    withAka.replace(4460 + 4251, 8, "2:5020/9");
+    WriteFile(dir / "NODELINK.DAT", withAka);
+    ASSERT_EQ(RunRuvocfg({"/C", "NEW.CFG"}, {dir.Path, dir.Path}).Exit, 0);
+    EXPECT_EQ(ReadFile(dir / "NODELINK.DAT").substr(4460 + 4250, 9), std::string("\x08") + "2:5020/9");
+}
+
+// The input's name is made absolute and plain: no "./" or "dir/../" takes room in its field.
+TEST(ImportRun, TheInputsNameIsAbsoluteAndPlain) {
+    ScratchDir dir("imp");
+    std::filesystem::create_directory(dir / "sub");
+    WriteFile(dir / "sub/x.cfg", "");
+    Result r = RunRuvocfg({"/C", "../sub/./x.cfg"}, {dir / "sub", dir.Path});
+    EXPECT_EQ(r.Exit, 0) << r.Err;
+    const std::string expected = std::filesystem::path(dir / "sub/x.cfg").lexically_normal().string();
+    const std::string stored = ConfigIn(dir / "RUVO.DAT").SquishConfigFile.Get();
+    EXPECT_EQ(stored, expected.size() <= 40 ? expected : std::string("x.cfg"));
 }
 
 TEST(ImportRun, LineEndsLongLinesAndAnEmptyFile) {

@@ -115,7 +115,7 @@ TEST(AddressReader, TakesOnlyAddressWords) {
         // A number that does not fit makes no address of the word; its low 16 bits name another node.
         {"65536", false, {}}, {"2:5020/70000", false, {}}, {"1:65536/1", false, {}}, {"70000:1/1", false, {}},
         {"1:2/3.65536", false, {}}, {".65536", false, {}}, {"99999999999", false, {}}, {"1550334569", false, {}},
-        {"000000065536", false, {}}, {"70000.1", false, {}}, {"00000065536.2", false, {}}, {"123456789.3", false, {}},
+        {"000000065536", false, {}}, {"2:5020/1@", false, {}}, {"2:5020/1@@x", false, {}}, {"2:5020/1@a@b", false, {}}, {"70000.1", false, {}}, {"00000065536.2", false, {}}, {"123456789.3", false, {}},
         {"65536.1", false, {}},
         {"", false, {}}, {"-0", false, {}}, {"-p2:5020/1", false, {}}, {"@fidonet", false, {}},
         {"1:", false, {}}, {":2", false, {}}, {"2/", false, {}}, {"/3", false, {}}, {"3.", false, {}},

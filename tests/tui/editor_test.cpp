@@ -231,7 +231,7 @@ TEST_F(EditorTest, ALongNumberTextShortenedLeavesNothingBehindTheField) {
         std::uint8_t number[2] = {0xFB, 0xFF};
         Run(c.keys);
         GotoXY(con, 20, 8);
-        EditNumber(con, NumberField{number, 3});
+        EditNumber(con, NumberField{number, 3, true});  // read 0 to 65535: 65531, wider than the field
         ASSERT_EQ(snapshots.size(), c.keys.size());
         EXPECT_EQ(Text(snapshots[0].Screen, 8, 20, 24), "65531");
         const Snapshot& second = snapshots.back();

@@ -242,8 +242,9 @@ TEST_F(FormGeometryTest, EnterTogglesAndEditsInPlaceAndSaysItChanged) {
     EXPECT_FALSE(CursorVisible(con));
 }
 
-// A stored 40000 shows as -25536, a cell wider than the field; the next, shorter number must not
-// leave that cell standing, while it is edited or after.
+// A stored 40000 shows as -25536 in a signed field, a cell wider than the field, and is edited
+// from that text; the next, shorter number must not leave that cell standing, while it is edited
+// or after.
 TEST_F(FormGeometryTest, AShorterNumberLeavesNoDigitOfALongerOne) {
     Press(*terminal, {Down, Down, EnterKey});
     Press(*terminal, Typing("40000", {EnterKey, EnterKey}));
@@ -251,7 +252,7 @@ TEST_F(FormGeometryTest, AShorterNumberLeavesNoDigitOfALongerOne) {
     RunForm(con, 0, 0, "Settings", list, 1, true);
     EXPECT_EQ(level[0] | (level[1] << 8), 24480);
     const Snapshot& longer = snapshots.at(10);  // the second edit, before its first key
-    EXPECT_EQ(Text(longer.Screen, 9, 32, 38), "40000  ");
+    EXPECT_EQ(Text(longer.Screen, 9, 32, 38), "-25536 ");
     EXPECT_EQ(Text(snapshots.at(9).Screen, 9, 32, 38), "-25536 ");
     EXPECT_EQ(Text(con.Page, 9, 32, 72), runtime::PadRight("24480", 41));
     EXPECT_TRUE(AttrIs(con.Page, 9, 32, 72, 0x13));
