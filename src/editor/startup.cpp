@@ -38,7 +38,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (runtime::UpperCase(word) == "/NODV") {
-            result.DetectDesqview = false;
+            result.LookForMultitasker = false;
         } else if (word == "--no-mouse") {
             result.Mouse = false;
         } else {
@@ -139,7 +139,6 @@ int RunEditor(platform::Terminal& terminal, const CommandLine& commandLine, cons
     tui::ReadCursorShape(con);
     Session session;
     session.ConfigDir = store::ConfigDirFromEnvironment();
-    if (commandLine.DetectDesqview) tui::DetectDesqview();
     // With --no-mouse, or NO_MOUSE set to anything, the mouse stays the terminal's (its own
     // selection and paste on a plain click).
     const char* noMouse = std::getenv("NO_MOUSE");

@@ -17,7 +17,7 @@ struct CommandLine {
     RunMode Mode = RunMode::Editor;
     std::string ImportFile;      // RunMode::Import: the file as typed
     std::string DocumentFile;    // Export, Apply, Check: the document as typed (empty: none given)
-    bool DetectDesqview = true;  // false with /NODV (any case)
+    bool LookForMultitasker = true;  // false with /NODV (any case); no host has one to find
     bool Mouse = true;           // false with --no-mouse: the mouse is left to the terminal
 };
 

@@ -29,15 +29,8 @@ void ShowPage(const Console& c) {
 
 }  // namespace
 
-void DetectDesqview() {
-    // No multitasker answers on this host; key waits block in the operating system instead.
-}
-
-void GiveUpSlice() {}
-
 platform::Key WaitKey(Console& con) {
     if (platform::Key k = TakePassedOn(con); !k.IsNone()) return k;
-    GiveUpSlice();
     for (;;) {
         ShowPage(con);
         platform::Event event = TerminalOf(con).ReadEvent();
@@ -47,7 +40,6 @@ platform::Key WaitKey(Console& con) {
 
 platform::Event WaitEvent(Console& con) {
     if (platform::Key k = TakePassedOn(con); !k.IsNone()) return platform::Event::OfKey(k);
-    GiveUpSlice();
     for (;;) {
         ShowPage(con);
         platform::Event event = TerminalOf(con).ReadEvent();
@@ -113,13 +105,13 @@ void CloseScreen(Console& con) {
     PopScreen(con);
 }
 
-void GotoXY(Console& con, int column, int row) {
+void MoveCursor(Console& con, int column, int row) {
     con.Column = column;
     con.Row = row;
 }
 
-int WhereX(Console& con) { return con.Column; }
-int WhereY(Console& con) { return con.Row; }
+int CursorColumn(Console& con) { return con.Column; }
+int CursorRow(Console& con) { return con.Row; }
 
 void SetTextColor(Console& con, std::uint8_t foreground) {
     std::uint8_t& attr = con.Attr;
@@ -136,8 +128,8 @@ void SetColours(Console& con, std::uint8_t foreground, std::uint8_t background) 
     SetTextBackground(con, background);
 }
 
-std::uint8_t TextAttr(Console& con) { return con.Attr; }
-void SetTextAttr(Console& con, std::uint8_t attr) { con.Attr = static_cast<std::uint8_t>(attr & 0x7F); }
+std::uint8_t CurrentColours(Console& con) { return con.Attr; }
+void SetCurrentColours(Console& con, std::uint8_t attr) { con.Attr = static_cast<std::uint8_t>(attr & 0x7F); }
 
 TextEnd PutText(Page& page, int column, int row, std::string_view text, std::uint8_t attr) {
     for (char c : text) {

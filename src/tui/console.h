@@ -57,11 +57,6 @@ struct Console {
 };
 
 
-// There is no multitasker on this host: DetectDesqview finds none and GiveUpSlice does nothing.
-inline bool DesqviewPresent() { return false; }
-void DetectDesqview();
-void GiveUpSlice();
-
 // Shows the page, then waits for one key; a resize (or anything else that is not a key) is not
 // one. A key passed on (PassOn) is returned first, without waiting.
 platform::Key WaitKey(Console& con);
@@ -88,16 +83,17 @@ bool CursorVisible(Console& con);
 void OpenScreen(Console& con);
 void CloseScreen(Console& con);
 
-// Cursor and colours of the text output, 1-based as the screen counts.
-void GotoXY(Console& con, int column, int row);
-int WhereX(Console& con);
-int WhereY(Console& con);
+// The cursor and colours of the text output, 1-based as the screen counts: where the next
+// WriteText puts its first cell, and in which colours.
+void MoveCursor(Console& con, int column, int row);
+int CursorColumn(Console& con);
+int CursorRow(Console& con);
 void SetTextColor(Console& con, std::uint8_t foreground);
 void SetTextBackground(Console& con, std::uint8_t background);
 // Both halves of the colours at once.
 void SetColours(Console& con, std::uint8_t foreground, std::uint8_t background);
-std::uint8_t TextAttr(Console& con);
-void SetTextAttr(Console& con, std::uint8_t attr);
+std::uint8_t CurrentColours(Console& con);
+void SetCurrentColours(Console& con, std::uint8_t attr);
 // Writes the bytes at the cursor and moves it on; past column 80 it goes on at column 1 of the next
 // row, and bytes that fall outside the page are dropped.
 void WriteText(Console& con, std::string_view text);

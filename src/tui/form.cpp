@@ -84,14 +84,14 @@ constexpr std::string_view NumberRefused = "Please enter a number from -32768 to
 // where the field starts.
 std::optional<std::string> EditText(Console& con, std::string text, int width, bool masked, const KeysHelp& help,
                                     const std::function<bool(const std::string&)>& accept = {}) {
-    const int x0 = WhereX(con), y0 = WhereY(con);
+    const int x0 = CursorColumn(con), y0 = CursorRow(con);
     LineEditor editor(x0, y0, std::move(text), width, masked, Colours(con.Palette.EditText, con.Palette.EditBack),
                       Colours(con.Palette.ValueText, con.Palette.WindowBack));
     SetColours(con, con.Palette.EditText, con.Palette.EditBack);
     std::optional<std::string> result;
     for (bool editing = true; editing;) {
         editor.Draw(con.Page);
-        GotoXY(con, editor.CursorColumn(), y0);
+        MoveCursor(con, editor.CursorColumn(), y0);
         ShowCursor(con);
         const platform::Key k = WaitKey(con);
         HideCursor(con);
@@ -113,7 +113,7 @@ std::optional<std::string> EditText(Console& con, std::string text, int width, b
             break;
         }
     }
-    GotoXY(con, x0, y0);
+    MoveCursor(con, x0, y0);
     return result;
 }
 
@@ -121,7 +121,7 @@ std::optional<std::string> EditText(Console& con, std::string text, int width, b
 // may not be stored. True when Enter stored it.
 bool EditField(Console& con, void* text, int capacity, bool masked,
                const std::function<std::string(const std::string&)>& refuse = {}) {
-    const int x0 = WhereX(con), y0 = WhereY(con);
+    const int x0 = CursorColumn(con), y0 = CursorRow(con);
     const auto accept = [&](const std::string& typed) {
         const std::string why = refuse ? refuse(typed) : std::string();
         if (!why.empty()) ErrorBox(con, why);
@@ -131,7 +131,7 @@ bool EditField(Console& con, void* text, int capacity, bool masked,
     if (typed) WriteTextValue(text, *typed);
     SetColours(con, con.Palette.ValueText, con.Palette.WindowBack);
     WriteText(con, runtime::PadRight(Masked(ReadText(text, capacity), masked), capacity));
-    GotoXY(con, x0, y0);
+    MoveCursor(con, x0, y0);
     return typed.has_value();
 }
 
@@ -382,14 +382,14 @@ int PickList(Console& con, int x, int y, const Rows& list, int selection, platfo
         return 0;
     }
     const std::uint8_t bar = static_cast<std::uint8_t>(con.Palette.BarText + 16 * con.Palette.BarBack);
-    Picker picker(x, y, list, selection, rows, {TextAttr(con), bar, Colours(con.Palette.HelpText, con.Palette.DesktopBack)},
+    Picker picker(x, y, list, selection, rows, {CurrentColours(con), bar, Colours(con.Palette.HelpText, con.Palette.DesktopBack)},
                   options.Search);
     picker.SetMouse(options.Mouse);
     // The console's cursor and colours end where the last text drawn ended, as if written there.
     auto draw = [&] {
         if (auto drawn = picker.Draw(con.Page)) {
-            GotoXY(con, drawn->End.Column, drawn->End.Row);
-            SetTextAttr(con, drawn->Attr);
+            MoveCursor(con, drawn->End.Column, drawn->End.Row);
+            SetCurrentColours(con, drawn->Attr);
         }
     };
     draw();
@@ -487,7 +487,7 @@ void DrawForm(Console& con, const FormPlace& at, std::string_view title, const R
     SetColours(con, con.Palette.ValueText, con.Palette.WindowBack);
     ClearBox(con, at.X + 1, at.Y + 1, at.X + at.InnerWidth + 2, at.Y + at.Shown);
     for (int j = 1; j <= at.Shown; ++j) {
-        GotoXY(con, at.ValueColumn, at.Y + j);
+        MoveCursor(con, at.ValueColumn, at.Y + j);
         ShowValue(con, rows[static_cast<std::size_t>(j - 1)].Value);
     }
 }
@@ -497,14 +497,14 @@ bool EditInPlace(Console& con, const FormPlace& at, const Row& chosen, int row) 
     const auto blankValue = [&] {
         SetColours(con, con.Palette.ValueText, con.Palette.WindowBack);
         ClearBox(con, at.ValueColumn, at.Y + row, at.ValueEnd, at.Y + row);
-        GotoXY(con, at.ValueColumn, at.Y + row);
+        MoveCursor(con, at.ValueColumn, at.Y + row);
     };
     if (ValueWidth(chosen.Value) > 0) blankValue();
-    GotoXY(con, at.ValueColumn, at.Y + row);
+    MoveCursor(con, at.ValueColumn, at.Y + row);
     const bool changed = EditValue(con, chosen.Value);
     if (ValueWidth(chosen.Value) > 0) blankValue();
     SetColours(con, con.Palette.ValueText, con.Palette.WindowBack);
-    GotoXY(con, at.ValueColumn, at.Y + row);
+    MoveCursor(con, at.ValueColumn, at.Y + row);
     ShowValue(con, chosen.Value);
     return changed;
 }
@@ -555,7 +555,7 @@ bool EditLine(Console& con, const TextField& field) {
 
 bool EditNumber(Console& con, const NumberField& field) {
     if (!field.Bytes) return false;
-    const int x0 = WhereX(con), y0 = WhereY(con);
+    const int x0 = CursorColumn(con), y0 = CursorRow(con);
     // Editing starts from the number as the field reads it, which may be wider than the field: it is shown whole
     // until a key changes it, so that Enter alone stores the same number.
     const std::string shown = NumberText(field);
@@ -571,7 +571,7 @@ bool EditNumber(Console& con, const NumberField& field) {
     SetColours(con, con.Palette.ValueText, con.Palette.WindowBack);
     const std::string now = NumberText(field);
     WriteText(con, runtime::PadRight(now, std::max(field.Width, Length(shown))));
-    GotoXY(con, x0, y0);
+    MoveCursor(con, x0, y0);
     return stored;
 }
 

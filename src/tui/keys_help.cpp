@@ -98,8 +98,8 @@ void ShowKeys(Console& con, const KeysHelp& keys) {
     const int x1 = (platform::PageColumns - (inner + 6)) / 2 + 1, x2 = x1 + inner + 3;
     const int y1 = std::max(1, (platform::PageRows - (lines + 5)) / 2 + 1), y2 = y1 + lines + 3;
 
-    const int column = WhereX(con), row = WhereY(con);
-    const std::uint8_t attr = TextAttr(con);
+    const int column = CursorColumn(con), row = CursorRow(con);
+    const std::uint8_t attr = CurrentColours(con);
     const std::uint16_t shape = con.Shape, savedShape = con.SavedShape;
     PushScreen(con);
     HideCursor(con);
@@ -108,18 +108,18 @@ void ShowKeys(Console& con, const KeysHelp& keys) {
     for (int i = 0; i < lines; ++i) {
         const KeyLine& line = keys.Lines[static_cast<std::size_t>(i)];
         SetColours(con, con.Palette.TitleText, con.Palette.WindowBack);
-        GotoXY(con, x1 + 2, y1 + 1 + i);
+        MoveCursor(con, x1 + 2, y1 + 1 + i);
         WriteText(con, line.Key);
         SetColours(con, con.Palette.WindowText, con.Palette.WindowBack);
-        GotoXY(con, x1 + 4 + keyWidth, y1 + 1 + i);
+        MoveCursor(con, x1 + 4 + keyWidth, y1 + 1 + i);
         WriteText(con, line.Does);
     }
-    GotoXY(con, x1 + 2, y2 - 1);
+    MoveCursor(con, x1 + 2, y2 - 1);
     WriteText(con, Closing);
     WaitKeyOrClick(con);
     PopScreen(con);
-    GotoXY(con, column, row);
-    SetTextAttr(con, attr);
+    MoveCursor(con, column, row);
+    SetCurrentColours(con, attr);
     con.Shape = shape;
     con.SavedShape = savedShape;
 }

@@ -22,7 +22,7 @@ std::uint8_t DesktopAttr(Console& con) { return static_cast<std::uint8_t>(con.Pa
 
 // Sets the cell when it lies on the page.
 void PutCell(Console& con, int column, int row, std::uint8_t c) {
-    if (Page::InPage(column, row)) con.Page.At(column, row) = {c, TextAttr(con)};
+    if (Page::InPage(column, row)) con.Page.At(column, row) = {c, CurrentColours(con)};
 }
 
 void PutAttr(Console& con, int column, int row, std::uint8_t attr) {
@@ -74,7 +74,7 @@ void DrawFrame(Console& con, int x1, int y1, int x2, int y2, std::string_view ti
     BoxShadow(con, x1, y1, x2, y2);
     ClearBox(con, x1, y1, x2, y2);
     // The frame is the bright form of the box's own background.
-    SetTextColor(con, static_cast<std::uint8_t>(((TextAttr(con) >> 4) & 0x07) + 8));
+    SetTextColor(con, static_cast<std::uint8_t>(((CurrentColours(con) >> 4) & 0x07) + 8));
     for (int column = std::max(x1, 0) + 1; column <= std::min(x2, platform::PageColumns + 1) - 1; ++column) {
         PutCell(con, column, y1, 0xDF);
         PutCell(con, column, y2, 0xDC);
@@ -85,7 +85,7 @@ void DrawFrame(Console& con, int x1, int y1, int x2, int y2, std::string_view ti
     }
     if (!title.empty()) {
         SetTextColor(con, con.Palette.TitleText);
-        GotoXY(con, x2 - Length(title) - 1, y1);
+        MoveCursor(con, x2 - Length(title) - 1, y1);
         WriteText(con, " ");
         WriteText(con, title);
         WriteText(con, " ");
@@ -97,9 +97,9 @@ void DrawDesktop(Console& con, std::string_view title, std::string_view secondLi
     ClearBox(con, 1, 1, platform::PageColumns, platform::PageRows);
     for (int row = 3; row <= 23; ++row)
         for (int column = 1; column <= platform::PageColumns; ++column) PutCell(con, column, row, 0xB0);
-    GotoXY(con, 39 - Length(title) / 2, 12);
+    MoveCursor(con, 39 - Length(title) / 2, 12);
     WriteText(con, title);
-    GotoXY(con, 39 - Length(secondLine) / 2, 14);
+    MoveCursor(con, 39 - Length(secondLine) / 2, 14);
     WriteText(con, secondLine);
     SetColours(con, con.Palette.LineText, con.Palette.DesktopBack);
     for (int column = 1; column <= platform::PageColumns; ++column) {
@@ -110,7 +110,7 @@ void DrawDesktop(Console& con, std::string_view title, std::string_view secondLi
 
 void StatusLine(Console& con, std::string_view text) {
     SetColours(con, con.Palette.StatusText, con.Palette.DesktopBack);
-    GotoXY(con, 1, 1);
+    MoveCursor(con, 1, 1);
     WriteText(con, runtime::PadLeft(text, platform::PageColumns));
     SetTextColor(con, con.Palette.TitleText);
     // Each key name is written again over itself, found by the length of the text from its word on.
@@ -119,7 +119,7 @@ void StatusLine(Console& con, std::string_view text) {
         std::string word = runtime::FirstWord(rest);
         std::size_t equals = word.find('=');
         if (equals != std::string::npos) {
-            GotoXY(con, 81 - Length(rest), 1);
+            MoveCursor(con, 81 - Length(rest), 1);
             WriteText(con, std::string_view(word).substr(0, equals));
         }
         runtime::DropFirstWord(rest);
@@ -149,7 +149,7 @@ void MessageBox(Console& con, std::string_view text) {
     DrawFrame(con, 39 - half, top, 43 + half, top + n + 1, "");
     SetColours(con, con.Palette.AlertText, con.Palette.AlertBack);
     for (int i = 1; i <= n; ++i) {
-        GotoXY(con, 41 - Length(lines[static_cast<std::size_t>(i - 1)]) / 2, top + i);
+        MoveCursor(con, 41 - Length(lines[static_cast<std::size_t>(i - 1)]) / 2, top + i);
         WriteText(con, lines[static_cast<std::size_t>(i - 1)]);
     }
 }
@@ -176,7 +176,7 @@ bool AskYesNo(Console& con, std::string_view question) {
     SetColours(con, con.Palette.AlertText, con.Palette.AlertBack);
     DrawFrame(con, frame.Left, frame.Top, frame.Right, frame.Bottom, "");
     SetColours(con, con.Palette.AlertText, con.Palette.AlertBack);
-    GotoXY(con, 39 - w / 2, 12);
+    MoveCursor(con, 39 - w / 2, 12);
     WriteText(con, question);
     int selection = 1;
     platform::Key key;

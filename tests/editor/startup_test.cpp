@@ -187,7 +187,7 @@ TEST(CommandLine, ModesAndSwitches) {
         CommandLine got = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
         std::string where = c.Args.empty() ? "(none)" : c.Args[0];
         EXPECT_EQ(got.Mode, c.Mode) << where;
-        EXPECT_EQ(got.DetectDesqview, c.Detect) << where;
+        EXPECT_EQ(got.LookForMultitasker, c.Detect) << where;
         EXPECT_EQ(got.ImportFile, c.File) << where;
     }
     const char* noMouse[] = {"ruvocfg", "/nodv", "--no-mouse"};

@@ -6,28 +6,28 @@ namespace {
 using ConsoleTest = TuiTest;
 
 TEST_F(ConsoleTest, TextPastColumn80GoesOnAtColumn1OfTheNextRow) {
-    SetTextAttr(con, 0x1E);
-    GotoXY(con, 78, 3);
+    SetCurrentColours(con, 0x1E);
+    MoveCursor(con, 78, 3);
     WriteText(con, "abcde");
     EXPECT_EQ(Text(con.Page, 3, 77, 80), " abc");
     EXPECT_EQ(Text(con.Page, 4, 1, 3), "de ");
     EXPECT_TRUE(AttrIs(con.Page, 3, 78, 80, 0x1E));
     EXPECT_TRUE(AttrIs(con.Page, 4, 1, 2, 0x1E));
-    EXPECT_EQ(WhereX(con), 3);
-    EXPECT_EQ(WhereY(con), 4);
+    EXPECT_EQ(CursorColumn(con), 3);
+    EXPECT_EQ(CursorRow(con), 4);
 }
 
 TEST_F(ConsoleTest, WhatFallsOutsideThePageIsDropped) {
     struct Case { int column, row; const char* text; };
     const Case cases[] = {{2147483647, 2147483647, "@@"}, {-2147483647, 3, "@"}, {0, 5, "@"}, {-3, 7, "@@@"}, {10, 0, "@"}, {10, 26, "@"}, {81, 30, "@@"}, {-100, -100, "@"}};
     for (const Case& c : cases) {
-        GotoXY(con, c.column, c.row);
+        MoveCursor(con, c.column, c.row);
         WriteText(con, c.text);
         ClearToEndOfLine(con);
     }
     EXPECT_EQ(con.Page, Page{});
 
-    GotoXY(con, 79, 25);
+    MoveCursor(con, 79, 25);
     WriteText(con, "abcd");  // the last two have no cell left
     EXPECT_EQ(Text(con.Page, 25, 78, 80), " ab");
     Page expected{};
@@ -36,35 +36,35 @@ TEST_F(ConsoleTest, WhatFallsOutsideThePageIsDropped) {
     EXPECT_EQ(con.Page, expected);
 
     // Off the left edge, the text comes on at column 1 of the same row.
-    GotoXY(con, -1, 6);
+    MoveCursor(con, -1, 6);
     WriteText(con, "xyz");
     EXPECT_EQ(Text(con.Page, 6, 1, 2), "z ");
 }
 
 TEST_F(ConsoleTest, ClearToEndOfLineBlanksTheRestOfTheRowAndKeepsTheCursor) {
-    GotoXY(con, 1, 4);
+    MoveCursor(con, 1, 4);
     WriteText(con, std::string(80, 'x'));
-    SetTextAttr(con, 0x47);
-    GotoXY(con, 76, 4);
+    SetCurrentColours(con, 0x47);
+    MoveCursor(con, 76, 4);
     ClearToEndOfLine(con);
     EXPECT_EQ(Text(con.Page, 4, 74, 80), "xx     ");
     EXPECT_TRUE(AttrIs(con.Page, 4, 76, 80, 0x47));
     EXPECT_EQ(Text(con.Page, 5, 1, 1), " ");
-    EXPECT_EQ(WhereX(con), 76);
+    EXPECT_EQ(CursorColumn(con), 76);
 }
 
 TEST_F(ConsoleTest, ColoursChangeOneHalfOfTheAttribute) {
-    SetTextAttr(con, 0x07);
+    SetCurrentColours(con, 0x07);
     SetTextBackground(con, 4);
-    EXPECT_EQ(TextAttr(con), 0x47);
+    EXPECT_EQ(CurrentColours(con), 0x47);
     SetTextColor(con, 14);
-    EXPECT_EQ(TextAttr(con), 0x4E);
+    EXPECT_EQ(CurrentColours(con), 0x4E);
     SetTextBackground(con, 9);  // no blink bit: backgrounds are 0-7
-    EXPECT_EQ(TextAttr(con), 0x1E);
+    EXPECT_EQ(CurrentColours(con), 0x1E);
 }
 
 TEST_F(ConsoleTest, WaitKeyShowsThePageThenReadsAKey) {
-    GotoXY(con, 5, 6);
+    MoveCursor(con, 5, 6);
     WriteText(con, "hi");
     terminal->Type("a");
     EXPECT_EQ(WaitKey(con), Typed('a'));
@@ -98,23 +98,23 @@ TEST_F(ConsoleTest, CursorShapeComesBackVisibleAfterAnyNumberOfHides) {
 }
 
 TEST_F(ConsoleTest, OpenAndCloseScreenHandTheScreenAndCursorBack) {
-    GotoXY(con, 12, 20);
-    SetTextAttr(con, 0x1F);
+    MoveCursor(con, 12, 20);
+    SetCurrentColours(con, 0x1F);
     WriteText(con, "dos");
     const Page before = con.Page;
     OpenScreen(con);
     EXPECT_EQ(ScreenDepth(con), 1u);
     EXPECT_FALSE(CursorVisible(con));
     DrawDesktop(con, "Title", "Second");
-    GotoXY(con, 1, 1);
-    SetTextAttr(con, 0x70);
+    MoveCursor(con, 1, 1);
+    SetCurrentColours(con, 0x70);
     CloseScreen(con);
     EXPECT_EQ(con.Page, before);
     EXPECT_EQ(ScreenDepth(con), 0u);
     EXPECT_TRUE(CursorVisible(con));
-    EXPECT_EQ(WhereX(con), 15);
-    EXPECT_EQ(WhereY(con), 20);
-    EXPECT_EQ(TextAttr(con), 0x1F);
+    EXPECT_EQ(CursorColumn(con), 15);
+    EXPECT_EQ(CursorRow(con), 20);
+    EXPECT_EQ(CurrentColours(con), 0x1F);
 }
 
 TEST_F(ConsoleTest, DelayShowsThePageAndWaitsOnTheClock) {
@@ -122,12 +122,6 @@ TEST_F(ConsoleTest, DelayShowsThePageAndWaitsOnTheClock) {
     Delay(con, 2000);
     EXPECT_EQ(terminal->NowMs(), 2000u);
     EXPECT_EQ(terminal->Shown(), con.Page);
-}
-
-TEST_F(ConsoleTest, DetectDesqviewFindsNoMultitasker) {
-    DetectDesqview();
-    GiveUpSlice();
-    EXPECT_FALSE(DesqviewPresent());
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST_F(EditorTest, LineEditorKeys) {
     for (const Case& c : cases) {
         TextVar<35> name("Sysop");
         Run(c.keys);
-        GotoXY(con, 10, 5);
+        MoveCursor(con, 10, 5);
         const bool stored = EditLine(con, TextField{name.Bytes, 35});
         EXPECT_EQ(name.Get(), c.stored);
         EXPECT_EQ(stored, c.modified) << c.stored;
@@ -65,7 +65,7 @@ TEST_F(EditorTest, LineEditorKeys) {
 TEST_F(EditorTest, LineEditorFieldOnScreen) {
     TextVar<35> name("Sysop");
     Run(Script({Home, EnterKey}));
-    GotoXY(con, 10, 5);
+    MoveCursor(con, 10, 5);
     EditLine(con, TextField{name.Bytes, 35});
     ASSERT_EQ(snapshots.size(), 2u);
     const Snapshot& first = snapshots[0];
@@ -78,8 +78,8 @@ TEST_F(EditorTest, LineEditorFieldOnScreen) {
     // Afterwards the value in ValueText on WindowBack over the whole field, the cursor at its start.
     EXPECT_EQ(Text(con.Page, 5, 10, 44), runtime::PadRight("Sysop", 35));
     EXPECT_TRUE(AttrIs(con.Page, 5, 10, 44, 0x13));
-    EXPECT_EQ(WhereX(con), 10);
-    EXPECT_EQ(WhereY(con), 5);
+    EXPECT_EQ(CursorColumn(con), 10);
+    EXPECT_EQ(CursorRow(con), 5);
     EXPECT_FALSE(CursorVisible(con));
 }
 
@@ -95,7 +95,7 @@ TEST_F(EditorTest, FullFieldKeepsTheCursorOnTheLastCellAndPushesTheLastCharacter
         TextVar<5> text("abcde");
         snapshots.clear();
         Run(c.keys);
-        GotoXY(con, 1, 1);
+        MoveCursor(con, 1, 1);
         EditLine(con, TextField{text.Bytes, 5});
         EXPECT_EQ(text.Get(), c.stored);
         EXPECT_EQ(snapshots.at(0).CursorColumn, 5);  // on the last character, not behind it
@@ -130,12 +130,12 @@ TEST_F(EditorTest, ALengthByteAboveTheCapacityIsReadAsTheCapacity) {
     EXPECT_EQ(Text(snapshots.at(0).Screen, 1, 1, 6), "abcde ");
     EXPECT_EQ(Text(con.Page, 1, 1, 6), "abcde ");
 
-    GotoXY(con, 1, 1);
+    MoveCursor(con, 1, 1);
     ShowValue(con, TextField{text.Bytes, 5});
-    EXPECT_EQ(WhereX(con), 6);
+    EXPECT_EQ(CursorColumn(con), 6);
 
     Run(Script({EnterKey}));
-    GotoXY(con, 1, 1);
+    MoveCursor(con, 1, 1);
     EditLine(con, TextField{text.Bytes, 5});
     EXPECT_EQ(text.Bytes[0], 5);
     EXPECT_EQ(text.Get(), "abcde");
@@ -144,7 +144,7 @@ TEST_F(EditorTest, ALengthByteAboveTheCapacityIsReadAsTheCapacity) {
 TEST_F(EditorTest, PasswordsAreMasked) {
     TextVar<8> password("secret");
     Run(Script({End, "!", EnterKey}));
-    GotoXY(con, 3, 3);
+    MoveCursor(con, 3, 3);
     EditLine(con, TextField{password.Bytes, 8, true});
     EXPECT_EQ(password.Get(), "secret!");
     EXPECT_EQ(Text(snapshots.at(0).Screen, 3, 3, 10), "******░░");
@@ -168,7 +168,7 @@ TEST_F(EditorTest, NumberEditor) {
         // One byte in, so the number sits at an odd address.
         std::uint8_t buffer[4] = {0xEE, static_cast<std::uint8_t>(c.before & 0xFF), static_cast<std::uint8_t>(c.before >> 8), 0xEE};
         Run(c.keys);
-        GotoXY(con, 20, 8);
+        MoveCursor(con, 20, 8);
         const bool changed = EditNumber(con, NumberField{buffer + 1, 3});
         std::int16_t stored = static_cast<std::int16_t>(buffer[1] | (buffer[2] << 8));
         EXPECT_EQ(stored, c.stored) << c.shown;
@@ -199,7 +199,7 @@ TEST_F(EditorTest, TextThatIsNoNumberInRangeIsRefused) {
         snapshots.clear();
         std::uint8_t number[2] = {0x39, 0x30};  // 12345
         Run(Script({typed, EnterKey, Left, EscapeKey}));
-        GotoXY(con, 20, 8);
+        MoveCursor(con, 20, 8);
         EXPECT_FALSE(EditNumber(con, NumberField{number, 6})) << typed;
         EXPECT_EQ(number[0] | (number[1] << 8), 12345) << typed;
         ASSERT_EQ(snapshots.size(), std::strlen(typed) + 3) << typed;
@@ -230,7 +230,7 @@ TEST_F(EditorTest, ALongNumberTextShortenedLeavesNothingBehindTheField) {
         snapshots.clear();
         std::uint8_t number[2] = {0xFB, 0xFF};
         Run(c.keys);
-        GotoXY(con, 20, 8);
+        MoveCursor(con, 20, 8);
         EditNumber(con, NumberField{number, 3, true});  // read 0 to 65535: 65531, wider than the field
         ASSERT_EQ(snapshots.size(), c.keys.size());
         EXPECT_EQ(Text(snapshots[0].Screen, 8, 20, 24), "65531");
@@ -264,14 +264,14 @@ TEST_F(EditorTest, ShowValueWritesEachKindUnpadded) {
     };
     for (const Case& c : cases) {
         con.Page = Page{};
-        SetTextAttr(con, 0x13);
-        GotoXY(con, 1, 1);
+        SetCurrentColours(con, 0x13);
+        MoveCursor(con, 1, 1);
         WriteText(con, "##########");
-        GotoXY(con, 1, 1);
+        MoveCursor(con, 1, 1);
         ShowValue(con, c.value);
         const std::string shown = c.shown;
         EXPECT_EQ(Text(con.Page, 1, 1, 10), shown + std::string(10 - shown.size(), '#')) << c.kind;
-        EXPECT_EQ(WhereX(con), 1 + static_cast<int>(shown.size()));
+        EXPECT_EQ(CursorColumn(con), 1 + static_cast<int>(shown.size()));
     }
 }
 

@@ -49,7 +49,7 @@ TEST_F(FormTest, AnEmptyListDrawsNothingAndReadsNoKey) {
 
 TEST_F(FormTest, PickListDrawsRowsBarAndHelpLine) {
     Actions(5);
-    SetTextAttr(con, 0x17);
+    SetCurrentColours(con, 0x17);
     terminal->Press(EnterKey);
     platform::Key key;
     EXPECT_EQ(PickList(con, 5, 5, list, 2, key, 0), 2);
@@ -111,7 +111,7 @@ TEST_F(FormTest, ExitKeysMatchKeysAndTypedCapitalsAreLetters) {
 
 TEST_F(FormTest, MovingTheBarRedrawsOnlyTwoRowsAndScrollingTheWholeWindow) {
     Actions(40);
-    SetTextAttr(con, 0x17);
+    SetCurrentColours(con, 0x17);
     // A mark on item 6's row, made while the list waits for its first key.
     beforeRead = [this](std::size_t n) {
         if (n == 1) con.Page.At(3, 8).Char = '#';
@@ -123,7 +123,7 @@ TEST_F(FormTest, MovingTheBarRedrawsOnlyTwoRowsAndScrollingTheWholeWindow) {
     EXPECT_EQ(Row(con.Page, 25), runtime::PadRight("Help 2", 80));
 
     snapshots.clear();
-    SetTextAttr(con, 0x17);  // the list's normal colours are those current at the call
+    SetCurrentColours(con, 0x17);  // the list's normal colours are those current at the call
     terminal->Press({Down, EnterKey});
     EXPECT_EQ(PickList(con, 3, 3, list, 18, key, 18), 19);
     EXPECT_EQ(con.Page.At(3, 8).Char, 'I');

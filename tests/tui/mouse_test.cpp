@@ -83,7 +83,7 @@ TEST_F(MouseTest, PickListClicksAndWheel) {
 // The bar moved by a click is drawn as the bar moved by keys: no other cell changes.
 TEST_F(MouseTest, AClickDrawsWhatTheKeysDraw) {
     Actions(5);
-    SetTextAttr(con, 0x17);
+    SetCurrentColours(con, 0x17);
     terminal->Feed(Down + Down + Escape);
     platform::Key key;
     PickList(con, 5, 5, list, 1, key, 0);
@@ -91,7 +91,7 @@ TEST_F(MouseTest, AClickDrawsWhatTheKeysDraw) {
 
     Reset();
     snapshots.clear();
-    SetTextAttr(con, 0x17);
+    SetCurrentColours(con, 0x17);
     terminal->Feed(Click(5, 7) + Escape);
     PickList(con, 5, 5, list, 1, key, 0);
     EXPECT_EQ(snapshots.back().Screen, byKeys);

@@ -51,7 +51,7 @@ TEST_F(ScreenTest, FrameHasShadowHalfBlocksAndARightAlignedTitle) {
 }
 
 TEST_F(ScreenTest, FrameWithoutTitleKeepsItsCorner) {
-    SetTextAttr(con, 0x40);
+    SetCurrentColours(con, 0x40);
     DrawFrame(con, 2, 4, 6, 6, "");
     EXPECT_EQ(Text(con.Page, 4, 2, 6), "█▀▀▀█");
     EXPECT_TRUE(AttrIs(con.Page, 4, 2, 6, 0x4C));
@@ -59,7 +59,7 @@ TEST_F(ScreenTest, FrameWithoutTitleKeepsItsCorner) {
 }
 
 TEST_F(ScreenTest, BoxesReachingPastTheEdgeAreCutAtThePage) {
-    SetTextAttr(con, 0x40);
+    SetCurrentColours(con, 0x40);
     DrawFrame(con, 75, 22, 90, 30, "Title");
     EXPECT_EQ(Text(con.Page, 22, 74, 80), "░█▀▀▀▀▀");
     EXPECT_EQ(Text(con.Page, 25, 75, 80), "█     ");
@@ -130,8 +130,8 @@ TEST_F(ScreenTest, MessageBoxCountsAnEmptyLine) {
 }
 
 TEST_F(ScreenTest, MessageBoxDimsWhatIsUnderIt) {
-    SetTextAttr(con, 0x1F);
-    GotoXY(con, 5, 5);
+    SetCurrentColours(con, 0x1F);
+    MoveCursor(con, 5, 5);
     WriteText(con, "window");
     MessageBox(con, "abc");
     EXPECT_TRUE(AttrIs(con.Page, 5, 5, 10, DimAttr));
