@@ -74,25 +74,18 @@ tui::Rows NodelinkRows(tui::Console& con, store::Nodelink& n, store::NodelinkAka
     };
 }
 
-tui::Rows EchoFeedRows(tui::Console& con, store::EchoFeed& e) {
-    return {
-        Text(e, e.Address),
-        Text(e, e.Name),
-        Password(e, e.Password),
-        FieldAction(e, e.Attributes, [&con, &e] { return EditAttributes(con, e.Attributes); }),
-        YesNo(e, e.CanCreateAreas),
-        FieldAction(e, e.ForwardLists, [&con, &e] { return EditForwardLists(con, e.ForwardLists); }),
-        Number(e, e.Level, 5),
-        Text(e, e.Locks),
-        Text(e, e.UseAka),
-        Text(e, e.Switches),
-        Text(e, e.AnnounceCreated),
-        Text(e, e.NewAreaPath),
-        Text(e, e.AddNodelinks),
-    };
+namespace {
+
+// The tenth row is the one where the feeds differ: an echomail feed's switches for the areas it
+// creates, a file feed's TIC flags.
+tui::Row FeedTenthRow(tui::Console&, store::EchoFeed& e) { return Text(e, e.Switches); }
+tui::Row FeedTenthRow(tui::Console& con, store::FileFeed& f) {
+    return FieldAction(f, f.TicFlags, [&con, &f] { return EditTicFlags(con, f.TicFlags, store::FeedTicDialog); });
 }
 
-tui::Rows FileFeedRows(tui::Console& con, store::FileFeed& f) {
+// The form of both feeds, in screen order.
+template <typename Feed>
+tui::Rows FeedRows(tui::Console& con, Feed& f) {
     return {
         Text(f, f.Address),
         Text(f, f.Name),
@@ -103,11 +96,16 @@ tui::Rows FileFeedRows(tui::Console& con, store::FileFeed& f) {
         Number(f, f.Level, 5),
         Text(f, f.Locks),
         Text(f, f.UseAka),
-        FieldAction(f, f.TicFlags, [&con, &f] { return EditTicFlags(con, f.TicFlags, store::FeedTicDialog); }),
+        FeedTenthRow(con, f),
         Text(f, f.AnnounceCreated),
         Text(f, f.NewAreaPath),
         Text(f, f.AddNodelinks),
     };
 }
+
+}  // namespace
+
+tui::Rows EchoFeedRows(tui::Console& con, store::EchoFeed& e) { return FeedRows(con, e); }
+tui::Rows FileFeedRows(tui::Console& con, store::FileFeed& f) { return FeedRows(con, f); }
 
 }  // namespace ruvo::editor
