@@ -28,54 +28,43 @@ constexpr bool HasAkas = std::is_same_v<Record, store::Nodelink>;
 
 // The twin shown in place of a record: tidy, and a password of the same length in other bytes.
 template <class Record>
-store::RecordNode<Record>* TwinOf(const store::RecordNode<Record>& node) {
-    auto* twin = new store::RecordNode<Record>;
-    twin->Rec = node.Rec;
-    fuzz::Tidy(twin->Rec);
-    if constexpr (requires { twin->Rec.Password; })
-        std::memset(twin->Rec.Password.Text, '?', twin->Rec.Password.Length());
-    if (node.Akas) {
-        twin->Akas = std::make_unique<store::NodelinkAkas>(*node.Akas);
-        fuzz::Tidy(*twin->Akas);
-    }
+store::ListRecord<Record> TwinOf(const store::ListRecord<Record>& entry) {
+    store::ListRecord<Record> twin = entry;
+    fuzz::Tidy(twin.Rec);
+    if constexpr (requires { twin.Rec.Password; }) std::memset(twin.Rec.Password.Text, '?', twin.Rec.Password.Length());
+    if constexpr (HasAkas<Record>) fuzz::Tidy(twin.Akas);
     return twin;
 }
 
 template <class Record>
-void CheckList(std::string_view file, std::string (*report)(const store::RecordNode<Record>*),
+void CheckList(std::string_view file, std::string (*report)(const store::RecordList<Record>&),
                std::string (*browseLine)(const Record&)) {
     constexpr std::size_t Unit = store::ListFileTraits<Record>::UnitSize;
     store::RecordList<Record> list;
     const store::ReadStatus status = store::ListFromBytes(file, list);
     if (file.size() % Unit != 0) {
         FUZZ_CHECK(status == store::ReadStatus::Damaged);
-        FUZZ_CHECK(list.First == nullptr);
+        FUZZ_CHECK(list.Empty());
         return;
     }
     FUZZ_CHECK(status == store::ReadStatus::Ok);
+    FUZZ_CHECK(list.Size() * Unit == file.size());
 
     store::RecordList<Record> twins;
-    std::size_t at = 0;
-    const store::RecordNode<Record>* prev = nullptr;
-    for (const store::RecordNode<Record>* node = list.First; node; prev = node, node = node->Next, at += Unit) {
-        FUZZ_CHECK(at < file.size());
-        FUZZ_CHECK(node->Prev == prev);
-        FUZZ_CHECK(std::memcmp(&node->Rec, file.data() + at, sizeof(Record)) == 0);
-        if constexpr (HasAkas<Record>) {
-            FUZZ_CHECK(node->Akas != nullptr);
-            FUZZ_CHECK(std::memcmp(node->Akas.get(), file.data() + at + sizeof(Record), sizeof(store::NodelinkAkas)) == 0);
-        }
-        store::RecordNode<Record>* twin = TwinOf(*node);
-        store::InsertBefore(twins, nullptr, twin);
-        FUZZ_CHECK(browseLine(twin->Rec) == browseLine(node->Rec));
-        if constexpr (requires { twin->Rec.Password; }) {
-            Record noPassword = twin->Rec;  // the browse list has no password column at all
+    for (std::size_t i = 0; i < list.Size(); ++i) {
+        const store::ListRecord<Record>& entry = list.Records[i];
+        FUZZ_CHECK(std::memcmp(&entry.Rec, file.data() + i * Unit, sizeof(Record)) == 0);
+        if constexpr (HasAkas<Record>)
+            FUZZ_CHECK(std::memcmp(&entry.Akas, file.data() + i * Unit + sizeof(Record), sizeof(store::NodelinkAkas)) == 0);
+        const store::ListRecord<Record>& twin = twins.Records.emplace_back(TwinOf(entry));
+        FUZZ_CHECK(browseLine(twin.Rec) == browseLine(entry.Rec));
+        if constexpr (requires { twin.Rec.Password; }) {
+            Record noPassword = twin.Rec;  // the browse list has no password column at all
             noPassword.Password.Set("");
-            FUZZ_CHECK(browseLine(noPassword) == browseLine(node->Rec));
+            FUZZ_CHECK(browseLine(noPassword) == browseLine(entry.Rec));
         }
     }
-    FUZZ_CHECK(at == file.size());
-    FUZZ_CHECK(report(list.First) == report(twins.First));
+    FUZZ_CHECK(report(list) == report(twins));
 }
 
 }  // namespace

@@ -76,23 +76,23 @@ std::string LevelColumn(const store::Int16LE& level) { return PadLeft(LevelText(
 // How one list differs from the others. The editor loop below is the same for all four.
 template <class Record>
 struct ListEditorKind {
-    using Node = store::RecordNode<Record>;
+    using Entry = store::ListRecord<Record>;
     std::string_view LoadMessage;
     std::string_view EmptyMessage;
     std::string_view Title;
     std::string_view DeleteQuestion;
-    void (*FillNew)(Node& node);              // a new record: zeros, then this
-    tui::Rows (*Form)(tui::Console& con, Node& node);        // the record form, bound to the node's record
-    void (*Report)(tui::Console& con, const Node* first);    // F4
-    std::string (*BrowseLine)(const Record&); // F10
-    std::string_view KeyField;                // what a record the save leaves out lacks
+    void (*FillNew)(Entry& entry);                                       // a new record: zeros, then this
+    tui::Rows (*Form)(tui::Console& con, Entry& entry);                  // the record form, bound to the record
+    void (*Report)(tui::Console& con, const store::RecordList<Record>&);  // F4
+    std::string (*BrowseLine)(const Record&);                            // F10
+    std::string_view KeyField;                                           // what a record the save leaves out lacks
 };
 
 // How many records a save will leave out (store::HasKey).
 template <class Record>
-int WithoutKey(const store::RecordNode<Record>* first) {
+int WithoutKey(const store::RecordList<Record>& list) {
     int n = 0;
-    for (; first; first = first->Next) n += !store::HasKey(first->Rec);
+    for (const store::ListRecord<Record>& entry : list.Records) n += !store::HasKey(entry.Rec);
     return n;
 }
 
@@ -108,13 +108,6 @@ std::string SavedNote(int leftOut, std::string_view keyField, const std::string&
     return note;
 }
 
-template <class Record>
-store::RecordNode<Record>* FirstNode(store::RecordNode<Record>* node) {
-    if (node)
-        while (node->Prev) node = node->Prev;
-    return node;
-}
-
 bool FileExists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
@@ -123,43 +116,40 @@ bool FileExists(const std::string& path) {
 // F10: every record's browse line, the current one highlighted; Enter makes the chosen record
 // current, Esc keeps it.
 template <class Record>
-void Browse(tui::Console& con, const ListEditorKind<Record>& kind, store::RecordNode<Record>*& current) {
-    using Node = store::RecordNode<Record>;
+void Browse(tui::Console& con, const ListEditorKind<Record>& kind, const store::RecordList<Record>& list,
+            std::size_t& current) {
     tui::Rows lines;
-    int start = 1, count = 0;
-    for (Node* node = FirstNode(current); node; node = node->Next) {
-        ++count;
-        if (node == current) start = count;
-        std::string line = kind.BrowseLine(node->Rec);
+    lines.reserve(list.Size());
+    for (const store::ListRecord<Record>& entry : list.Records) {
+        std::string line = kind.BrowseLine(entry.Rec);
         if (line.size() > BrowseLineWidth) line.resize(BrowseLineWidth);
         lines.push_back({std::move(line), tui::Line{}, {}});
     }
     tui::PushScreen(con);
     tui::StatusLine(con, "");
+    const int start = static_cast<int>(current) + 1;
     const int chosen = tui::RunForm(con, 0, 0, "Browse", lines, start, true, {.List = {.Help = &BrowseKeys, .Search = true}}).Chosen;
     tui::PopScreen(con);
-    if (chosen >= 1) {
-        Node* node = FirstNode(current);
-        for (int i = 1; i < chosen && node && node->Next; ++i) node = node->Next;
-        current = node;
-    }
+    if (chosen >= 1 && static_cast<std::size_t>(chosen) <= list.Size()) current = static_cast<std::size_t>(chosen) - 1;
 }
 
-// The form over the current record until Esc; every other key acts on the list. True when the
-// list was changed.
+// The form over the current record (list.Records[current]) until Esc; every other key acts on
+// the list. True when the list was changed.
 template <class Record>
 bool EditList(tui::Console& con, const ListEditorKind<Record>& kind, store::RecordList<Record>& list,
-              store::RecordNode<Record>*& current, bool& firstShowing) {
-    using Node = store::RecordNode<Record>;
+              std::size_t& current, bool& firstShowing) {
+    using Entry = store::ListRecord<Record>;
     bool changed = false;
     for (;;) {
-        if (!current) tui::ErrorBox(con, kind.EmptyMessage);
-        // With no current node the form shows an empty record that takes nothing: Enter on a row
-        // shows the message again, so that nothing is typed only to be dropped.
-        Node blank;
-        tui::Rows rows = kind.Form(con, current ? *current : blank);
+        const bool none = list.Empty();
+        if (none) tui::ErrorBox(con, kind.EmptyMessage);
+        // With no record the form shows an empty one that takes nothing: Enter on a row shows the
+        // message again, so that nothing is typed only to be dropped. The rows are made anew after
+        // every key, so they never outlive a record moved by Ins or Del.
+        Entry blank;
+        tui::Rows rows = kind.Form(con, none ? blank : list.Records[current]);
         std::function<void()> refuse;
-        if (!current) refuse = [&] { tui::ErrorBox(con, kind.EmptyMessage); };
+        if (none) refuse = [&] { tui::ErrorBox(con, kind.EmptyMessage); };
         const tui::FormResult result =
             tui::RunForm(con, 0, 0, kind.Title, rows, 1, firstShowing,
                          {.List = {.ExitKeys = EditorKeys, .Help = &RecordListKeys}, .Refuse = refuse});
@@ -167,27 +157,26 @@ bool EditList(tui::Console& con, const ListEditorKind<Record>& kind, store::Reco
         changed = changed || result.Changed;
 
         const platform::Key pressed = result.Key;
-        if (pressed == key::Ins) {
+        if (pressed == key::Ins) {  // before the record shown, which the new one replaces on the screen
             changed = true;
-            auto node = std::make_unique<Node>();
-            if (kind.FillNew) kind.FillNew(*node);
-            store::InsertBefore(list, current, node.get());
-            current = node.release();
+            Entry entry;
+            if (kind.FillNew) kind.FillNew(entry);
+            list.Records.insert(list.Records.begin() + static_cast<std::ptrdiff_t>(none ? 0 : current), entry);
+            if (none) current = 0;
         } else if (pressed == key::Del) {
-            if (current && tui::AskYesNo(con, kind.DeleteQuestion)) {
+            if (!none && tui::AskYesNo(con, kind.DeleteQuestion)) {
                 changed = true;
-                Node* next = current->Prev ? current->Prev : current->Next;
-                store::Unlink(list, current);  // freed here, aka block and all
-                current = next;
+                list.Records.erase(list.Records.begin() + static_cast<std::ptrdiff_t>(current));
+                if (current > 0) --current;  // the one before, else the one after
             }
         } else if (pressed == key::PgUp) {
-            if (current && current->Prev) current = current->Prev;
+            if (!none && current > 0) --current;
         } else if (pressed == key::PgDn) {
-            if (current && current->Next) current = current->Next;
+            if (!none && current + 1 < list.Size()) ++current;
         } else if (pressed == key::F4) {
-            if (current) kind.Report(con, FirstNode(current));
+            if (!none) kind.Report(con, list);
         } else if (EditorKeys.Contains(pressed)) {  // F10 or D
-            if (current) Browse(con, kind, current);
+            if (!none) Browse(con, kind, list, current);
         } else {
             return changed;  // Esc
         }
@@ -216,13 +205,12 @@ void RunListEditor(tui::Console& con, const ListEditorKind<Record>& kind, const 
 
     tui::PushScreen(con);
     ShowListEditorKeys(con);
-    store::RecordNode<Record>* current = list.First;
+    std::size_t current = 0;
     bool firstShowing = true;
     bool changed = false;
     std::string savedNote;  // what the save left out, and what it could not keep of the file
     for (;;) {
         changed = EditList(con, kind, list, current, firstShowing) || changed;
-        if (current) list.First = FirstNode(current);
         if (!changed || !tui::AskYesNo(con, "Save changes?")) break;
         const std::string ownName = runtime::BaseNameOf(path);
         // No: as after a failed save, the editor stays open with the list in memory.
@@ -230,8 +218,8 @@ void RunListEditor(tui::Console& con, const ListEditorKind<Record>& kind, const 
             !tui::AskYesNo(con, "`" + ownName + "' was changed by another program. Overwrite?"))
             continue;
         store::SafeWrite how;
-        const int leftOut = WithoutKey(list.First);
-        if (store::WriteListFile(path, list.First, how)) {
+        const int leftOut = WithoutKey(list);
+        if (store::WriteListFile(path, list, how)) {
             savedNote = SavedNote(leftOut, kind.KeyField, store::NotKeptNote(ownName, how));
             break;
         }
@@ -243,19 +231,13 @@ void RunListEditor(tui::Console& con, const ListEditorKind<Record>& kind, const 
     if (!savedNote.empty()) tui::StatusLine(con, savedNote);
 }
 
-// A nodelink's form; a node read from a file always has its aka block, a new one gets it here.
-tui::Rows NodelinkForm(tui::Console& con, store::RecordNode<store::Nodelink>& node) {
-    if (!node.Akas) node.Akas = std::make_unique<store::NodelinkAkas>();
-    return NodelinkRows(con, node.Rec, *node.Akas);
-}
-
 const ListEditorKind<store::EchoFeed> EchoFeedEditor{
     .LoadMessage = "Reading echomail feeds...",
     .EmptyMessage = "No echomail feeds are defined, use INS to create one;",
     .Title = "Echo Feeds",
     .DeleteQuestion = "Delete this Echo Feed?",
-    .FillNew = [](store::RecordNode<store::EchoFeed>& node) { node.Rec.Name.Set("Areafix"); },
-    .Form = [](tui::Console& con, store::RecordNode<store::EchoFeed>& node) { return EchoFeedRows(con, node.Rec); },
+    .FillNew = [](store::ListRecord<store::EchoFeed>& node) { node.Rec.Name.Set("Areafix"); },
+    .Form = [](tui::Console& con, store::ListRecord<store::EchoFeed>& node) { return EchoFeedRows(con, node.Rec); },
     .Report = WriteEchoFeedReport,
     .BrowseLine = EchoFeedBrowseLine,
     .KeyField = "an address",
@@ -266,8 +248,8 @@ const ListEditorKind<store::FileFeed> FileFeedEditor{
     .EmptyMessage = "No file feeds are defined, use INS to create one;",
     .Title = "File Feeds",
     .DeleteQuestion = "Delete this File Feed?",
-    .FillNew = [](store::RecordNode<store::FileFeed>& node) { node.Rec.Name.Set("Raid"); },
-    .Form = [](tui::Console& con, store::RecordNode<store::FileFeed>& node) { return FileFeedRows(con, node.Rec); },
+    .FillNew = [](store::ListRecord<store::FileFeed>& node) { node.Rec.Name.Set("Raid"); },
+    .Form = [](tui::Console& con, store::ListRecord<store::FileFeed>& node) { return FileFeedRows(con, node.Rec); },
     .Report = WriteFileFeedReport,
     .BrowseLine = FileFeedBrowseLine,
     .KeyField = "an address",
@@ -279,11 +261,8 @@ const ListEditorKind<store::Nodelink> NodelinkEditor{
     .Title = "NodeLinks",
     .DeleteQuestion = "Delete this Nodelink?",
     .FillNew =
-        [](store::RecordNode<store::Nodelink>& node) {
-            node.Rec.Name.Set("Sysop");
-            node.Akas = std::make_unique<store::NodelinkAkas>();
-        },
-    .Form = NodelinkForm,
+        [](store::ListRecord<store::Nodelink>& node) { node.Rec.Name.Set("Sysop"); },
+    .Form = [](tui::Console& con, store::ListRecord<store::Nodelink>& node) { return NodelinkRows(con, node.Rec, node.Akas); },
     .Report = WriteNodelinkReport,
     .BrowseLine = NodelinkBrowseLine,
     .KeyField = "an address",
@@ -295,7 +274,7 @@ const ListEditorKind<store::ProtectedArea> ProtectedAreaEditor{
     .Title = "Protected Areas",
     .DeleteQuestion = "Delete this protected area?",
     .FillNew = nullptr,  // zeros only: the tag stays empty
-    .Form = [](tui::Console&, store::RecordNode<store::ProtectedArea>& node) { return ProtectedAreaRows(node.Rec); },
+    .Form = [](tui::Console&, store::ListRecord<store::ProtectedArea>& node) { return ProtectedAreaRows(node.Rec); },
     .Report = WriteProtectedAreaReport,
     .BrowseLine = ProtectedAreaBrowseLine,
     .KeyField = "a tag",

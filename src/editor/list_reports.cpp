@@ -48,20 +48,16 @@ void FeedTail(ReportText& report, const Feed& r) {
 
 // A report: its title line, an empty line, and the block of every record in list order.
 template <class Record, class Block>
-std::string ListReport(std::string_view title, const store::RecordNode<Record>* first, Block block) {
+std::string ListReport(std::string_view title, const store::RecordList<Record>& list, Block block) {
     ReportText report;
     report.Line(TitleLine(title));
     report.Line();
-    for (const store::RecordNode<Record>* node = first; node; node = node->Next) block(report, *node);
+    for (const store::ListRecord<Record>& record : list.Records) block(report, record);
     return std::move(report.Bytes);
 }
 
 template <class Record>
-int Count(const store::RecordNode<Record>* first) {
-    int n = 0;
-    for (; first; first = first->Next) ++n;
-    return n;
-}
+int Count(const store::RecordList<Record>& list) { return static_cast<int>(list.Size()); }
 
 }  // namespace
 
@@ -69,8 +65,8 @@ std::string LevelText(const store::Int16LE& level) {
     return runtime::LongToText(static_cast<std::uint16_t>(level.Get()));
 }
 
-std::string EchoFeedReport(const store::RecordNode<store::EchoFeed>* first) {
-    return ListReport("ECHO FEEDS", first, [](ReportText& report, const store::RecordNode<store::EchoFeed>& node) {
+std::string EchoFeedReport(const store::RecordList<store::EchoFeed>& list) {
+    return ListReport("ECHO FEEDS", list, [](ReportText& report, const store::ListRecord<store::EchoFeed>& node) {
         const store::EchoFeed& r = node.Rec;
         NodeHeader(report, r);
         report.Line("  Acc:  " + PadRight(LevelText(r.Level), 16) + "Locks: " + r.Locks.Get());
@@ -80,8 +76,8 @@ std::string EchoFeedReport(const store::RecordNode<store::EchoFeed>* first) {
     });
 }
 
-std::string FileFeedReport(const store::RecordNode<store::FileFeed>* first) {
-    return ListReport("FILE FEEDS", first, [](ReportText& report, const store::RecordNode<store::FileFeed>& node) {
+std::string FileFeedReport(const store::RecordList<store::FileFeed>& list) {
+    return ListReport("FILE FEEDS", list, [](ReportText& report, const store::ListRecord<store::FileFeed>& node) {
         const store::FileFeed& r = node.Rec;
         NodeHeader(report, r);
         report.Line("  Acc:  " + PadRight(LevelText(r.Level), 16) + "Locks: " + r.Locks.Get());
@@ -92,8 +88,8 @@ std::string FileFeedReport(const store::RecordNode<store::FileFeed>* first) {
     });
 }
 
-std::string NodelinkReport(const store::RecordNode<store::Nodelink>* first) {
-    return ListReport("NODELINKS", first, [](ReportText& report, const store::RecordNode<store::Nodelink>& node) {
+std::string NodelinkReport(const store::RecordList<store::Nodelink>& list) {
+    return ListReport("NODELINKS", list, [](ReportText& report, const store::ListRecord<store::Nodelink>& node) {
         const store::Nodelink& r = node.Rec;
         NodeHeader(report, r);
         report.Line("  Acc:  " + PadRight(LevelText(r.Level), 16) + "Keys: " + r.Keys.Get());
@@ -101,15 +97,14 @@ std::string NodelinkReport(const store::RecordNode<store::Nodelink>* first) {
                     store::NodeTicLetters(r.TicFlags.Get()) + "            Mgmt: " +
                     store::ManagementLetters(r.ManagementFlags.Get()));
         report.Line("  Lang: " + r.LanguageFile.Get());
-        static const store::NodelinkAkas NoAkas{};
-        report.Line("  Akas: " + FirstWords((node.Akas ? *node.Akas : NoAkas).Akas));
+        report.Line("  Akas: " + FirstWords(node.Akas.Akas));
         report.Line();
     });
 }
 
-std::string ProtectedAreaReport(const store::RecordNode<store::ProtectedArea>* first) {
-    return ListReport("PROTECTED AREAS", first,
-                      [](ReportText& report, const store::RecordNode<store::ProtectedArea>& node) {
+std::string ProtectedAreaReport(const store::RecordList<store::ProtectedArea>& list) {
+    return ListReport("PROTECTED AREAS", list,
+                      [](ReportText& report, const store::ListRecord<store::ProtectedArea>& node) {
                           const store::ProtectedArea& r = node.Rec;
                           report.Line(" Area " + r.Tag.Get());
                           report.Line(std::string("  Type: ") + (r.FileArea.Get() ? "File" : "Echo"));
@@ -118,17 +113,17 @@ std::string ProtectedAreaReport(const store::RecordNode<store::ProtectedArea>* f
                       });
 }
 
-void WriteEchoFeedReport(tui::Console& con, const store::RecordNode<store::EchoFeed>* first) {
-    WriteReport(con, "ECHOFEED.TXT", EchoFeedReport(first), Count(first));
+void WriteEchoFeedReport(tui::Console& con, const store::RecordList<store::EchoFeed>& list) {
+    WriteReport(con, "ECHOFEED.TXT", EchoFeedReport(list), Count(list));
 }
-void WriteFileFeedReport(tui::Console& con, const store::RecordNode<store::FileFeed>* first) {
-    WriteReport(con, "FILEFEED.TXT", FileFeedReport(first), Count(first));
+void WriteFileFeedReport(tui::Console& con, const store::RecordList<store::FileFeed>& list) {
+    WriteReport(con, "FILEFEED.TXT", FileFeedReport(list), Count(list));
 }
-void WriteNodelinkReport(tui::Console& con, const store::RecordNode<store::Nodelink>* first) {
-    WriteReport(con, "NODELINK.TXT", NodelinkReport(first), Count(first));
+void WriteNodelinkReport(tui::Console& con, const store::RecordList<store::Nodelink>& list) {
+    WriteReport(con, "NODELINK.TXT", NodelinkReport(list), Count(list));
 }
-void WriteProtectedAreaReport(tui::Console& con, const store::RecordNode<store::ProtectedArea>* first) {
-    WriteReport(con, "PROTAREA.TXT", ProtectedAreaReport(first), Count(first));
+void WriteProtectedAreaReport(tui::Console& con, const store::RecordList<store::ProtectedArea>& list) {
+    WriteReport(con, "PROTAREA.TXT", ProtectedAreaReport(list), Count(list));
 }
 
 }  // namespace ruvo::editor

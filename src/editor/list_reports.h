@@ -14,16 +14,16 @@ namespace ruvo::editor {
 // A level as reports and browse lines show it: the unsigned value of its 16 bits.
 std::string LevelText(const store::Int16LE& level);
 
-// The contents of each report, from the first node along the next links, as DOS text.
-std::string EchoFeedReport(const store::RecordNode<store::EchoFeed>* first);
-std::string FileFeedReport(const store::RecordNode<store::FileFeed>* first);
-std::string NodelinkReport(const store::RecordNode<store::Nodelink>* first);
-std::string ProtectedAreaReport(const store::RecordNode<store::ProtectedArea>* first);
+// The contents of each report, the records in list order, as DOS text.
+std::string EchoFeedReport(const store::RecordList<store::EchoFeed>& list);
+std::string FileFeedReport(const store::RecordList<store::FileFeed>& list);
+std::string NodelinkReport(const store::RecordList<store::Nodelink>& list);
+std::string ProtectedAreaReport(const store::RecordList<store::ProtectedArea>& list);
 
 // Writes the report file (the list editors' F4).
-void WriteEchoFeedReport(tui::Console& con, const store::RecordNode<store::EchoFeed>* first);
-void WriteFileFeedReport(tui::Console& con, const store::RecordNode<store::FileFeed>* first);
-void WriteNodelinkReport(tui::Console& con, const store::RecordNode<store::Nodelink>* first);
-void WriteProtectedAreaReport(tui::Console& con, const store::RecordNode<store::ProtectedArea>* first);
+void WriteEchoFeedReport(tui::Console& con, const store::RecordList<store::EchoFeed>& list);
+void WriteFileFeedReport(tui::Console& con, const store::RecordList<store::FileFeed>& list);
+void WriteNodelinkReport(tui::Console& con, const store::RecordList<store::Nodelink>& list);
+void WriteProtectedAreaReport(tui::Console& con, const store::RecordList<store::ProtectedArea>& list);
 
 }  // namespace ruvo::editor

@@ -17,29 +17,12 @@ namespace ruvo::store {
 
 namespace {
 
-
+// A record in memory is its unit of the file, byte for byte: a list is read and written as
+// the file's bytes.
 template <class Record>
-constexpr bool HasAkas = std::is_same_v<Record, Nodelink>;
-
-const NodelinkAkas ZeroAkas{};
-
-// Appends a node per unit of bytes (a whole number of them) after tail, the list's last node
-// (null for an empty list), and leaves tail at the new last one.
-template <class Record>
-void AppendUnits(std::string_view bytes, RecordList<Record>& list, RecordNode<Record>*& tail) {
-    using Traits = ListFileTraits<Record>;
-    for (std::size_t at = 0; at + Traits::UnitSize <= bytes.size(); at += Traits::UnitSize) {
-        auto* node = new RecordNode<Record>;
-        std::memcpy(&node->Rec, bytes.data() + at, sizeof(Record));
-        if constexpr (HasAkas<Record>) {
-            node->Akas = std::make_unique<NodelinkAkas>();
-            std::memcpy(node->Akas.get(), bytes.data() + at + sizeof(Record), sizeof(NodelinkAkas));
-        }
-        node->Prev = tail;
-        if (tail) tail->Next = node; else list.First = node;
-        tail = node;
-    }
-}
+constexpr bool InMemoryAsInFile = sizeof(ListRecord<Record>) == ListFileTraits<Record>::UnitSize;
+static_assert(InMemoryAsInFile<EchoFeed> && InMemoryAsInFile<FileFeed> && InMemoryAsInFile<Nodelink> &&
+              InMemoryAsInFile<ProtectedArea>);
 
 }  // namespace
 
@@ -55,26 +38,23 @@ ReadStatus ReadListFile(const std::string& path, RecordList<Record>& list, FileI
     struct stat st;
     if (fstat(fd, &st) != 0) return ReadStatus::Unreadable;
     if (read) *read = IdentityOf(st);
-    if (static_cast<std::size_t>(st.st_size) % Traits::UnitSize != 0) return ReadStatus::Damaged;
-    // Every record becomes a node of at least its own size.
-    if (!runtime::FitsInMemory(static_cast<unsigned long long>(st.st_size))) throw std::bad_alloc();
+    const auto size = static_cast<std::size_t>(st.st_size);
+    if (size % Traits::UnitSize != 0) return ReadStatus::Damaged;
+    if (!runtime::FitsInMemory(static_cast<unsigned long long>(size))) throw std::bad_alloc();
 
-    // Whole units in blocks; the tail is kept so that every append costs the same.
-    constexpr std::size_t UnitsPerBlock = 16;
-    std::vector<char> block(Traits::UnitSize * UnitsPerBlock);
-    RecordNode<Record>* tail = nullptr;
-    for (;;) {
-        ssize_t got = runtime::ReadFull(fd, block.data(), block.size());
-        if (got < 0) {
-            list.Clear();
-            return ReadStatus::Unreadable;
-        }
-        if (static_cast<std::size_t>(got) % Traits::UnitSize != 0) {  // the file changed under us
-            list.Clear();
-            return ReadStatus::Damaged;
-        }
-        AppendUnits(std::string_view(block.data(), static_cast<std::size_t>(got)), list, tail);
-        if (static_cast<std::size_t>(got) < block.size()) break;
+    // One read into the records themselves, and one more that must find the end: a file that
+    // grew or shrank meanwhile is not the one whose size was taken.
+    list.Records.resize(size / Traits::UnitSize);
+    const ssize_t got = runtime::ReadFull(fd, reinterpret_cast<char*>(list.Records.data()), size);
+    char more;
+    const ssize_t after = got == static_cast<ssize_t>(size) ? runtime::ReadFull(fd, &more, 1) : 0;
+    if (got < 0 || after < 0) {
+        list.Clear();
+        return ReadStatus::Unreadable;
+    }
+    if (got != static_cast<ssize_t>(size) || after != 0) {
+        list.Clear();
+        return ReadStatus::Damaged;
     }
     return ReadStatus::Ok;
 }
@@ -83,27 +63,31 @@ template <class Record>
 ReadStatus ListFromBytes(std::string_view bytes, RecordList<Record>& list) {
     list.Clear();
     if (bytes.size() % ListFileTraits<Record>::UnitSize != 0) return ReadStatus::Damaged;
-    RecordNode<Record>* tail = nullptr;
-    AppendUnits(bytes, list, tail);
+    list.Records.resize(bytes.size() / ListFileTraits<Record>::UnitSize);
+    if (!bytes.empty()) std::memcpy(list.Records.data(), bytes.data(), bytes.size());
     return ReadStatus::Ok;
 }
 
 template <class Record>
-bool WriteListFile(const std::string& path, const RecordNode<Record>* first) {
+bool WriteListFile(const std::string& path, const RecordList<Record>& list) {
     SafeWrite how;
-    return WriteListFile(path, first, how);
+    return WriteListFile(path, list, how);
 }
 
 template <class Record>
-bool WriteListFile(const std::string& path, const RecordNode<Record>* first, SafeWrite& how) {
+bool WriteListFile(const std::string& path, const RecordList<Record>& list, SafeWrite& how) {
+    // Each run of records that are kept is one piece of the file.
     std::vector<std::string_view> pieces;
-    for (const RecordNode<Record>* node = first; node; node = node->Next) {
-        if (!HasKey(node->Rec)) continue;
-        pieces.emplace_back(reinterpret_cast<const char*>(&node->Rec), sizeof(Record));
-        if constexpr (HasAkas<Record>) {
-            const NodelinkAkas* akas = node->Akas ? node->Akas.get() : &ZeroAkas;
-            pieces.emplace_back(reinterpret_cast<const char*>(akas), sizeof(NodelinkAkas));
+    const ListRecord<Record>* records = list.Records.data();
+    for (std::size_t i = 0; i < list.Size();) {
+        if (!HasKey(records[i].Rec)) {
+            ++i;
+            continue;
         }
+        std::size_t end = i + 1;
+        while (end < list.Size() && HasKey(records[end].Rec)) ++end;
+        pieces.emplace_back(reinterpret_cast<const char*>(records + i), (end - i) * sizeof(ListRecord<Record>));
+        i = end;
     }
     how.NewFileMode = NewListFileMode<Record>();
     how.Private = ListFileTraits<Record>::HoldsPasswords;
@@ -191,13 +175,13 @@ bool HoldsPasswords(std::string_view name) {
            NamesPrivateList<ProtectedArea>(name);
 }
 
-template bool WriteListFile<EchoFeed>(const std::string&, const RecordNode<EchoFeed>*);
-template bool WriteListFile<EchoFeed>(const std::string&, const RecordNode<EchoFeed>*, SafeWrite&);
-template bool WriteListFile<FileFeed>(const std::string&, const RecordNode<FileFeed>*);
-template bool WriteListFile<FileFeed>(const std::string&, const RecordNode<FileFeed>*, SafeWrite&);
-template bool WriteListFile<Nodelink>(const std::string&, const RecordNode<Nodelink>*);
-template bool WriteListFile<Nodelink>(const std::string&, const RecordNode<Nodelink>*, SafeWrite&);
-template bool WriteListFile<ProtectedArea>(const std::string&, const RecordNode<ProtectedArea>*);
-template bool WriteListFile<ProtectedArea>(const std::string&, const RecordNode<ProtectedArea>*, SafeWrite&);
+template bool WriteListFile<EchoFeed>(const std::string&, const RecordList<EchoFeed>&);
+template bool WriteListFile<EchoFeed>(const std::string&, const RecordList<EchoFeed>&, SafeWrite&);
+template bool WriteListFile<FileFeed>(const std::string&, const RecordList<FileFeed>&);
+template bool WriteListFile<FileFeed>(const std::string&, const RecordList<FileFeed>&, SafeWrite&);
+template bool WriteListFile<Nodelink>(const std::string&, const RecordList<Nodelink>&);
+template bool WriteListFile<Nodelink>(const std::string&, const RecordList<Nodelink>&, SafeWrite&);
+template bool WriteListFile<ProtectedArea>(const std::string&, const RecordList<ProtectedArea>&);
+template bool WriteListFile<ProtectedArea>(const std::string&, const RecordList<ProtectedArea>&, SafeWrite&);
 
 }  // namespace ruvo::store

@@ -1,5 +1,5 @@
-// The four list files: plain sequences of fixed-size units, read whole into a doubly linked
-// list, written whole, and appended to one unit at a time by the import.
+// The four list files: plain sequences of fixed-size units, read whole into a vector of records,
+// written whole, and appended to one unit at a time by the import.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include <string_view>
 #include <sys/types.h>
 #include <type_traits>
+#include <vector>
 
 #include "runtime/file_io.h"
 #include "runtime/strings.h"
@@ -17,69 +18,28 @@
 
 namespace ruvo::store {
 
-// One record in memory. Nodes are made with new and owned by their RecordList.
-template <class Record>
-struct RecordNode {
-    Record Rec{};                        // the record exactly as in the file (link bytes as read)
-    std::unique_ptr<NodelinkAkas> Akas;  // nodelinks only: the record's own aka block
-    RecordNode* Next = nullptr;
-    RecordNode* Prev = nullptr;
-};
+// What a record of a list other than the nodelinks keeps beside itself: nothing.
+struct NoAkas {};
 
-// Owns its nodes; the destructor frees them.
+// One record in memory: its bytes exactly as in the file (link bytes as read) and, for a
+// nodelink, the aka block that follows it there (zeros for a new one).
+template <class Record>
+struct ListRecord {
+    Record Rec{};
+    [[no_unique_address]] std::conditional_t<std::is_same_v<Record, Nodelink>, NodelinkAkas, NoAkas> Akas{};
+};
+// A nodelink and its aka block lie in memory as in the file: one unit.
+static_assert(sizeof(ListRecord<Nodelink>) == sizeof(Nodelink) + sizeof(NodelinkAkas));
+
+// The records of a list file in file order, in one allocation.
 template <class Record>
 struct RecordList {
-    RecordNode<Record>* First = nullptr;
+    std::vector<ListRecord<Record>> Records;
 
-    RecordList() = default;
-    RecordList(const RecordList&) = delete;
-    RecordList& operator=(const RecordList&) = delete;
-    RecordList(RecordList&& other) noexcept : First(other.First) { other.First = nullptr; }
-    RecordList& operator=(RecordList&& other) noexcept {
-        if (this != &other) {
-            Clear();
-            First = other.First;
-            other.First = nullptr;
-        }
-        return *this;
-    }
-    ~RecordList() { Clear(); }
-
-    void Clear() {
-        while (First) {
-            RecordNode<Record>* next = First->Next;
-            delete First;
-            First = next;
-        }
-    }
+    bool Empty() const { return Records.empty(); }
+    std::size_t Size() const { return Records.size(); }
+    void Clear() { Records.clear(); }
 };
-
-// Links node (made with new, unlinked) into the list before at; at null appends at the tail.
-// The list owns it from then on.
-template <class Record>
-void InsertBefore(RecordList<Record>& list, std::type_identity_t<RecordNode<Record>>* at, RecordNode<Record>* node) {
-    if (!at) {
-        RecordNode<Record>* tail = list.First;
-        while (tail && tail->Next) tail = tail->Next;
-        node->Prev = tail;
-        node->Next = nullptr;
-        if (tail) tail->Next = node; else list.First = node;
-        return;
-    }
-    node->Next = at;
-    node->Prev = at->Prev;
-    if (at->Prev) at->Prev->Next = node; else list.First = node;
-    at->Prev = node;
-}
-
-// Takes node out of the list and gives it back to the caller, who owns it from then on.
-template <class Record>
-std::unique_ptr<RecordNode<Record>> Unlink(RecordList<Record>& list, RecordNode<Record>* node) {
-    if (node->Prev) node->Prev->Next = node->Next; else list.First = node->Next;
-    if (node->Next) node->Next->Prev = node->Prev;
-    node->Next = node->Prev = nullptr;
-    return std::unique_ptr<RecordNode<Record>>(node);
-}
 
 template <class Record>
 struct ListFileTraits;
@@ -138,7 +98,7 @@ enum class ReadStatus {
 };
 
 // Reads the whole file (path as given; resolve it with ConfigPath) into list, replacing what the
-// list held. Every nodelink node gets an Akas block.
+// list held; a nodelink's aka block comes with it.
 // The identity of the file read goes to *read (Exists false when there was none).
 template <class Record>
 ReadStatus ReadListFile(const std::string& path, RecordList<Record>& list, FileIdentity* read = nullptr);
@@ -147,14 +107,14 @@ ReadStatus ReadListFile(const std::string& path, RecordList<Record>& list, FileI
 template <class Record>
 ReadStatus ListFromBytes(std::string_view bytes, RecordList<Record>& list);
 
-// Replaces the file by the records from first on, in list order, through WriteFileAtomic:
-// records whose key field has an empty first word are left out, link bytes are written as held,
-// each nodelink is followed by its aka block (210 zero bytes for a node without one). An empty
-// list gives a file of 0 bytes. False on failure, the old file then whole.
+// Replaces the file by the list's records, in list order, through WriteFileAtomic: records whose
+// key field has an empty first word are left out, link bytes are written as held, each nodelink
+// is followed by its aka block. An empty list gives a file of 0 bytes. False on failure, the old
+// file then whole.
 template <class Record>
-bool WriteListFile(const std::string& path, const RecordNode<Record>* first);
+bool WriteListFile(const std::string& path, const RecordList<Record>& list);
 template <class Record>
-bool WriteListFile(const std::string& path, const RecordNode<Record>* first, SafeWrite& how);
+bool WriteListFile(const std::string& path, const RecordList<Record>& list, SafeWrite& how);
 
 // A list file opened for appending whole units, kept open across many of them: its length is
 // looked at once, and each unit goes in with one write, so the file keeps its whole units.

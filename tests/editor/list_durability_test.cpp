@@ -186,7 +186,7 @@ TEST_F(ListEditorTest, AListSaveKilledAtEveryWriteLeavesTheOldOrTheNewFile) {
             EXPECT_TRUE(backedUp);
         }
     }
-    EXPECT_GT(n, 4);  // several writes, each a point
+    EXPECT_GT(n, 3);  // the records go in one write, then the rename: each a point
 }
 
 }  // namespace

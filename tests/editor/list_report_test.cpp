@@ -13,7 +13,7 @@ using store::Nodelink;
 using store::NodelinkAkas;
 using store::ProtectedArea;
 using store::RecordList;
-using store::RecordNode;
+using store::ListRecord;
 
 // Compares with data/<name>; RUVO_UPDATE_GOLDEN=1 writes the file instead.
 ::testing::AssertionResult MatchesGolden(const std::string& name, const std::string& bytes) {
@@ -25,11 +25,11 @@ using store::RecordNode;
 }
 
 template <class Record>
-void Append(RecordList<Record>& list, const Record& r, const NodelinkAkas* akas = nullptr) {
-    auto* node = new RecordNode<Record>;
-    node->Rec = r;
-    if (akas) node->Akas = std::make_unique<NodelinkAkas>(*akas);
-    store::InsertBefore(list, static_cast<RecordNode<Record>*>(nullptr), node);
+void Append(RecordList<Record>& list, const Record& r) {
+    list.Records.emplace_back().Rec = r;
+}
+void Append(RecordList<Nodelink>& list, const Nodelink& r, const NodelinkAkas& akas) {
+    list.Records.push_back({r, akas});
 }
 
 template <class Feed>
@@ -95,11 +95,11 @@ RecordList<Nodelink> Nodelinks() {
     NodelinkAkas akas{};
     akas.Akas[0].Set("2:5020/12");
     akas.Akas[3].Set("1:2/3 more");
-    Append(list, full, &akas);
+    Append(list, full, akas);
     Nodelink bare{};
     bare.Address.Set("3:3/3");
     NodelinkAkas none{};
-    Append(list, bare, &none);
+    Append(list, bare, none);
     return list;
 }
 
@@ -118,10 +118,10 @@ RecordList<ProtectedArea> ProtectedAreas() {
 }
 
 TEST(ListReports, MatchTheirGoldenFiles) {
-    EXPECT_TRUE(MatchesGolden("list_echofeed.txt", EchoFeedReport(EchoFeeds().First)));
-    EXPECT_TRUE(MatchesGolden("list_filefeed.txt", FileFeedReport(FileFeeds().First)));
-    EXPECT_TRUE(MatchesGolden("list_nodelink.txt", NodelinkReport(Nodelinks().First)));
-    EXPECT_TRUE(MatchesGolden("list_protarea.txt", ProtectedAreaReport(ProtectedAreas().First)));
+    EXPECT_TRUE(MatchesGolden("list_echofeed.txt", EchoFeedReport(EchoFeeds())));
+    EXPECT_TRUE(MatchesGolden("list_filefeed.txt", FileFeedReport(FileFeeds())));
+    EXPECT_TRUE(MatchesGolden("list_nodelink.txt", NodelinkReport(Nodelinks())));
+    EXPECT_TRUE(MatchesGolden("list_protarea.txt", ProtectedAreaReport(ProtectedAreas())));
 }
 
 // Every line ends in CR LF, the title is 79 characters, and no password reaches a report.
@@ -130,10 +130,10 @@ TEST(ListReports, TitleLinesAndPasswords) {
         std::string text;
         std::string title;
     } cases[] = {
-        {EchoFeedReport(EchoFeeds().First), "ECHO FEEDS " + std::string(68, '-')},
-        {FileFeedReport(FileFeeds().First), "FILE FEEDS " + std::string(68, '-')},
-        {NodelinkReport(Nodelinks().First), "NODELINKS " + std::string(69, '-')},
-        {ProtectedAreaReport(ProtectedAreas().First), "PROTECTED AREAS " + std::string(63, '-')},
+        {EchoFeedReport(EchoFeeds()), "ECHO FEEDS " + std::string(68, '-')},
+        {FileFeedReport(FileFeeds()), "FILE FEEDS " + std::string(68, '-')},
+        {NodelinkReport(Nodelinks()), "NODELINKS " + std::string(69, '-')},
+        {ProtectedAreaReport(ProtectedAreas()), "PROTECTED AREAS " + std::string(63, '-')},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.text.substr(0, 83), c.title + "\r\n\r\n");
@@ -151,10 +151,10 @@ TEST(BrowseLines, MatchTheirGoldenFile) {
     auto file = FileFeeds();
     auto links = Nodelinks();
     auto areas = ProtectedAreas();
-    for (const auto* n = echo.First; n; n = n->Next) lines += EchoFeedBrowseLine(n->Rec) + "\n";
-    for (const auto* n = file.First; n; n = n->Next) lines += FileFeedBrowseLine(n->Rec) + "\n";
-    for (const auto* n = links.First; n; n = n->Next) lines += NodelinkBrowseLine(n->Rec) + "\n";
-    for (const auto* n = areas.First; n; n = n->Next) lines += ProtectedAreaBrowseLine(n->Rec) + "\n";
+    for (const auto& n : echo.Records) lines += EchoFeedBrowseLine(n.Rec) + "\n";
+    for (const auto& n : file.Records) lines += FileFeedBrowseLine(n.Rec) + "\n";
+    for (const auto& n : links.Records) lines += NodelinkBrowseLine(n.Rec) + "\n";
+    for (const auto& n : areas.Records) lines += ProtectedAreaBrowseLine(n.Rec) + "\n";
     EXPECT_TRUE(MatchesGolden("list_browse.txt", lines));
 }
 

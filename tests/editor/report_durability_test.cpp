@@ -23,21 +23,21 @@ protected:
         EditorTest::SetUp();
         tui::SetPalette(con);
         store::ApplyDefaults(Settings, "./");
-        feed.Rec.Address.Set("2:5020/1");
-        feed.Rec.Name.Set("Areafix");
+        feed.Records.emplace_back().Rec.Address.Set("2:5020/1");
+        feed.Records[0].Rec.Name.Set("Areafix");
     }
-    store::RecordNode<store::EchoFeed> feed;
+    store::RecordList<store::EchoFeed> feed;
 
     struct Report {
         const char* Name;
-        std::string (*Expected)(store::GlobalConfig&, const store::RecordNode<store::EchoFeed>*);
-        void (*Write)(tui::Console&, store::GlobalConfig&, const store::RecordNode<store::EchoFeed>*);
+        std::string (*Expected)(store::GlobalConfig&, const store::RecordList<store::EchoFeed>&);
+        void (*Write)(tui::Console&, store::GlobalConfig&, const store::RecordList<store::EchoFeed>&);
     };
     static constexpr Report Reports[] = {
-        {"RUVOCFG.TXT", [](store::GlobalConfig& c, const store::RecordNode<store::EchoFeed>*) { return ConfigReport(c); },
-         [](tui::Console& con, store::GlobalConfig& c, const store::RecordNode<store::EchoFeed>*) { WriteConfigReport(con, c); }},
-        {"ECHOFEED.TXT", [](store::GlobalConfig&, const store::RecordNode<store::EchoFeed>* f) { return EchoFeedReport(f); },
-         [](tui::Console& con, store::GlobalConfig&, const store::RecordNode<store::EchoFeed>* f) { WriteEchoFeedReport(con, f); }},
+        {"RUVOCFG.TXT", [](store::GlobalConfig& c, const store::RecordList<store::EchoFeed>&) { return ConfigReport(c); },
+         [](tui::Console& con, store::GlobalConfig& c, const store::RecordList<store::EchoFeed>&) { WriteConfigReport(con, c); }},
+        {"ECHOFEED.TXT", [](store::GlobalConfig&, const store::RecordList<store::EchoFeed>& f) { return EchoFeedReport(f); },
+         [](tui::Console& con, store::GlobalConfig&, const store::RecordList<store::EchoFeed>& f) { WriteEchoFeedReport(con, f); }},
     };
 };
 
@@ -48,13 +48,13 @@ TEST_F(ReportDurabilityTest, APlantedLinkIsReplacedAndItsTargetKept) {
         WriteFile(target, "the file a link was planted at\n");
         ::chmod(target.c_str(), 0640);
         ASSERT_EQ(::symlink(target.c_str(), name.c_str()), 0);
-        report.Write(con, Settings, &feed);
+        report.Write(con, Settings, feed);
         EXPECT_EQ(ReadFile(target), "the file a link was planted at\n");
         EXPECT_EQ(test::ModeOf(target), 0640u);
         struct stat st;
         ASSERT_EQ(::lstat(name.c_str(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
-        EXPECT_EQ(ReadFile(name), report.Expected(Settings, &feed));
+        EXPECT_EQ(ReadFile(name), report.Expected(Settings, feed));
         EXPECT_EQ(st.st_mode & 07777, 0666u & ~test::CurrentUmask());  // a new file, not the target's mode
         EXPECT_TRUE(Moments.empty());  // no box
         std::filesystem::remove(name);
@@ -72,7 +72,7 @@ TEST_F(ReportDurabilityTest, AFailedWriteKeepsTheOldReportWhole) {
         Keys({Typed(' ')});
         {
             test::FileSizeLimit limit(100);  // shorter than either report
-            report.Write(con, Settings, &feed);
+            report.Write(con, Settings, feed);
         }
         EXPECT_EQ(ReadFile(name), old);
         ASSERT_EQ(Moments.size(), 1u);
@@ -93,7 +93,7 @@ TEST_F(ReportDurabilityTest, TheNextReportSweepsWhatAKilledOneLeft) {
         WriteFile(live, "a report on its way");
         runtime::UniqueFd held(::open(live.c_str(), O_RDONLY | O_CLOEXEC));
         ASSERT_EQ(::flock(held.Value, LOCK_EX), 0);
-        report.Write(con, Settings, &feed);
+        report.Write(con, Settings, feed);
         EXPECT_EQ(test::Listing(WorkDir.Path), "." + std::string(report.Name) + ".w0rk1n " + report.Name + " ");
         std::filesystem::remove(live);
         std::filesystem::remove(WorkDir / report.Name);

@@ -14,11 +14,10 @@ using test::ReadFile;
 using test::ScratchDir;
 using test::WriteFile;
 
+// A new record at the end; the reference holds until the next one is added.
 template <class Record>
-RecordNode<Record>* Add(RecordList<Record>& list) {
-    auto* node = new RecordNode<Record>;
-    InsertBefore(list, nullptr, node);
-    return node;
+ListRecord<Record>& Add(RecordList<Record>& list) {
+    return list.Records.emplace_back();
 }
 
 std::string Bytes(const void* p, std::size_t n) { return std::string(static_cast<const char*>(p), n); }
@@ -32,73 +31,70 @@ TEST(ListFile, WriteLeavesOutRecordsWithoutAKeyWord) {
     };
     const Case cases[] = {{"1:2/3", true}, {"   ", false}, {"", false}, {"1:2/4 second", true}, {"\t", false}};
     for (const Case& c : cases) {
-        RecordNode<EchoFeed>* n = Add(list);
-        n->Rec.Address.Set(c.Address);
-        n->Rec.Name.Set("Areafix");  // filled in, but no key
-        std::memset(n->Rec.Reserved466.Bytes, 0x5A, sizeof n->Rec.Reserved466.Bytes);
-        std::memcpy(n->Rec.Next.Bytes, "\x01\x02\x03\x04", 4);  // link bytes are written as held
+        ListRecord<EchoFeed>& n = Add(list);
+        n.Rec.Address.Set(c.Address);
+        n.Rec.Name.Set("Areafix");  // filled in, but no key
+        std::memset(n.Rec.Reserved466.Bytes, 0x5A, sizeof n.Rec.Reserved466.Bytes);
+        std::memcpy(n.Rec.Next.Bytes, "\x01\x02\x03\x04", 4);  // link bytes are written as held
     }
-    ASSERT_TRUE(WriteListFile(dir / "ECHOFEED.DAT", list.First));
+    ASSERT_TRUE(WriteListFile(dir / "ECHOFEED.DAT", list));
     std::string expected;
-    for (auto* n = list.First; n; n = n->Next)
-        if (!runtime::FirstWord(n->Rec.Address.Get()).empty()) expected += Bytes(&n->Rec, sizeof n->Rec);
+    for (const ListRecord<EchoFeed>& n : list.Records)
+        if (!runtime::FirstWord(n.Rec.Address.Get()).empty()) expected += Bytes(&n.Rec, sizeof n.Rec);
     EXPECT_EQ(expected.size(), 2 * 4488u);
     EXPECT_EQ(ReadFile(dir / "ECHOFEED.DAT"), expected);
     EXPECT_EQ(test::ModeOf(dir / "ECHOFEED.DAT"), 0600u);  // holds passwords
 
     RecordList<EchoFeed> back;
     ASSERT_EQ(ReadListFile(dir / "ECHOFEED.DAT", back), ReadStatus::Ok);
-    ASSERT_TRUE(back.First && back.First->Next && !back.First->Next->Next);
-    EXPECT_EQ(back.First->Next->Prev, back.First);
-    EXPECT_EQ(back.First->Next->Rec.Address.Get(), "1:2/4 second");
-    EXPECT_EQ(Bytes(&back.First->Rec, 4488), Bytes(&list.First->Rec, 4488));
+    ASSERT_EQ(back.Size(), 2u);
+    EXPECT_EQ(back.Records[1].Rec.Address.Get(), "1:2/4 second");
+    EXPECT_EQ(Bytes(&back.Records[0].Rec, 4488), Bytes(&list.Records[0].Rec, 4488));
 }
 
 TEST(ListFile, EmptyListIsAnEmptyFile) {
     ScratchDir dir("lf");
     WriteFile(dir / "PROTAREA.DAT", std::string(4195, 'x'));
     chmod((dir / "PROTAREA.DAT").c_str(), 0604);
-    ASSERT_TRUE(WriteListFile<ProtectedArea>(dir / "PROTAREA.DAT", nullptr));
+    ASSERT_TRUE(WriteListFile(dir / "PROTAREA.DAT", RecordList<ProtectedArea>{}));
     EXPECT_EQ(ReadFile(dir / "PROTAREA.DAT"), "");
     EXPECT_EQ(test::ModeOf(dir / "PROTAREA.DAT"), 0604u);  // an existing file keeps its mode
-    ASSERT_TRUE(WriteListFile<ProtectedArea>(dir / "NEW.DAT", nullptr));
+    ASSERT_TRUE(WriteListFile(dir / "NEW.DAT", RecordList<ProtectedArea>{}));
     EXPECT_EQ(test::ModeOf(dir / "NEW.DAT"), 0666 & ~test::CurrentUmask());  // no passwords in it
 }
 
 TEST(ListFile, NodelinksAreFollowedByTheirAkaBlocks) {
     ScratchDir dir("lf");
     RecordList<Nodelink> list;
-    auto* a = Add(list);
-    a->Rec.Address.Set("1:2/3");
-    a->Akas = std::make_unique<NodelinkAkas>();
-    a->Akas->Akas[0].Set("2:3/4");
-    a->Akas->Akas[9].Set("9:9/9");
-    auto* b = Add(list);  // a node without an aka block writes 210 zero bytes
-    b->Rec.Address.Set("1:2/5");
-    std::memset(b->Rec.AkaLink.Bytes, 0xEE, 4);
-    ASSERT_TRUE(WriteListFile(dir / "NODELINK.DAT", list.First));
+    Add(list).Rec.Address.Set("1:2/3");
+    Add(list).Rec.Address.Set("1:2/5");  // a new record's aka block is 210 zero bytes
+    ListRecord<Nodelink>& a = list.Records[0];
+    a.Akas.Akas[0].Set("2:3/4");
+    a.Akas.Akas[9].Set("9:9/9");
+    std::memset(list.Records[1].Rec.AkaLink.Bytes, 0xEE, 4);
+    ASSERT_TRUE(WriteListFile(dir / "NODELINK.DAT", list));
     std::string file = ReadFile(dir / "NODELINK.DAT");
     ASSERT_EQ(file.size(), 2 * 4460u);
-    EXPECT_EQ(file.substr(0, 4250), Bytes(&a->Rec, 4250));
-    EXPECT_EQ(file.substr(4250, 210), Bytes(a->Akas.get(), 210));
+    EXPECT_EQ(file.substr(0, 4250), Bytes(&a.Rec, 4250));
+    EXPECT_EQ(file.substr(4250, 210), Bytes(&a.Akas, 210));
     EXPECT_EQ(file.substr(4250, 6), std::string("\x05" "2:3/4"));
     EXPECT_EQ(file.substr(4250 + 189, 6), std::string("\x05" "9:9/9"));
     EXPECT_EQ(file.substr(4460 + 4250), std::string(210, '\0'));
 
     RecordList<Nodelink> back;
     ASSERT_EQ(ReadListFile(dir / "NODELINK.DAT", back), ReadStatus::Ok);
-    ASSERT_TRUE(back.First && back.First->Next);
-    for (auto* n = back.First; n; n = n->Next) ASSERT_TRUE(n->Akas);  // every node gets one
-    EXPECT_EQ(back.First->Akas->Akas[0].Get(), "2:3/4");
-    EXPECT_EQ(back.First->Next->Rec.AkaLink.Bytes[0], 0xEE);  // as read
+    ASSERT_EQ(back.Size(), 2u);
+    EXPECT_EQ(back.Records[0].Akas.Akas[0].Get(), "2:3/4");
+    EXPECT_EQ(back.Records[0].Akas.Akas[9].Get(), "9:9/9");
+    EXPECT_EQ(back.Records[1].Rec.AkaLink.Bytes[0], 0xEE);  // as read
 }
 
 TEST(ListFile, ReadStatuses) {
     ScratchDir dir("lf");
     RecordList<FileFeed> list;
-    Add(list)->Rec.Address.Set("stale");
+    Add(list).Rec.Address.Set("stale");
     EXPECT_EQ(ReadListFile(dir / "FILEFEED.DAT", list), ReadStatus::Missing);
-    EXPECT_EQ(list.First, nullptr);
+    EXPECT_TRUE(list.Empty());
 
     std::string two(2 * 4450, '\0');
     two[36] = 1;
@@ -106,13 +102,13 @@ TEST(ListFile, ReadStatuses) {
     two[303] = 0x77;  // the reserved byte before CanCreateAreas
     WriteFile(dir / "FILEFEED.DAT", two + "x");  // not a whole number of units
     EXPECT_EQ(ReadListFile(dir / "FILEFEED.DAT", list), ReadStatus::Damaged);
-    EXPECT_EQ(list.First, nullptr);
+    EXPECT_TRUE(list.Empty());
 
     WriteFile(dir / "FILEFEED.DAT", two);
     ASSERT_EQ(ReadListFile(dir / "FILEFEED.DAT", list), ReadStatus::Ok);
-    ASSERT_TRUE(list.First && list.First->Next);
-    EXPECT_EQ(list.First->Rec.Reserved303.Bytes[0], 0x77);
-    ASSERT_TRUE(WriteListFile(dir / "FILEFEED.DAT", list.First));
+    ASSERT_EQ(list.Size(), 2u);
+    EXPECT_EQ(list.Records[0].Rec.Reserved303.Bytes[0], 0x77);
+    ASSERT_TRUE(WriteListFile(dir / "FILEFEED.DAT", list));
     EXPECT_EQ(ReadFile(dir / "FILEFEED.DAT"), two.substr(0, 4450));  // the second had no address
 
     std::filesystem::create_directory(dir / "ADIR.DAT");
@@ -137,20 +133,17 @@ TEST(ListFile, FromBytesAsFromTheFile) {
         SCOPED_TRACE(c.Size);
         const std::string bytes = three.substr(0, c.Size);
         RecordList<Nodelink> fromBytes, fromFile;
-        Add(fromBytes)->Rec.Address.Set("stale");  // replaced, whatever the result
+        Add(fromBytes).Rec.Address.Set("stale");  // replaced, whatever the result
         EXPECT_EQ(ListFromBytes(bytes, fromBytes), c.Status);
         WriteFile(dir / "NODELINK.DAT", bytes);
         EXPECT_EQ(ReadListFile(dir / "NODELINK.DAT", fromFile), c.Status);
-        int records = 0;
-        const RecordNode<Nodelink>* a = fromBytes.First;
-        for (const RecordNode<Nodelink>* b = fromFile.First; b; a = a->Next, b = b->Next, ++records) {
-            ASSERT_TRUE(a && a->Akas);
-            EXPECT_EQ(Bytes(&a->Rec, 4250) + Bytes(a->Akas.get(), 210), bytes.substr(records * Unit, Unit));
-            EXPECT_EQ(Bytes(&a->Rec, 4250), Bytes(&b->Rec, 4250));
-            EXPECT_EQ(a->Prev ? a->Prev->Next : fromBytes.First, a);
+        ASSERT_EQ(fromBytes.Size(), static_cast<std::size_t>(c.Records));
+        ASSERT_EQ(fromFile.Size(), fromBytes.Size());
+        for (std::size_t i = 0; i < fromBytes.Size(); ++i) {
+            const ListRecord<Nodelink>& a = fromBytes.Records[i];
+            EXPECT_EQ(Bytes(&a.Rec, 4250) + Bytes(&a.Akas, 210), bytes.substr(i * Unit, Unit));
+            EXPECT_EQ(Bytes(&a, Unit), Bytes(&fromFile.Records[i], Unit));
         }
-        EXPECT_EQ(a, nullptr);
-        EXPECT_EQ(records, c.Records);
     }
 }
 
@@ -166,15 +159,10 @@ TEST(ListFile, ManyRecordsReadInOrder) {
     WriteFile(dir / "PROTAREA.DAT", file);
     RecordList<ProtectedArea> list;
     ASSERT_EQ(ReadListFile(dir / "PROTAREA.DAT", list), ReadStatus::Ok);
-    int i = 0;
-    for (auto* n = list.First; n; n = n->Next, ++i) EXPECT_EQ(n->Rec.Tag.Get(), "AREA" + std::to_string(i));
-    EXPECT_EQ(i, 100);
-    RecordList<ProtectedArea> moved(std::move(list));
-    EXPECT_EQ(list.First, nullptr);
-    auto first = Unlink(moved, moved.First);
-    EXPECT_EQ(first->Rec.Tag.Get(), "AREA0");
-    EXPECT_EQ(moved.First->Prev, nullptr);
-    ASSERT_TRUE(WriteListFile(dir / "PROTAREA.DAT", moved.First));
+    ASSERT_EQ(list.Size(), 100u);
+    for (std::size_t i = 0; i < list.Size(); ++i) EXPECT_EQ(list.Records[i].Rec.Tag.Get(), "AREA" + std::to_string(i));
+    list.Records.erase(list.Records.begin());
+    ASSERT_TRUE(WriteListFile(dir / "PROTAREA.DAT", list));
     EXPECT_EQ(ReadFile(dir / "PROTAREA.DAT"), file.substr(4195));
 }
 

@@ -39,7 +39,7 @@ TEST(SpecialFiles, AreRefusedWithoutWaiting) {
         EXPECT_EQ(LoadConfig(configDir, c), LoadResult::Unreadable);
         RecordList<Nodelink> links;
         EXPECT_EQ(ReadListFile(list, links), ReadStatus::Unreadable);
-        EXPECT_EQ(links.First, nullptr);
+        EXPECT_TRUE(links.Empty());
         // A writer that appends (the import) refuses them as well, without waiting for a reader.
         ListFileAppender appender;
         EXPECT_FALSE(appender.Open(list, 0600));
@@ -66,7 +66,7 @@ TEST(SpecialFiles, AListFileLargerThanMemoryIsAnAllocationFailure) {
     }
     RecordList<EchoFeed> list;
     EXPECT_THROW(ReadListFile(path, list), std::bad_alloc);
-    EXPECT_EQ(list.First, nullptr);
+    EXPECT_TRUE(list.Empty());
 }
 
 }  // namespace
