@@ -2,14 +2,19 @@
 // load, open the browse list, step through the list, move the bar in the browse list, search it
 // and jump to its ends, save.
 // Each figure is the best of a few runs; the goals are under 0.3 s to load and under 0.1 s to
-// open the browse list.
+// open the browse list. Beside them, in fresh processes: the first form against a plain read of
+// the file into memory (goal: within 2 times).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -77,9 +82,69 @@ Run RunEditor(tui::Console& con, platform::HeadlessTerminal& terminal, const std
     return run;
 }
 
+// In this fresh process: the time from here to the first form of the nodelinks in configDir.
+int FirstFormHere(const std::string& configDir) {
+    const Clock::time_point start = Clock::now();
+    platform::HeadlessTerminal terminal(true);
+    platform::SetCurrentTerminal(&terminal);
+    tui::Console con;
+    con.Terminal = &terminal;
+    tui::SetPalette(con);
+    terminal.Press(key::Escape);
+    waits.clear();
+    terminal.OnRead(Stamp, nullptr);
+    editor::EditNodelinks(con, configDir);
+    std::printf("%.6f\n", Seconds(start, waits.at(0)));
+    platform::SetCurrentTerminal(nullptr);
+    return 0;
+}
+
+// In this fresh process: the time to read the whole file into memory of its own, the floor.
+int ReadHere(const std::string& file) {
+    const Clock::time_point start = Clock::now();
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 1;
+    const auto size = static_cast<std::size_t>(std::filesystem::file_size(file));
+    std::unique_ptr<char[]> bytes(new char[size]);
+    std::size_t got = 0;
+    for (ssize_t n; got < size && (n = ::read(fd, bytes.get() + got, size - got)) > 0;) got += static_cast<std::size_t>(n);
+    ::close(fd);
+    std::printf("%.6f\n", Seconds(start, Clock::now()));
+    return got == size ? 0 : 1;
+}
+
+// The best of a few fresh runs of this program with the words given.
+double BestFreshRun(const std::string& mode, const std::string& what) {
+    double best = 1e9;
+    for (int round = 0; round < 7; ++round) {
+        int out[2];
+        if (::pipe(out) != 0) std::exit(1);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(out[1], 1);
+            ::execl("/proc/self/exe", "list_editor_bench", mode.c_str(), what.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        char text[64] = {};
+        const ssize_t n = ::read(out[0], text, sizeof text - 1);
+        ::close(out[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (n <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "the fresh run %s failed\n", mode.c_str());
+            std::exit(1);
+        }
+        best = std::min(best, std::strtod(text, nullptr));
+    }
+    return best;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--first-form") == 0) return FirstFormHere(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--read") == 0) return ReadHere(argv[2]);
     std::string pattern = (std::filesystem::temp_directory_path() / "ruvo-listbench-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return 1;
     const std::string dir = pattern;
@@ -98,13 +163,13 @@ int main() {
     double step = 1e9, browseAtEnd = 1e9, barMove = 1e9, enterFar = 1e9;
     double searchKey = 1e9, pageKey = 1e9;
     for (int round = 0; round < Rounds; ++round) {
-        // Load, F10, Esc, change the first address, Esc, Yes.
-        terminal.Press({key::F10, key::Escape, key::Enter, Typed('X'), key::Enter, key::Escape, key::Enter});
+        // Load, F10, Esc, change the first name, Esc, Yes.
+        terminal.Press({key::F10, key::Escape, key::Down, key::Enter, Typed('X'), key::Enter, key::Escape, key::Enter});
         Run a = RunEditor(con, terminal, configDir);
         load = std::min(load, Seconds(a.start, waits[0]));
         browse = std::min(browse, Seconds(waits[0], waits[1]));
         back = std::min(back, Seconds(waits[1], waits[2]));
-        save = std::min(save, Seconds(waits[6], a.end));
+        save = std::min(save, Seconds(waits[7], a.end));
 
         // PgDn to the last nodelink, F10 there, the bar up 200 lines, Enter; leave without a change.
         for (int i = 1; i < Nodelinks; ++i) terminal.Press(key::PgDn);
@@ -145,6 +210,12 @@ int main() {
     std::printf("  Enter on a line near the end      %8.4f s\n", enterFar);
     std::printf("  a search key in the browse list   %8.6f s\n", searchKey);
     std::printf("  End or Home in the browse list    %8.6f s\n", pageKey);
+
+    const double freshForm = BestFreshRun("--first-form", configDir), freshRead = BestFreshRun("--read", file);
+    std::printf("In fresh processes, best of 7:\n");
+    std::printf("  load to the first form            %8.4f s\n", freshForm);
+    std::printf("  a read of NODELINK.DAT (floor)    %8.4f s\n", freshRead);
+    std::printf("  first form / read                 %8.2f    (goal < 2)\n", freshForm / freshRead);
 
     platform::SetCurrentTerminal(nullptr);
     std::error_code ec;
