@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "editor/config_text.h"
+#include "textmode/config_text.h"
 #include "editor/startup.h"
 #include "import/import.h"
 #include "platform/curses_terminal.h"
@@ -85,9 +85,9 @@ int main(int argc, char** argv) {
             if (const int code = EnterConfigDirectory(Writes(commandLine.Mode))) return code;
         switch (commandLine.Mode) {
         case editor::RunMode::Import: return import::RunImport(commandLine.ImportFile);
-        case editor::RunMode::Export: return editor::RunTextMode(editor::TextMode::Export, commandLine.DocumentFile);
-        case editor::RunMode::Apply: return editor::RunTextMode(editor::TextMode::Apply, commandLine.DocumentFile);
-        case editor::RunMode::Check: return editor::RunTextMode(editor::TextMode::Check, commandLine.DocumentFile);
+        case editor::RunMode::Export: return textmode::RunTextMode(textmode::TextMode::Export, commandLine.DocumentFile);
+        case editor::RunMode::Apply: return textmode::RunTextMode(textmode::TextMode::Apply, commandLine.DocumentFile);
+        case editor::RunMode::Check: return textmode::RunTextMode(textmode::TextMode::Check, commandLine.DocumentFile);
         case editor::RunMode::Help: std::fputs(editor::UsageText().c_str(), stdout); return 0;
         case editor::RunMode::Version: std::fputs(editor::VersionText().c_str(), stdout); return 0;
         case editor::RunMode::Usage: std::fputs(editor::UsageText().c_str(), stderr); return 2;

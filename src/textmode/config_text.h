@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-namespace ruvo::editor {
+namespace ruvo::textmode {
 
 // The configuration of configDir as a document, to file (standard output when empty or "-").
 // 0, or 1 when there is no RUVO.DAT, a file is at fault (each said on err) or the document cannot
@@ -27,4 +27,4 @@ int CheckConfig(const std::string& configDir, const std::string& file, std::FILE
 enum class TextMode { Export, Apply, Check };
 int RunTextMode(TextMode mode, const std::string& file);
 
-}  // namespace ruvo::editor
+}  // namespace ruvo::textmode

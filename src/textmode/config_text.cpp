@@ -1,4 +1,4 @@
-#include "editor/config_text.h"
+#include "textmode/config_text.h"
 
 #include <cerrno>
 #include <csignal>
@@ -29,7 +29,7 @@
 #include "store/config_lock.h"
 #include "store/replace_set.h"
 
-namespace ruvo::editor {
+namespace ruvo::textmode {
 
 namespace {
 
@@ -406,4 +406,4 @@ int RunTextMode(TextMode mode, const std::string& file) {
     return 2;
 }
 
-}  // namespace ruvo::editor
+}  // namespace ruvo::textmode
