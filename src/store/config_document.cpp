@@ -67,11 +67,6 @@ struct Reader {
             Say(node.source(), key + ": " + code + " (" + std::string(shown) + ") is not a character of code page 437");
             return false;
         }
-        if (bytes.size() > field.Capacity) {
-            Say(node.source(), key + ": " + std::to_string(bytes.size()) + " characters, longer than the " +
-                                   std::to_string(field.Capacity) + " of the field");
-            return false;
-        }
         if (const std::string why = RefusedText(field, bytes); !why.empty()) {
             Say(node.source(), key + ": " + why);
             return false;
@@ -145,7 +140,7 @@ struct Reader {
         std::size_t line = 0;
         for (const toml::node& item : *array) {
             std::string bytes;
-            if (Text(item, field, key, bytes)) SetText(unit, field, line, bytes);
+            if (Text(item, field, key + " line " + std::to_string(line + 1), bytes)) SetText(unit, field, line, bytes);
             ++line;
         }
         return;

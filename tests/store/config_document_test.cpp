@@ -198,7 +198,7 @@ TEST(ConfigDocument, StrictInputSaysEveryFaultWithItsLine) {
     const std::vector<std::string> expected = {
         "doc.toml:3: settings.SysopNme: no such field in RUVO.DAT",
         "doc.toml:4: settings.LogLevel: a whole number was expected",
-        "doc.toml:5: settings.SysopName: 36 characters, longer than the 35 of the field",
+        "doc.toml:5: settings.SysopName: \"" + std::string(36, 'x') + "\" is 36 characters, longer than the 35 of the field",
         "doc.toml:6: settings.Pointnet: 65536 is outside 0 to 65535",
         "doc.toml:7: settings.BbsAreaLevel: -32769 is outside 0 to 65535",
         "doc.toml:8: settings.CreateBackup: true or false was expected",
@@ -210,7 +210,7 @@ TEST(ConfigDocument, StrictInputSaysEveryFaultWithItsLine) {
         "doc.toml:11: settings.IgnoreFromList: 11 texts, more than the 10 of the field",
         "doc.toml:12: settings.FakeName: a text in quotes was expected",
         "doc.toml:15: nodelink.Address: \"2:2448/x\" is not a network address (zone:net/node, each 0 to 65535)",
-        "doc.toml:16: nodelink.Akas: \"nowhere\" is not a network address (zone:net/node, each 0 to 65535)",
+        "doc.toml:16: nodelink.Akas line 3: \"nowhere\" is not a network address (zone:net/node, each 0 to 65535)",
         "doc.toml:17: nodelink.TicFlags: \"Create `passthru' areas\" is not a flag of this field (\"No TIC/FLE file\", "
         "\"FLE file\", \"Hold\", \"Crash\", \"Pre-release\", \"Accept files\", \"Ignore when sending\", or one bit such as "
         "\"0x0400\")",

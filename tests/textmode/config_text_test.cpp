@@ -17,7 +17,7 @@
 #include "support/other_user.h"
 #include "support/run.h"
 
-namespace ruvo::editor {
+namespace ruvo::textmode {
 namespace {
 
 using test::Listing;
@@ -374,9 +374,9 @@ TEST(ConfigText, ADocumentThroughANamedPipe) {
 }
 
 }  // namespace
-}  // namespace ruvo::editor
+}  // namespace ruvo::textmode
 
-namespace ruvo::editor {
+namespace ruvo::textmode {
 namespace {
 
 // The same bad values through each way in: /C stores them as given and names them, --check
@@ -409,12 +409,35 @@ TEST(ConfigText, EveryWayInSaysTheSameOfTheSameBadValues) {
                                     "nodelink.Address: " + address + "\n"})
         EXPECT_NE(applied.Err.find(line), std::string::npos) << line << applied.Err;
     EXPECT_EQ(Listing(other.Path), "");
+
+    // The rest of the bad values, through /C and through --apply, in the same words: Log Level 0,
+    // Pointnet -5 (the import keeps the 16 bits, as the area manager would read them), an aka with
+    // a blank, a password one over.
+    ScratchDir more("bad");
+    WriteFile(work / "more.cfg", "LOGLEVEL 0\n;POINTNET -5\n");
+    const test::RunResult moreImported = Ruvocfg({"/C", "more.cfg"}, more.Path, work.Path);
+    EXPECT_EQ(moreImported.Err, "`LOGLEVEL': LogLevel: 0 is outside 1 to 6: stored as given\n"
+                                "`;POINTNET': Pointnet: -5 is outside 0 to 65535: stored as 65531\n");
+    EXPECT_NE(Ruvocfg({"--check"}, more.Path, work.Path).Out.find("RUVO.DAT: LogLevel: 0 is outside 1 to 6\n"),
+              std::string::npos);
+    WriteFile(work / "more.toml", "[settings]\nLogLevel = 0\nPointnet = -5\n[[nodelink]]\nAddress = \"2:2448/1\"\n"
+                                  "Akas = [\"2:1/1 x\"]\nPassword = \"123456789\"\n");
+    const test::RunResult moreApplied = Ruvocfg({"--apply", "more.toml"}, other.Path, work.Path);
+    EXPECT_EQ(moreApplied.Exit, 1);
+    EXPECT_EQ(moreApplied.Err, "more.toml:2: settings.LogLevel: 0 is outside 1 to 6\n"
+                               "more.toml:3: settings.Pointnet: -5 is outside 0 to 65535\n"
+                               "more.toml:6: nodelink.Akas line 1: \"2:1/1 x\" is not a network address (zone:net/node, "
+                               "each 0 to 65535)\n"
+                               "more.toml:7: nodelink.Password: the password is 9 characters, longer than the 8 of the "
+                               "field\n"
+                               "ruvocfg: nothing was written\n");
+    EXPECT_EQ(Listing(other.Path), "");
 }
 
 }  // namespace
-}  // namespace ruvo::editor
+}  // namespace ruvo::textmode
 
-namespace ruvo::editor {
+namespace ruvo::textmode {
 namespace {
 
 // A document without settings, applied where there is no RUVO.DAT, makes one from the defaults,
@@ -449,9 +472,9 @@ TEST(ConfigText, AMissingRuvoDatStartsFromTheDefaults) {
 }
 
 }  // namespace
-}  // namespace ruvo::editor
+}  // namespace ruvo::textmode
 
-namespace ruvo::editor {
+namespace ruvo::textmode {
 namespace {
 
 // --check reads a list a part at a time: a duplicate whose records stand in different parts is
@@ -486,9 +509,9 @@ TEST(ConfigText, CheckReadsABigListInParts) {
 }
 
 }  // namespace
-}  // namespace ruvo::editor
+}  // namespace ruvo::textmode
 
-namespace ruvo::editor {
+namespace ruvo::textmode {
 namespace {
 
 // A template's % letters that its field does not know are a note of --check, not a problem: the
@@ -515,4 +538,4 @@ TEST(ConfigText, UnknownTemplateLettersAreANoteOnly) {
 }
 
 }  // namespace
-}  // namespace ruvo::editor
+}  // namespace ruvo::textmode
