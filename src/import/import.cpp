@@ -220,28 +220,6 @@ constexpr Keyword Keywords[] = {
     {";NEWFILESPATH", NoSub, AreasPath<&GlobalConfig::NewFileAreasPath>},
 };
 
-// The new records of one list file, gathered while the input is read. The file itself is built
-// only once the whole input is in, beside the old one, and put in place with the rest of the set.
-struct ListImport {
-    std::string_view Name;
-    std::size_t UnitSize;
-    mode_t NewFileMode;
-    const store::RecordLayout* Layout;
-    std::string Units;  // the new units, one after the other
-    std::vector<std::string> Keywords;  // the line of each: "`;NODELINK 2:5020/1'"
-
-    void Add(const void* bytes, std::size_t size, const std::string& where) {
-        Units.append(static_cast<const char*>(bytes), size);
-        Keywords.push_back("`" + where + "'");
-    }
-};
-
-template <class Record>
-ListImport MakeList(const store::RecordLayout& layout) {
-    using Traits = store::ListFileTraits<Record>;
-    return ListImport{Traits::FileName, Traits::UnitSize, store::NewListFileMode<Record>(), &layout, {}, {}};
-}
-
 // SIGINT, SIGTERM and SIGHUP stop the run with nothing changed: until the set goes in place the
 // old files are untouched, so the stop handler has only the temporary files made so far to
 // remove (runtime/pending_files.h). The renames that put the set in place wait for no signal.
@@ -275,97 +253,127 @@ bool Damaged(std::FILE* out, std::FILE* err, const std::string& name) {
     return false;
 }
 
-// The list file's new version: its old records, each one whose key a line of the input gives
-// replaced by that line's record where it stands (the input is the newer word; of lines that
-// give one key, the last), then the other new records, each key in the place of its first line.
-// Each replacement is said on err.
-std::string Placed(const ListImport& list, const std::string& oldBytes, const std::string& name, std::FILE* out,
-                   std::FILE* err);
-
-bool StageList(const std::string& configDir, const ListImport& list, StagedFile& staged, std::FILE* out, std::FILE* err) {
-    const std::string path = store::ConfigPath(configDir, list.Name);
-    staged.Name = OwnName(path);
-    staged.How.NewFileMode = list.NewFileMode;
-    staged.How.Private = store::HoldsPasswords(list.Name);
-    runtime::UniqueFd old(runtime::OpenRegularForReading(path.c_str()));
-    if (!old.Open() && errno != ENOENT) return Fault(out, err, "read", staged.Name, errno);
-    std::string oldBytes;
-    if (old.Open()) {
-        if (!runtime::ReadToEnd(old.Value, oldBytes)) return Fault(out, err, "read", staged.Name, errno);
-        if (oldBytes.size() % list.UnitSize != 0) return Damaged(out, err, staged.Name);
+// The new version of one list file, built beside the old one while the input is read, so that
+// no more than a block of records is ever held: the old records first, then each new record as
+// its line comes. A record whose key (an address; a protected area's kind and tag) is there
+// already, from the file or an earlier line, is written in that record's place instead (the
+// input is the newer word) and said on err: over an old record only the fields a line gives
+// (its akas and the bytes the area manager keeps stay), over a new one whole. The file is put
+// in place with the rest of the set once the whole input is in.
+class ListStage {
+public:
+    template <class Record>
+    static ListStage Of(const store::RecordLayout& layout) {
+        using Traits = store::ListFileTraits<Record>;
+        return ListStage(Traits::FileName, Traits::UnitSize, store::NewListFileMode<Record>(), layout);
     }
-    const std::string bytes = Placed(list, oldBytes, staged.Name, out, err);
-    if (!staged.Begin(path)) return Fault(out, err, "write", staged.Name, errno);
-    if (!staged.File.Write(bytes) || !staged.File.Finish()) return Fault(out, err, "write", staged.Name, errno);
-    return true;
-}
 
-// The old records with the new ones placed (see StageList), each replacement said.
-std::string Placed(const ListImport& list, const std::string& oldBytes, const std::string& name, std::FILE* out,
-                   std::FILE* err) {
-    const std::size_t size = list.UnitSize, oldCount = oldBytes.size() / size, count = list.Units.size() / size;
-    const store::FieldSpec& keyField = list.Layout->Fields[static_cast<std::size_t>(list.Layout->KeyField)];
-    const auto unit = [](const std::string& bytes, std::size_t i, std::size_t n) {
-        return reinterpret_cast<const std::uint8_t*>(bytes.data() + i * n);
-    };
-    // The record each key stands for now: an old one (its place), or a new one.
-    struct Holder {
-        bool Old;
-        std::size_t Index;  // of the old record whose place it is, or of the new unit there last
-        std::size_t Last;   // the new unit that ends there
-    };
-    std::unordered_map<std::string, Holder> held;
-    std::string key;
-    for (std::size_t i = 0; i < oldCount; ++i)
-        if (store::RecordKey(unit(oldBytes, i, size), *list.Layout, key)) held.try_emplace(key, Holder{true, i, Holder{}.Last});
-    std::vector<std::size_t> oldPlace(oldCount, count);  // the new unit in an old record's place
-    std::vector<bool> appended(count, false);
-    for (std::size_t j = 0; j < count; ++j) {
-        if (!store::RecordKey(unit(list.Units, j, size), *list.Layout, key)) {
-            appended[j] = true;
-            continue;
+    // One new unit (a record, and a nodelink's aka block), from the line where names.
+    void Add(const std::string& configDir, const void* bytes, const std::string& where, std::FILE* out, std::FILE* err) {
+        if (!started_) Start(configDir, out, err);
+        if (failed_) return;
+        const std::string_view record(static_cast<const char*>(bytes), unitSize_);
+        if (store::RecordKey(reinterpret_cast<const std::uint8_t*>(bytes), *layout_, key_)) {
+            if (const auto [at, fresh] = places_.try_emplace(key_, Place{count_, false}); !fresh) {
+                failed_ = !Replace(at->second, record, where, out, err);
+                return;
+            }
         }
-        const auto [at, fresh] = held.try_emplace(key, Holder{false, j, j});
-        if (fresh) {
-            appended[j] = true;
-            continue;
+        held_.append(record);
+        ++count_;
+        if (held_.size() >= FlushSize) failed_ = !Flush(out, err);
+    }
+
+    bool Started() const { return started_; }
+    // The file whole and synced; false when it is at fault (said once).
+    bool Finish(std::FILE* out, std::FILE* err) {
+        if (failed_ || !Flush(out, err)) return false;
+        if (!staged_.File.Finish()) return Fault(out, err, "write", staged_.Name, errno);
+        return true;
+    }
+    StagedFile& Staged() { return staged_; }
+
+private:
+    static constexpr std::size_t FlushSize = 1 << 20;
+    struct Place {
+        std::size_t Index;  // of the unit in the file being built
+        bool Old;           // a record of the old file
+    };
+
+    ListStage(std::string_view name, std::size_t unitSize, mode_t newFileMode, const store::RecordLayout& layout)
+        : name_(name), unitSize_(unitSize), newFileMode_(newFileMode), layout_(&layout) {}
+
+    // At the first record for the file: the new version begun, the old records copied into it.
+    void Start(const std::string& configDir, std::FILE* out, std::FILE* err) {
+        started_ = true;
+        const std::string path = store::ConfigPath(configDir, name_);
+        staged_.Name = OwnName(path);
+        staged_.How.NewFileMode = newFileMode_;
+        staged_.How.Private = store::HoldsPasswords(name_);
+        failed_ = !CopyOld(path, out, err);
+    }
+
+    bool CopyOld(const std::string& path, std::FILE* out, std::FILE* err) {
+        runtime::UniqueFd old(runtime::OpenRegularForReading(path.c_str()));
+        if (!old.Open() && errno != ENOENT) return Fault(out, err, "read", staged_.Name, errno);
+        struct stat st {};
+        if (old.Open() && fstat(old.Value, &st) != 0) return Fault(out, err, "read", staged_.Name, errno);
+        if (static_cast<std::size_t>(st.st_size) % unitSize_ != 0) return Damaged(out, err, staged_.Name);
+        if (!staged_.Begin(path)) return Fault(out, err, "write", staged_.Name, errno);
+        if (!old.Open()) return true;
+        std::string block(unitSize_ * 256, '\0');
+        for (;;) {
+            const ssize_t got = runtime::ReadFull(old.Value, block.data(), block.size());
+            if (got < 0) return Fault(out, err, "read", staged_.Name, errno);
+            if (static_cast<std::size_t>(got) % unitSize_ != 0) return Damaged(out, err, staged_.Name);  // it changed
+            for (std::size_t at = 0; at < static_cast<std::size_t>(got); at += unitSize_, ++count_)
+                if (store::RecordKey(reinterpret_cast<const std::uint8_t*>(block.data() + at), *layout_, key_))
+                    places_.try_emplace(key_, Place{count_, true});
+            if (!staged_.File.Write(std::string_view(block.data(), static_cast<std::size_t>(got))))
+                return Fault(out, err, "write", staged_.Name, errno);
+            if (static_cast<std::size_t>(got) < block.size()) return true;
         }
-        Holder& h = at->second;
-        const std::uint8_t* before = h.Old ? unit(oldBytes, h.Index, size) : unit(list.Units, h.Last, size);
+    }
+
+    bool Flush(std::FILE* out, std::FILE* err) {
+        if (held_.empty()) return true;
+        if (!staged_.File.Write(held_)) return Fault(out, err, "write", staged_.Name, errno);
+        held_.clear();
+        return true;
+    }
+
+    bool Replace(const Place& place, std::string_view record, const std::string& where, std::FILE* out, std::FILE* err) {
+        if (!Flush(out, err)) return false;
+        const off_t offset = static_cast<off_t>(place.Index * unitSize_);
+        std::string unit(unitSize_, '\0');
+        if (!staged_.File.ReadBack(offset, unit.data(), unitSize_)) return Fault(out, err, "write", staged_.Name, errno);
+        auto* before = reinterpret_cast<std::uint8_t*>(unit.data());
+        const store::FieldSpec& keyField = layout_->Fields[static_cast<std::size_t>(layout_->KeyField)];
         std::fflush(out);
-        std::fprintf(err, "%s: replaces the %s record of %s\n", list.Keywords[j].c_str(), name.c_str(),
+        std::fprintf(err, "`%s': replaces the %s record of %s\n", where.c_str(), staged_.Name.c_str(),
                      std::string(store::TextOf(before, keyField)).c_str());
-        if (h.Old) {
-            oldPlace[h.Index] = j;
+        if (place.Old) {
+            for (const store::FieldSpec& field : layout_->Fields)
+                if (&field != &store::AkasSpec())
+                    store::CopyValue(before, reinterpret_cast<const std::uint8_t*>(record.data()), field);
         } else {
-            appended[h.Index] = true;  // the first line's place, with the last line's record
+            unit.assign(record);
         }
-        h.Last = j;
+        if (!staged_.File.Overwrite(offset, unit)) return Fault(out, err, "write", staged_.Name, errno);
+        return true;
     }
-    std::string bytes;
-    bytes.reserve(oldBytes.size() + list.Units.size());
-    for (std::size_t i = 0; i < oldCount; ++i) {
-        const std::size_t at = bytes.size();
-        bytes.append(oldBytes, i * size, size);
-        if (oldPlace[i] == count) continue;
-        // The fields the line gives replace the record's; what no line gives (a nodelink's akas,
-        // the bytes the area manager keeps) stays as it was.
-        for (const store::FieldSpec& field : list.Layout->Fields)
-            if (&field != &store::AkasSpec())
-                store::CopyValue(reinterpret_cast<std::uint8_t*>(bytes.data() + at), unit(list.Units, oldPlace[i], size), field);
-    }
-    for (std::size_t j = 0; j < count; ++j) {
-        if (!appended[j]) continue;
-        std::size_t last = j;
-        if (store::RecordKey(unit(list.Units, j, size), *list.Layout, key)) {
-            const Holder& h = held.at(key);
-            if (h.Old || h.Index != j) continue;  // not the first line of its key
-            last = h.Last;
-        }
-        bytes.append(list.Units, last * size, size);
-    }
-    return bytes;
-}
+
+    std::string_view name_;
+    std::size_t unitSize_;
+    mode_t newFileMode_;
+    const store::RecordLayout* layout_;
+    StagedFile staged_;
+    bool started_ = false, failed_ = false;
+    std::size_t count_ = 0;  // units in the file being built, those held included
+    std::string held_;       // new units not written yet
+    std::unordered_map<std::string, Place> places_;
+    std::string key_;
+};
 
 bool StageConfig(const std::string& configDir, const store::GlobalConfig& settings, StagedFile& staged, std::FILE* out,
                  std::FILE* err) {
@@ -387,30 +395,15 @@ void NoteUnreadWords(const std::string& keyword, std::string rest, std::FILE* ou
                  address.c_str());
 }
 
-// The whole input, cut at a Ctrl-Z. False with errno when it cannot be opened or read.
-enum class InputResult { Ok, NotOpened, NotRead };
-InputResult ReadInput(const std::string& name, std::string& text) {
-    // A file of the command line, read with the runner's own rights; a link in its place is
-    // followed only when it is the runner's.
+// The input, opened with the runner's own rights (a file of the command line); a link in its
+// place is followed only when it is the runner's. Not open when it cannot be opened or is a
+// directory.
+runtime::UniqueFd OpenInput(const std::string& name) {
     const runtime::RunnerRights runner;
     runtime::UniqueFd file(runtime::OpenThroughLinks(name, runtime::LinkRule::RunnerOnly, O_RDONLY | O_CLOEXEC));
-    if (!file.Open()) return InputResult::NotOpened;
     struct stat st;
-    if (fstat(file.Value, &st) != 0 || S_ISDIR(st.st_mode)) return InputResult::NotOpened;
-    char buffer[8192];
-    for (;;) {
-        ssize_t n = ::read(file.Value, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return InputResult::NotRead;
-        }
-        if (n == 0) break;
-        std::string_view chunk(buffer, static_cast<std::size_t>(n));
-        std::size_t eof = chunk.find('\x1A');
-        text.append(chunk.substr(0, eof));
-        if (eof != std::string_view::npos) break;
-    }
-    return InputResult::Ok;
+    if (file.Open() && (fstat(file.Value, &st) != 0 || S_ISDIR(st.st_mode))) return {};
+    return file;
 }
 
 }  // namespace
@@ -514,12 +507,13 @@ store::ProtectedArea ImportProtectedArea(std::string rest, ValueNotes* n) {
 
 namespace {
 
-// The four lists that the record lines add to, in the order their files are written.
+// The run's four list files, in the order they are put in place, each begun at its first record.
 struct ImportedLists {
-    ListImport EchoFeeds = MakeList<store::EchoFeed>(store::EchoFeedLayout);
-    ListImport FileFeeds = MakeList<store::FileFeed>(store::FileFeedLayout);
-    ListImport Nodelinks = MakeList<store::Nodelink>(store::NodelinkLayout);
-    ListImport ProtectedAreas = MakeList<store::ProtectedArea>(store::ProtectedAreaLayout);
+    std::string ConfigDir;
+    ListStage EchoFeeds = ListStage::Of<store::EchoFeed>(store::EchoFeedLayout);
+    ListStage FileFeeds = ListStage::Of<store::FileFeed>(store::FileFeedLayout);
+    ListStage Nodelinks = ListStage::Of<store::Nodelink>(store::NodelinkLayout);
+    ListStage ProtectedAreas = ListStage::Of<store::ProtectedArea>(store::ProtectedAreaLayout);
 };
 
 // One record line into its list, with its progress line.
@@ -529,74 +523,105 @@ void ImportRecordLine(const std::string& keyword, const std::string& rest, Impor
     std::string key = rest;
     if (keyword == ";PROTECTAREA") DropFirstWord(key);
     notes.Where = keyword + " " + FirstWord(key);
+    // Its notes come before anything the list says of it.
+    const auto said = [&] {
+        std::fflush(out);
+        for (const std::string& line : notes.Lines) std::fprintf(err, "%s\n", line.c_str());
+        notes.Lines.clear();
+    };
     if (keyword == ";PROTECTAREA") {
         store::ProtectedArea r = ImportProtectedArea(rest, &notes);
         std::fprintf(out, "Protected area: %s\n", r.Tag.Get().c_str());
-        lists.ProtectedAreas.Add(&r, sizeof r, notes.Where);
+        said();
+        lists.ProtectedAreas.Add(lists.ConfigDir, &r, notes.Where, out, err);
     } else if (keyword == ";NODELINK") {
         // The record and its aka block go in as one unit, so the file keeps its pairs.
-        struct {
-            store::Nodelink Rec;
-            store::NodelinkAkas Akas;
-        } unit{ImportNodelink(rest, &notes), {}};
-        static_assert(sizeof unit == 4460);
+        store::ListRecord<store::Nodelink> unit{ImportNodelink(rest, &notes), {}};
         std::fprintf(out, "Nodelink: %s\n", unit.Rec.Address.Get().c_str());
-        lists.Nodelinks.Add(&unit, sizeof unit, notes.Where);
+        said();
+        lists.Nodelinks.Add(lists.ConfigDir, &unit, notes.Where, out, err);
     } else if (keyword == ";ECHOFEED") {
         store::EchoFeed r = ImportEchoFeed(rest, &notes);
         std::fprintf(out, "Echomail feed: %s\n", r.Address.Get().c_str());
         if (!r.CanCreateAreas.Get()) NoteUnreadWords(keyword, rest, out, err);
-        lists.EchoFeeds.Add(&r, sizeof r, notes.Where);
+        said();
+        lists.EchoFeeds.Add(lists.ConfigDir, &r, notes.Where, out, err);
     } else if (keyword == ";FILEFEED") {
         store::FileFeed r = ImportFileFeed(rest, &notes);
         std::fprintf(out, "File feed: %s\n", r.Address.Get().c_str());
         if (!r.CanCreateAreas.Get()) NoteUnreadWords(keyword, rest, out, err);
-        lists.FileFeeds.Add(&r, sizeof r, notes.Where);
+        said();
+        lists.FileFeeds.Add(lists.ConfigDir, &r, notes.Where, out, err);
     }
 }
 
-// Every line of the input: the settings keywords into settings, the record lines into lists.
-// Lines end at LF (a CR before it goes with it) and count for their first 255 characters.
-void ImportLines(std::string_view text, store::GlobalConfig& settings, ImportedLists& lists, std::FILE* out,
-                 std::FILE* err) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string_view line(text.data() + at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        line = line.substr(0, std::min(line.size(), runtime::MaxTextLength));
-
-        ValueNotes notes;
-        if (!ApplyConfigLine(settings, line, &notes)) {
-            std::string rest(line);
-            const std::string keyword = UpperCase(FirstWord(rest));
-            DropFirstWord(rest);
-            ImportRecordLine(keyword, rest, lists, out, err, notes);
-        }
-        if (notes.Lines.empty()) continue;
-        std::fflush(out);
-        for (const std::string& said : notes.Lines) std::fprintf(err, "%s\n", said.c_str());
+// One line of the input: a settings keyword into settings, a record line into its list.
+void ImportLine(std::string_view line, store::GlobalConfig& settings, ImportedLists& lists, std::FILE* out,
+                std::FILE* err) {
+    ValueNotes notes;
+    if (!ApplyConfigLine(settings, line, &notes)) {
+        std::string rest(line);
+        const std::string keyword = UpperCase(FirstWord(rest));
+        DropFirstWord(rest);
+        ImportRecordLine(keyword, rest, lists, out, err, notes);
     }
+    if (notes.Lines.empty()) return;
     std::fflush(out);
+    for (const std::string& said : notes.Lines) std::fprintf(err, "%s\n", said.c_str());
+}
+
+// Every line of the input, read in blocks up to a Ctrl-Z: lines end at LF (a CR before it goes
+// with it) and count for their first 255 characters, so no more of a line is ever held.
+// False with errno when the input cannot be read to its end.
+bool ImportLines(int input, store::GlobalConfig& settings, ImportedLists& lists, std::FILE* out, std::FILE* err) {
+    constexpr std::size_t Kept = runtime::MaxTextLength + 1;  // and a CR that may end it
+    std::string line;
+    bool longer = false;  // the line goes on past what is kept
+    const auto end = [&] {
+        if (!longer && !line.empty() && line.back() == '\r') line.pop_back();
+        ImportLine(std::string_view(line).substr(0, runtime::MaxTextLength), settings, lists, out, err);
+        line.clear();
+        longer = false;
+    };
+    std::string block(1 << 16, '\0');
+    for (bool more = true; more;) {
+        const ssize_t n = ::read(input, block.data(), block.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        std::string_view chunk(block.data(), static_cast<std::size_t>(n));
+        if (const std::size_t eof = chunk.find('\x1A'); eof != std::string_view::npos) chunk = chunk.substr(0, eof);
+        more = n > 0 && chunk.size() == static_cast<std::size_t>(n);
+        while (!chunk.empty()) {
+            const std::size_t lf = chunk.find('\n');
+            const std::string_view part = chunk.substr(0, lf);
+            const std::size_t room = Kept - std::min(Kept, line.size());
+            line.append(part.substr(0, room));
+            longer = longer || part.size() > room;
+            if (lf == std::string_view::npos) break;
+            end();
+            chunk.remove_prefix(lf + 1);
+        }
+    }
+    if (!line.empty()) end();
+    std::fflush(out);
+    return true;
 }
 
 // All or nothing: every file of the set is built whole and synced beside the old one first;
 // any fault (each said once) leaves every old file as it was, so that the same import can
 // simply be run again once the cause is mended. Returns the exit code.
-int StoreTogether(const std::string& configDir, const store::GlobalConfig& settings, const ImportedLists& lists,
+int StoreTogether(const std::string& configDir, const store::GlobalConfig& settings, ImportedLists& lists,
                   std::FILE* out, std::FILE* err) {
-    StagedFile staged[5];
     std::vector<runtime::PendingFile*> set;
+    std::vector<StagedFile*> staged;
     bool failed = false;
-    std::size_t next = 0;
-    for (const ListImport* list : {&lists.EchoFeeds, &lists.FileFeeds, &lists.Nodelinks, &lists.ProtectedAreas}) {
-        if (list->Units.empty()) continue;
-        StagedFile& file = staged[next++];
-        if (StageList(configDir, *list, file, out, err)) set.push_back(&file.File); else failed = true;
+    for (ListStage* list : {&lists.EchoFeeds, &lists.FileFeeds, &lists.Nodelinks, &lists.ProtectedAreas}) {
+        if (!list->Started()) continue;
+        staged.push_back(&list->Staged());
+        if (list->Finish(out, err)) set.push_back(&list->Staged().File); else failed = true;
     }
-    StagedFile& config = staged[next++];
+    StagedFile config;
+    staged.push_back(&config);
     struct stat before {};
     const bool replacesSettings = ::stat(store::ConfigPath(configDir, store::ConfigFileName).c_str(), &before) == 0;
     if (StageConfig(configDir, settings, config, out, err)) set.push_back(&config.File); else failed = true;
@@ -616,8 +641,8 @@ int StoreTogether(const std::string& configDir, const store::GlobalConfig& setti
         std::fprintf(err, "Nothing was stored: RUVO.DAT and the list files are as they were\n");
         return 1;
     }
-    for (std::size_t i = 0; i < next; ++i) {
-        const std::string note = store::NotKeptNote(staged[i].Name, staged[i].How);
+    for (const StagedFile* file : staged) {
+        const std::string note = store::NotKeptNote(file->Name, file->How);
         if (!note.empty()) std::fprintf(err, "%s\n", note.c_str());
     }
     // The import starts from the defaults: what the old RUVO.DAT held beyond the input is gone
@@ -661,20 +686,18 @@ int ImportLegacyConfig(const std::string& configDir, std::string_view fileName, 
     store::ApplyDefaults(settings, configDir);  // RUVO.DAT as it was is never read
 
     const std::string name(fileName);
-    std::string text;
-    switch (ReadInput(name, text)) {
-    case InputResult::Ok:
-        break;
-    case InputResult::NotOpened:
+    const runtime::UniqueFd input = OpenInput(name);
+    if (!input.Open()) {
         std::fprintf(err, "\nFatal error opening `%s'!\n", name.c_str());
         return 1;
-    case InputResult::NotRead:
+    }
+    StoreInputName(settings, name, err);
+    ImportedLists lists{.ConfigDir = configDir};
+    if (!ImportLines(input.Value, settings, lists, out, err)) {
+        // The files begun so far go with the lists: nothing is touched.
         std::fprintf(err, "Error reading `%s': %s\n", name.c_str(), std::strerror(errno));
         return 100;
     }
-    StoreInputName(settings, name, err);
-    ImportedLists lists;
-    ImportLines(text, settings, lists, out, err);
     // A new record: nothing behind its texts but zeros, as every new record the programs write.
     store::ClearBehindTexts(reinterpret_cast<std::uint8_t*>(&settings), store::SettingsLayout);
     return StoreTogether(configDir, settings, lists, out, err);

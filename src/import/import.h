@@ -38,8 +38,8 @@ store::Nodelink ImportNodelink(std::string rest, ValueNotes* notes = nullptr);
 store::ProtectedArea ImportProtectedArea(std::string rest, ValueNotes* notes = nullptr);
 
 // The whole run in configDir (ending in "/"): starts a record from the defaults, reads fileName
-// (progress lines on out), then builds each list file that gets records (its old units, then the
-// new ones) and RUVO.DAT beside the old files and puts them in place together. All or nothing:
+// (progress lines on out) and builds each list file that gets records beside the old one as its
+// lines come (its old units, then the new ones), then RUVO.DAT, and puts them in place together. All or nothing:
 // returns 0 when every file is in place; 1 when the input cannot be opened, or when any file is
 // at fault (each said once on err, then one line that nothing was stored), every old file then
 // as it was; 100 when the input cannot be read to its end (nothing touched).

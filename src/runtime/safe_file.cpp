@@ -156,6 +156,41 @@ bool PendingFile::Write(std::span<const std::string_view> pieces) {
     return true;
 }
 
+bool PendingFile::ReadBack(off_t offset, char* into, std::size_t size) {
+    if (!fd_.Open() || finished_ || offset < 0 || offset + static_cast<off_t>(size) > written_) {
+        errno = EINVAL;
+        return false;
+    }
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = ::pread(fd_.Value, into + done, size - done, offset + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;  // shorter than what was written: not ours any more
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool PendingFile::Overwrite(off_t offset, std::string_view bytes) {
+    if (!fd_.Open() || finished_ || offset < 0 || offset + static_cast<off_t>(bytes.size()) > written_) {
+        errno = EINVAL;
+        return false;
+    }
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::pwrite(fd_.Value, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+        NoteFileChange();
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 void PendingFile::StartWriteback() {
 #ifdef SYNC_FILE_RANGE_WRITE
     // Only the bytes written since the last call: asking again for the whole file makes the

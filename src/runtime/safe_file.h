@@ -70,6 +70,11 @@ public:
     // Appends bytes to the temporary file. False with errno set on a write error.
     bool Write(std::span<const std::string_view> pieces);
     bool Write(std::string_view bytes) { return Write(std::span<const std::string_view>(&bytes, 1)); }
+    // What was written so far, read back or written over at offset, never past its end: a part
+    // given again while the file is being built. False with errno set.
+    bool ReadBack(off_t offset, char* into, std::size_t size);
+    bool Overwrite(off_t offset, std::string_view bytes);
+    off_t Written() const { return written_; }
     // Asks the system to start writing what was written so far to the disk, without waiting, so
     // that the sync of Finish has less left to wait for (a long write, such as bbslift's).
     void StartWriteback();

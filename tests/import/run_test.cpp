@@ -217,6 +217,36 @@ TEST(ImportRun, LineEndsLongLinesAndAnEmptyFile) {
     EXPECT_FALSE(c.FrontDoorLogStyle.Get());
 }
 
+// The input is read in blocks and the records written as they come: a CR LF cut by the edge of
+// a block, a line longer than a block, and a record given again after the first ones went to the
+// file read as in one piece.
+TEST(ImportRun, AnInputOfManyBlocksIsReadAsOne) {
+    ScratchDir dir("imp");
+    constexpr std::size_t Block = 1 << 16;
+    std::string text = ";Backup\n";
+    const std::string edge = ";FakeName Edge\r\n";
+    text += "; " + std::string(Block - 1 - (edge.size() - 2) - text.size() - 3, 'p') + "\n";
+    text += edge;  // its CR is the block's last byte, its LF the next block's first
+    EXPECT_EQ(text[Block - 1], '\r');
+    text += "; " + std::string(Block + 1000, 'l') + "\r\n";
+    constexpr int Links = 400;  // more than a megabyte of records
+    for (int i = 0; i < Links; ++i) text += ";NODELINK 2:5020/" + std::to_string(i) + " 10 A PW Link_" + std::to_string(i) + "\r\n";
+    text += ";NODELINK 2:5020/0 99 A PW Again\r\n;MatchZone\r\n";
+    WriteFile(dir / "BIG.CFG", text);
+    Result r = RunRuvocfg({"/C", "BIG.CFG"}, {dir.Path, dir.Path});
+    EXPECT_EQ(r.Exit, 0) << r.Err;
+    EXPECT_EQ(r.Err, "`;NODELINK 2:5020/0': replaces the NODELINK.DAT record of 2:5020/0\n");
+    const store::GlobalConfig c = ConfigIn(dir / "RUVO.DAT");
+    EXPECT_TRUE(c.CreateBackup.Get());
+    EXPECT_EQ(c.FakeName.Get(), "Edge");
+    EXPECT_TRUE(c.MatchZone.Get());
+    const std::string nodes = ReadFile(dir / "NODELINK.DAT");
+    ASSERT_EQ(nodes.size(), Links * 4460u);
+    EXPECT_EQ(RecordAt<store::Nodelink>(nodes, 0).Name.Get(), "Again");
+    EXPECT_EQ(RecordAt<store::Nodelink>(nodes, 0).Level.Get(), 99);
+    EXPECT_EQ(RecordAt<store::Nodelink>(nodes, (Links - 1) * 4460u).Name.Get(), "Link " + std::to_string(Links - 1));
+}
+
 TEST(ImportRun, FeedsThatMayNotCreateAreasSayWhatWasNotRead) {
     ScratchDir dir("imp");
     WriteFile(dir / "IN.CFG", ";ECHOFEED 1:2/3 N\r\n;ECHOFEED 1:2/4 no Hub 10\r\n;FILEFEED 1:2/5 N x\r\n"
