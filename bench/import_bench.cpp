@@ -1,6 +1,9 @@
-// ruvocfg /C on generated Squish files of 10,000 and 20,000 list record lines (echo feeds, file
-// feeds, nodelinks and protected areas mixed), each into an empty ConfigDir; best of a few runs.
-// The cost should grow linearly: the ratio of the two times near 2.
+// ruvocfg /C on generated Squish files of 10,000, 20,000 and 100,000 list record lines (echo
+// feeds, file feeds, nodelinks and protected areas mixed), each into an empty ConfigDir; best of
+// a few runs. Beside each: the largest memory the run held (which should not grow with the
+// input) and the floor, a copy of the files it wrote with a sync of each (goal: within 2.5
+// times). The cost should grow linearly: the ratio of the 20,000 and 10,000 times near 2.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,7 +45,12 @@ std::string MakeSquishConfig(const std::string& dir, int records) {
     return path;
 }
 
-double RunOnce(const std::string& input, const std::string& configDir) {
+struct Figure {
+    double Seconds = 1e9;
+    long PeakKiB = 0;
+};
+
+Figure RunOnce(const std::string& input, const std::string& configDir) {
     std::filesystem::remove_all(configDir);
     std::filesystem::create_directory(configDir);
     auto start = std::chrono::steady_clock::now();
@@ -49,24 +58,55 @@ double RunOnce(const std::string& input, const std::string& configDir) {
     if (pid == 0) {
         int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
-        setenv("RUVO", configDir.c_str(), 1);
+        dup2(null, 2);  // the notes of the input's long name
+        setenv("RUVO", (configDir + "/").c_str(), 1);
         execl(RUVOCFG_BIN, RUVOCFG_BIN, "/C", input.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    Figure figure;
+    figure.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figure.PeakKiB = usage.ru_maxrss;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "ruvocfg /C failed (status %d)\n", status);
         std::exit(1);
     }
-    return seconds;
+    return figure;
 }
 
-double Best(const std::string& input, const std::string& configDir, int runs) {
-    double best = 1e9;
-    for (int i = 0; i < runs; ++i) best = std::min(best, RunOnce(input, configDir));
+Figure Best(const std::string& input, const std::string& configDir, int runs) {
+    Figure best;
+    for (int i = 0; i < runs; ++i) {
+        const Figure f = RunOnce(input, configDir);
+        best.Seconds = std::min(best.Seconds, f.Seconds);
+        best.PeakKiB = std::max(best.PeakKiB, f.PeakKiB);
+    }
     return best;
+}
+
+// The floor: every file of from copied into a new folder, each synced, as a durable write of
+// the same bytes must at least cost.
+double CopyAndSync(const std::string& from, const std::string& to) {
+    std::filesystem::remove_all(to);
+    std::filesystem::create_directory(to);
+    const auto start = std::chrono::steady_clock::now();
+    std::string bytes;
+    for (const auto& entry : std::filesystem::directory_iterator(from)) {
+        if (!entry.is_regular_file() || entry.path().filename().string().starts_with('.')) continue;
+        const int in = open(entry.path().c_str(), O_RDONLY);
+        bytes.resize(static_cast<std::size_t>(entry.file_size()));
+        if (in < 0 || read(in, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::exit(1);
+        close(in);
+        const int fd = open((to + "/" + entry.path().filename().string()).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || fsync(fd) != 0) std::exit(1);
+        close(fd);
+    }
+    const int dir = open(to.c_str(), O_RDONLY | O_DIRECTORY);
+    fsync(dir);
+    close(dir);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace
@@ -75,15 +115,21 @@ int main(int argc, char** argv) {
     int runs = argc > 1 ? std::atoi(argv[1]) : 5;
     std::string base = (std::filesystem::temp_directory_path() / "ruvo-import-bench-XXXXXX").string();
     if (!mkdtemp(base.data())) return 1;
-    std::filesystem::create_directory(base + "/10k");
-    std::filesystem::create_directory(base + "/20k");
-    const std::string small = MakeSquishConfig(base + "/10k", 10000);
-    const std::string large = MakeSquishConfig(base + "/20k", 20000);
-    const double t10 = Best(small, base + "/cfg", runs);
-    const double t20 = Best(large, base + "/cfg", runs);
-    std::printf("ruvocfg /C, 10000 list records: %.3f s (best of %d)\n", t10, runs);
-    std::printf("ruvocfg /C, 20000 list records: %.3f s (best of %d)\n", t20, runs);
-    std::printf("ratio 20000 / 10000: %.2f\n", t20 / t10);
+    std::printf("%8s %10s %12s %10s %8s\n", "records", "ruvocfg /C", "peak memory", "copy+sync", "ratio");
+    double t10 = 0, t20 = 0;
+    for (int records : {10000, 20000, 100000}) {
+        const std::string dir = base + "/" + std::to_string(records);
+        std::filesystem::create_directory(dir);
+        const std::string input = MakeSquishConfig(dir, records);
+        const Figure f = Best(input, base + "/cfg", records > 20000 ? std::min(runs, 3) : runs);
+        double floor = 1e9;
+        for (int i = 0; i < 3; ++i) floor = std::min(floor, CopyAndSync(base + "/cfg", base + "/copy"));
+        std::printf("%8d %8.3f s %9.1f MB %8.3f s %8.2f\n", records, f.Seconds, f.PeakKiB / 1024.0, floor, f.Seconds / floor);
+        if (records == 10000) t10 = f.Seconds;
+        if (records == 20000) t20 = f.Seconds;
+        std::filesystem::remove_all(dir);
+    }
+    std::printf("ratio 20000 / 10000: %.2f (best of %d)\n", t20 / t10, runs);
     std::filesystem::remove_all(base);
     return 0;
 }
