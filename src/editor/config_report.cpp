@@ -17,17 +17,16 @@ namespace {
 std::string ReportValue(const tui::Binding& value) {
     if (std::holds_alternative<tui::Action>(value)) return "n/a";
     if (const auto* text = std::get_if<tui::TextField>(&value)) {
-        if (!text->Bytes) return {};
-        const std::size_t length = std::min<std::size_t>(text->Bytes[0], static_cast<std::size_t>(std::max(text->Capacity, 0)));
-        if (text->Password) return length ? "********" : "";
-        return std::string(reinterpret_cast<const char*>(text->Bytes + 1), length);
+        if (!text->Text) return {};
+        if (text->Password) return text->Text.Length() ? "********" : "";
+        return text->Text.Get();
     }
     if (const auto* flag = std::get_if<tui::YesNoField>(&value)) {
-        if (!flag->Byte) return {};
-        return *flag->Byte ? "Yes" : "No";
+        if (!flag->Flag) return {};
+        return flag->Flag.Get() ? "Yes" : "No";
     }
     if (const auto* number = std::get_if<tui::NumberField>(&value)) {
-        if (!number->Bytes) return {};
+        if (!number->Word) return {};
         return tui::NumberText(*number);  // as its field reads it: Pointnet 40000, not -25536
     }
     return {};

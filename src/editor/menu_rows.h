@@ -19,21 +19,16 @@
 namespace ruvo::editor {
 
 template <std::size_t N>
-std::uint8_t* FieldBytes(store::ShortString<N>& field) {
-    return reinterpret_cast<std::uint8_t*>(&field);
-}
-
-template <std::size_t N>
 tui::Row Text(std::string_view caption, store::ShortString<N>& field, std::string_view help = {}) {
-    return {std::string(caption), tui::TextField{FieldBytes(field), static_cast<int>(N)}, std::string(help)};
+    return {std::string(caption), tui::TextField{field.Bytes()}, std::string(help)};
 }
 template <std::size_t N>
 tui::Row Password(std::string_view caption, store::ShortString<N>& field, std::string_view help = {}) {
-    return {std::string(caption), tui::TextField{FieldBytes(field), static_cast<int>(N), true}, std::string(help)};
+    return {std::string(caption), tui::TextField{field.Bytes(), true}, std::string(help)};
 }
 // width: how many characters the number is edited with.
 inline tui::Row Number(std::string_view caption, store::Int16LE& field, int width, std::string_view help = {}) {
-    return {std::string(caption), tui::NumberField{field.Bytes, width}, std::string(help)};
+    return {std::string(caption), tui::NumberField{field.Word(), width}, std::string(help)};
 }
 
 // The rules of a field from its description (store/field_check.h): what a typed value may not be,
@@ -58,8 +53,7 @@ template <RecordType Record, std::size_t N>
 tui::Row Text(const Record& record, store::ShortString<N>& field) {
     const store::FieldSpec& spec = SpecOf(store::SpecOf(record, field));
     return FieldRow(spec,
-                    tui::TextField{FieldBytes(field), static_cast<int>(N), spec.Role == store::FieldRole::Password,
-                                   TextRule(spec)},
+                    tui::TextField{field.Bytes(), spec.Role == store::FieldRole::Password, TextRule(spec)},
                     reinterpret_cast<const std::uint8_t*>(&record));
 }
 template <RecordType Record, std::size_t N>
@@ -68,7 +62,7 @@ tui::Row Password(const Record& record, store::ShortString<N>& field) {
 }
 template <RecordType Record>
 tui::Row YesNo(const Record& record, store::Bool8& field) {
-    return FieldRow(SpecOf(store::SpecOf(record, field)), tui::YesNoField{&field.Value},
+    return FieldRow(SpecOf(store::SpecOf(record, field)), tui::YesNoField{field.Byte()},
                     reinterpret_cast<const std::uint8_t*>(&record));
 }
 // width: how many characters the number is edited with.
@@ -76,7 +70,7 @@ template <RecordType Record>
 tui::Row Number(const Record& record, store::Int16LE& field, int width) {
     const store::FieldSpec& spec = SpecOf(store::SpecOf(record, field));
     return FieldRow(spec,
-                    tui::NumberField{field.Bytes, width, spec.Numbers == store::NumberRule::Unsigned, NumberRule(spec),
+                    tui::NumberField{field.Word(), width, spec.Numbers == store::NumberRule::Unsigned, NumberRule(spec),
                                      NumberRefused(spec)},
                     reinterpret_cast<const std::uint8_t*>(&record));
 }
@@ -90,7 +84,7 @@ tui::Row FieldAction(const Record& record, const Member& member, std::function<b
 
 // A dialog's switch byte.
 inline tui::Row Switch(std::string_view caption, std::uint8_t& byte) {
-    return {std::string(caption), tui::YesNoField{&byte}, {}};
+    return {std::string(caption), tui::YesNoField{{&byte}}, {}};
 }
 // Enter runs open, which says whether it changed anything.
 inline tui::Row Action(std::string_view caption, std::function<bool()> open, std::string_view help = {}) {

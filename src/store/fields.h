@@ -1,6 +1,7 @@
 // Field types of the record files, made of bytes only, so that a record struct has no padding
 // and the same bytes on any host: texts as a length byte and their capacity, 16-bit numbers
-// little-endian, yes/no bytes, link fields and reserved ranges kept exactly as read.
+// little-endian, yes/no bytes (each by the rules of runtime/field_codec.h), link fields and
+// reserved ranges kept exactly as read.
 #pragma once
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/field_codec.h"
+
 namespace ruvo::store {
 
 template <std::size_t N>
@@ -18,40 +21,37 @@ struct ShortString {
     std::uint8_t Len;
     std::uint8_t Text[N];
 
-    // A length byte above the capacity (a damaged or foreign file) reads as the capacity.
-    std::size_t Length() const { return std::min<std::size_t>(Len, N); }
-    std::string Get() const { return std::string(reinterpret_cast<const char*>(Text), Length()); }
-    // Cut to the capacity; the bytes behind the new text are left as they were.
-    void Set(std::string_view s) {
-        std::size_t n = std::min(s.size(), N);
-        if (n) std::memcpy(Text, s.data(), n);
-        Len = static_cast<std::uint8_t>(n);
-    }
+    // The field in the codec's terms (runtime/field_codec.h): a length byte above the capacity
+    // (a damaged or foreign file) reads as the capacity; a text set is cut to the capacity, the
+    // bytes behind it left as they were.
+    runtime::TextBytes Bytes() { return {reinterpret_cast<std::uint8_t*>(this), N}; }
+    std::size_t Length() const { return runtime::TextLength(Unit(), N); }
+    std::string Get() const { return std::string(runtime::TextView(Unit(), N)); }
+    void Set(std::string_view s) { runtime::StoreText(reinterpret_cast<std::uint8_t*>(this), N, s); }
+
+private:
+    const std::uint8_t* Unit() const { return reinterpret_cast<const std::uint8_t*>(this); }
 };
 
 struct Int16LE {
     std::uint8_t Bytes[2];
-    std::int16_t Get() const { return static_cast<std::int16_t>(Bytes[0] | (Bytes[1] << 8)); }
-    void Set(std::int16_t v) {
-        auto u = static_cast<std::uint16_t>(v);
-        Bytes[0] = static_cast<std::uint8_t>(u & 0xFF);
-        Bytes[1] = static_cast<std::uint8_t>(u >> 8);
-    }
+    runtime::WordBytes Word() { return {Bytes}; }
+    std::int16_t Get() const { return static_cast<std::int16_t>(runtime::LoadWord(Bytes)); }
+    void Set(std::int16_t v) { runtime::StoreWord(Bytes, static_cast<std::uint16_t>(v)); }
 };
 
 struct Word16LE {
     std::uint8_t Bytes[2];
-    std::uint16_t Get() const { return static_cast<std::uint16_t>(Bytes[0] | (Bytes[1] << 8)); }
-    void Set(std::uint16_t v) {
-        Bytes[0] = static_cast<std::uint8_t>(v & 0xFF);
-        Bytes[1] = static_cast<std::uint8_t>(v >> 8);
-    }
+    runtime::WordBytes Word() { return {Bytes}; }
+    std::uint16_t Get() const { return runtime::LoadWord(Bytes); }
+    void Set(std::uint16_t v) { runtime::StoreWord(Bytes, v); }
 };
 
 struct Bool8 {
     std::uint8_t Value;
-    bool Get() const { return Value != 0; }
-    void Set(bool on) { Value = on ? 1 : 0; }
+    runtime::YesNoByte Byte() { return {&Value}; }
+    bool Get() const { return runtime::LoadYesNo(&Value); }
+    void Set(bool on) { runtime::StoreYesNo(&Value, on); }
 };
 
 struct Link32 {

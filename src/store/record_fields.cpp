@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/field_codec.h"
 #include "store/config_file.h"
 
 namespace ruvo::store {
@@ -230,31 +231,21 @@ std::uint8_t LengthByteOf(const std::uint8_t* unit, const FieldSpec& field, std:
 }
 
 std::string_view TextOf(const std::uint8_t* unit, const FieldSpec& field, std::size_t line) {
-    const std::uint8_t* at = unit + TextAt(field, line);
-    return std::string_view(reinterpret_cast<const char*>(at + 1), std::min<std::size_t>(at[0], field.Capacity));
+    return runtime::TextView(unit + TextAt(field, line), field.Capacity);
 }
 
 std::uint16_t WordOf(const std::uint8_t* unit, const FieldSpec& field) {
     const std::uint8_t* at = unit + field.Offset;
-    if (field.Kind == FieldKind::YesNo) return at[0] != 0;
-    return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
+    return field.Kind == FieldKind::YesNo ? runtime::LoadYesNo(at) : runtime::LoadWord(at);
 }
 
 void SetText(std::uint8_t* unit, const FieldSpec& field, std::size_t line, std::string_view text) {
-    std::uint8_t* at = unit + TextAt(field, line);
-    const std::size_t n = std::min<std::size_t>(text.size(), field.Capacity);
-    if (n) std::memcpy(at + 1, text.data(), n);
-    at[0] = static_cast<std::uint8_t>(n);
+    runtime::StoreText(unit + TextAt(field, line), field.Capacity, text);
 }
 
 void SetWord(std::uint8_t* unit, const FieldSpec& field, std::uint16_t value) {
     std::uint8_t* at = unit + field.Offset;
-    if (field.Kind == FieldKind::YesNo) {
-        at[0] = value != 0;
-        return;
-    }
-    at[0] = static_cast<std::uint8_t>(value & 0xFF);
-    at[1] = static_cast<std::uint8_t>(value >> 8);
+    if (field.Kind == FieldKind::YesNo) runtime::StoreYesNo(at, value != 0); else runtime::StoreWord(at, value);
 }
 
 void ClearBehindTexts(std::uint8_t* unit, const RecordLayout& layout) {

@@ -20,33 +20,6 @@ using runtime::Length;
 
 constexpr std::uint8_t LightShade = 0xB0;
 
-// A text variable: a length byte and its characters. A length byte above the capacity (a file
-// written elsewhere) is read as the capacity.
-std::string ReadText(const void* value, int capacity) {
-    const auto* bytes = static_cast<const std::uint8_t*>(value);
-    int length = std::min<int>(bytes[0], capacity);
-    return std::string(reinterpret_cast<const char*>(bytes + 1), static_cast<std::size_t>(length));
-}
-
-// Writes the length byte and the characters; the bytes behind the new length stay as they were.
-void WriteTextValue(void* value, std::string_view text) {
-    auto* bytes = static_cast<std::uint8_t*>(value);
-    bytes[0] = static_cast<std::uint8_t>(text.size());
-    std::copy(text.begin(), text.end(), reinterpret_cast<char*>(bytes + 1));
-}
-
-// A 16-bit little-endian number, read and written byte by byte so that any address will do.
-std::uint16_t ReadWord(const void* value) {
-    const auto* bytes = static_cast<const std::uint8_t*>(value);
-    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-
-void WriteWord(void* value, std::uint16_t word) {
-    auto* bytes = static_cast<std::uint8_t*>(value);
-    bytes[0] = static_cast<std::uint8_t>(word & 0xFF);
-    bytes[1] = static_cast<std::uint8_t>(word >> 8);
-}
-
 std::string Masked(std::string_view text, bool masked) {
     return masked ? std::string(text.size(), '*') : std::string(text);
 }
@@ -119,18 +92,19 @@ std::optional<std::string> EditText(Console& con, std::string text, int width, b
 
 // A text variable of the given capacity edited in a field as wide; refuse says why a typed text
 // may not be stored. True when Enter stored it.
-bool EditField(Console& con, void* text, int capacity, bool masked,
+bool EditField(Console& con, const runtime::TextBytes& text, bool masked,
                const std::function<std::string(const std::string&)>& refuse = {}) {
+    const int capacity = static_cast<int>(text.Capacity);
     const int x0 = CursorColumn(con), y0 = CursorRow(con);
     const auto accept = [&](const std::string& typed) {
         const std::string why = refuse ? refuse(typed) : std::string();
         if (!why.empty()) ErrorBox(con, why);
         return why.empty();
     };
-    const std::optional<std::string> typed = EditText(con, ReadText(text, capacity), capacity, masked, LineEditorKeys, accept);
-    if (typed) WriteTextValue(text, *typed);
+    const std::optional<std::string> typed = EditText(con, text.Get(), capacity, masked, LineEditorKeys, accept);
+    if (typed) text.Set(*typed);
     SetColours(con, con.Palette.ValueText, con.Palette.WindowBack);
-    WriteText(con, runtime::PadRight(Masked(ReadText(text, capacity), masked), capacity));
+    WriteText(con, runtime::PadRight(Masked(text.View(), masked), capacity));
     MoveCursor(con, x0, y0);
     return typed.has_value();
 }
@@ -138,12 +112,12 @@ bool EditField(Console& con, void* text, int capacity, bool masked,
 }  // namespace
 
 std::string NumberText(const NumberField& field) {
-    const std::uint16_t word = ReadWord(field.Bytes);
+    const std::uint16_t word = field.Word.Get();
     return field.Unsigned ? std::to_string(word) : runtime::LongToText(static_cast<std::int16_t>(word));
 }
 
 int ValueWidth(const Binding& value) {
-    if (const auto* text = std::get_if<TextField>(&value)) return text->Capacity;
+    if (const auto* text = std::get_if<TextField>(&value)) return static_cast<int>(text->Text.Capacity);
     if (const auto* number = std::get_if<NumberField>(&value)) return number->Width;
     if (std::holds_alternative<YesNoField>(value)) return 3;
     return 0;
@@ -549,12 +523,12 @@ FormResult RunForm(Console& con, int x, int y, std::string_view title, const Row
 }
 
 bool EditLine(Console& con, const TextField& field) {
-    if (!field.Bytes) return false;
-    return EditField(con, field.Bytes, field.Capacity, field.Password, field.Refuse);
+    if (!field.Text) return false;
+    return EditField(con, field.Text, field.Password, field.Refuse);
 }
 
 bool EditNumber(Console& con, const NumberField& field) {
-    if (!field.Bytes) return false;
+    if (!field.Word) return false;
     const int x0 = CursorColumn(con), y0 = CursorRow(con);
     // Editing starts from the number as the field reads it, which may be wider than the field: it is shown whole
     // until a key changes it, so that Enter alone stores the same number.
@@ -566,7 +540,7 @@ bool EditNumber(Console& con, const NumberField& field) {
                             if (!ok) ErrorBox(con, field.Refused.empty() ? NumberRefused : std::string_view(field.Refused));
                             return ok;
                         }).has_value();
-    if (stored) WriteWord(field.Bytes, static_cast<std::uint16_t>(*value & 0xFFFF));
+    if (stored) field.Word.Set(static_cast<std::uint16_t>(*value & 0xFFFF));
     // The value as the form shows it, over the whole field and over the longer text shown.
     SetColours(con, con.Palette.ValueText, con.Palette.WindowBack);
     const std::string now = NumberText(field);
@@ -576,18 +550,18 @@ bool EditNumber(Console& con, const NumberField& field) {
 }
 
 bool ToggleFlag(const YesNoField& field) {
-    if (!field.Byte) return false;
-    *field.Byte = *field.Byte == 0 ? 1 : 0;
+    if (!field.Flag) return false;
+    field.Flag.Set(!field.Flag.Get());
     return true;
 }
 
 void ShowValue(Console& con, const Binding& value) {
     if (const auto* flag = std::get_if<YesNoField>(&value)) {
-        if (flag->Byte) WriteText(con, *flag->Byte != 0 ? "Yes" : "No ");
+        if (flag->Flag) WriteText(con, flag->Flag.Get() ? "Yes" : "No ");
     } else if (const auto* text = std::get_if<TextField>(&value)) {
-        if (text->Bytes) WriteText(con, Masked(ReadText(text->Bytes, text->Capacity), text->Password));
+        if (text->Text) WriteText(con, Masked(text->Text.View(), text->Password));
     } else if (const auto* number = std::get_if<NumberField>(&value)) {
-        if (number->Bytes) WriteText(con, NumberText(*number));
+        if (number->Word) WriteText(con, NumberText(*number));
     }
 }
 

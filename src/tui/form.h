@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/page.h"
+#include "runtime/field_codec.h"
 #include "platform/terminal.h"
 #include "tui/console.h"
 #include "tui/keys_help.h"
@@ -21,16 +22,17 @@ namespace ruvo::tui {
 // What a row shows and edits. A text, number or yes/no row is bound to the bytes of a record's
 // field, laid out as the files hold them.
 struct Heading {};  // a caption only; Enter does nothing
-struct TextField {  // a length byte and Capacity bytes; the length byte is never read past Capacity
-    std::uint8_t* Bytes;
-    int Capacity;
+// Each binding holds its field through the codec of runtime/field_codec.h, which keeps the byte
+// rules (a length byte never read past the capacity, 16 bits little-endian, a yes/no byte).
+struct TextField {
+    runtime::TextBytes Text;
     bool Password = false;  // shown masked
     // What the field may not hold: for a typed text the line of the box that says why, or the
     // empty text when it may be stored.
     std::function<std::string(const std::string&)> Refuse{};
 };
-struct NumberField {  // a 16-bit little-endian number, edited with at most Width characters
-    std::uint8_t* Bytes;
+struct NumberField {  // edited with at most Width characters
+    runtime::WordBytes Word;
     int Width;
     bool Unsigned = false;  // read as 0 to 65535, else as -32768 to 32767
     // Which whole numbers the field takes (none: every one from -32768 to 65535), and the line of
@@ -38,8 +40,8 @@ struct NumberField {  // a 16-bit little-endian number, edited with at most Widt
     std::function<bool(long)> Accepts{};
     std::string Refused{};
 };
-struct YesNoField {  // one byte, 0 = No, anything else = Yes
-    std::uint8_t* Byte;
+struct YesNoField {
+    runtime::YesNoByte Flag;
 };
 struct Action {  // Enter runs the handler, which says whether it changed anything
     std::function<bool()> Run;

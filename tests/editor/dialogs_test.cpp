@@ -191,8 +191,8 @@ TEST_F(DialogTest, TextRowsAreNeverWiderThanTheirFields) {
         for (const tui::Row& row : r.Rows) {
             const auto* text = std::get_if<tui::TextField>(&row.Value);
             if (!text) continue;
-            auto offset = static_cast<std::size_t>(text->Bytes - r.Base);
-            EXPECT_LE(offset + 1 + static_cast<std::size_t>(text->Capacity), r.Size) << row.Caption;
+            auto offset = static_cast<std::size_t>(text->Text.At - r.Base);
+            EXPECT_LE(offset + 1 + text->Text.Capacity, r.Size) << row.Caption;
         }
     }
     // Spot checks against the fields themselves.
@@ -210,8 +210,8 @@ TEST_F(DialogTest, TextRowsAreNeverWiderThanTheirFields) {
     EXPECT_EQ(spec(GeneralRows(con, t.C), 1), "S35");
     EXPECT_EQ(spec(GeneralRows(con, t.C), 12), "N1");
     EXPECT_EQ(spec(SecurityRows(con, t.C, "./"), 8), "S26");
-    EXPECT_EQ(std::get<tui::TextField>(ForwardListRows(t.Forward)[1].Value).Bytes, base(t.Forward[1]));
-    EXPECT_EQ(std::get<tui::TextField>(AkaRows(t.Akas)[9].Value).Bytes, base(t.Akas.Akas[9]));
+    EXPECT_EQ(std::get<tui::TextField>(ForwardListRows(t.Forward)[1].Value).Text.At, base(t.Forward[1]));
+    EXPECT_EQ(std::get<tui::TextField>(AkaRows(t.Akas)[9].Value).Text.At, base(t.Akas.Akas[9]));
 }
 
 TEST_F(DialogTest, GeneratedCaptionsAndSharedTicRows) {
@@ -227,7 +227,7 @@ TEST_F(DialogTest, GeneratedCaptionsAndSharedTicRows) {
     const tui::Rows node = SwitchRows(store::NodelinkTicDialog, t.Switches), feed = SwitchRows(store::FeedTicDialog, t.Switches);
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(node[i].Caption, feed[i].Caption);
-        EXPECT_EQ(std::get<tui::YesNoField>(node[i].Value).Byte, std::get<tui::YesNoField>(feed[i].Value).Byte);
+        EXPECT_EQ(std::get<tui::YesNoField>(node[i].Value).Flag.At, std::get<tui::YesNoField>(feed[i].Value).Flag.At);
     }
     EXPECT_EQ(node[5].Caption, "Accept files");
     EXPECT_EQ(feed[6].Caption, "Create `passthru' areas");
