@@ -58,8 +58,9 @@ int main(int argc, char** argv) {
         return code;
     }
     tui::DrawDesktop(con, "Ruvo", "kill loop");
-    // The first address edited, Escape, Yes to "Save changes?".
-    terminal.Press({key::Enter, Typed('X'), key::Enter, key::Escape, key::Enter});
+    // The first name edited (an X after an address would make it none), Escape, Yes to "Save
+    // changes?".
+    terminal.Press({key::Down, key::Enter, Typed('X'), key::Enter, key::Escape, key::Enter});
     editor::EditNodelinks(con, configDir);
     platform::SetCurrentTerminal(nullptr);
     return terminal.KeysLeft() == 0 ? 0 : 1;

@@ -154,7 +154,9 @@ class ImportKind:
             else:
                 states.add("damaged")
                 damaged += 1
-        left = sum(1 for e in os.listdir(self.cfg) if e not in SET)
+        # A finished import keeps each old file as its backup: those are no leftovers.
+        backups = {n.rsplit(".", 1)[0] + ".BAK" for n in SET}
+        left = sum(1 for e in os.listdir(self.cfg) if e not in SET and e not in backups)
         return stopped, damaged, int(states not in ({"old"}, {"new"})), left
 
 

@@ -314,7 +314,8 @@ private:
     }
 
     bool CopyOld(const std::string& path, std::FILE* out, std::FILE* err) {
-        runtime::UniqueFd old(runtime::OpenRegularForReading(path.c_str()));
+        old_ = runtime::UniqueFd(runtime::OpenRegularForReading(path.c_str()));
+        const runtime::UniqueFd& old = old_;
         if (!old.Open() && errno != ENOENT) return Fault(out, err, "read", staged_.Name, errno);
         struct stat st {};
         if (old.Open() && fstat(old.Value, &st) != 0) return Fault(out, err, "read", staged_.Name, errno);
@@ -353,6 +354,10 @@ private:
         std::fprintf(err, "`%s': replaces the %s record of %s\n", where.c_str(), staged_.Name.c_str(),
                      std::string(store::TextOf(before, keyField)).c_str());
         if (place.Old) {
+            // Over the old record as the file holds it, whatever earlier lines gave: the last
+            // line's fields, and the old bytes behind them.
+            if (runtime::PreadFull(old_.Value, unit.data(), unitSize_, offset) != static_cast<ssize_t>(unitSize_))
+                return Fault(out, err, "read", staged_.Name, errno ? errno : EIO);
             for (const store::FieldSpec& field : layout_->Fields)
                 if (&field != &store::AkasSpec())
                     store::CopyValue(before, reinterpret_cast<const std::uint8_t*>(record.data()), field);
@@ -368,6 +373,7 @@ private:
     mode_t newFileMode_;
     const store::RecordLayout* layout_;
     StagedFile staged_;
+    runtime::UniqueFd old_;  // the old file, open while its new version is built
     bool started_ = false, failed_ = false;
     std::size_t count_ = 0;  // units in the file being built, those held included
     std::string held_;       // new units not written yet

@@ -157,4 +157,18 @@ ssize_t ReadFull(int fd, char* into, std::size_t size) {
     return static_cast<ssize_t>(got);
 }
 
+ssize_t PreadFull(int fd, char* into, std::size_t size, off_t offset) {
+    std::size_t got = 0;
+    while (got < size) {
+        ssize_t n = ::pread(fd, into + got, size - got, offset + static_cast<off_t>(got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+}
+
 }  // namespace ruvo::runtime

@@ -67,5 +67,7 @@ bool ReadToEnd(int fd, std::string& text);
 
 // Reads size bytes, fewer only at the end of the file. The count read, or -1 with errno set.
 ssize_t ReadFull(int fd, char* into, std::size_t size);
+// The same at offset, leaving the file's position alone.
+ssize_t PreadFull(int fd, char* into, std::size_t size, off_t offset);
 
 }  // namespace ruvo::runtime

@@ -177,6 +177,15 @@ TEST(ImportRun, ARecordOfAKeyThereReplacesItWhereItStands) {
     WriteFile(dir / "NODELINK.DAT", withAka);
     ASSERT_EQ(RunRuvocfg({"/C", "NEW.CFG"}, {dir.Path, dir.Path}).Exit, 0);
     EXPECT_EQ(ReadFile(dir / "NODELINK.DAT").substr(4460 + 4250, 9), std::string("\x08") + "2:5020/9");
+
+    // Two lines for one old record: the last one goes over the record as the file held it, so
+    // nothing of the first line is left behind the shorter name.
+    const std::string before = ReadFile(dir / "NODELINK.DAT");
+    WriteFile(dir / "TWICE.CFG", ";NODELINK 2:5020/1 10 A ONE A_much_longer_name\r\n;NODELINK 2:5020/1 10 A ONE Ab\r\n");
+    ASSERT_EQ(RunRuvocfg({"/C", "TWICE.CFG"}, {dir.Path, dir.Path}).Exit, 0);
+    const std::string after = ReadFile(dir / "NODELINK.DAT");
+    EXPECT_EQ(RecordAt<store::Nodelink>(after, 0).Name.Get(), "Ab");
+    EXPECT_EQ(after.substr(3, 33), before.substr(3, 33));  // behind the name: the old bytes
 }
 
 // The input's name is made absolute and plain: no "./" or "dir/../" takes room in its field.
