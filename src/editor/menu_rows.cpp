@@ -3,7 +3,7 @@
 namespace ruvo::editor {
 
 std::function<std::string(const std::string&)> TextRule(const store::FieldSpec& spec) {
-    if (spec.Role != store::FieldRole::Address) return {};
+    if (!store::HoldsAddresses(spec.Role)) return {};
     return [&spec](const std::string& typed) -> std::string {
         if (store::RefusedText(spec, typed).empty()) return {};
         return "Please enter a network address such as 2:5020/1234.5";

@@ -185,7 +185,7 @@ std::vector<std::string> RefusedValues(const ConfigBytes& files, const FileRead 
                     lines.push_back(prefix + std::string(field.Name) + ": " + why);
                 continue;
             }
-            if (field.Role != FieldRole::Address) continue;  // a text's length is cut as it is read
+            if (!HoldsAddresses(field.Role)) continue;  // a text's length is cut as it is read
             for (std::size_t line = 0; line < field.Count; ++line)
                 if (const std::string why = RefusedText(field, TextOf(unit, field, line)); !why.empty())
                     lines.push_back(prefix + LineName(field, line) + ": " + why);

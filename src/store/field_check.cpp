@@ -66,7 +66,7 @@ std::string RefusedText(const FieldSpec& field, std::string_view text) {
         return (field.Role == FieldRole::Password ? std::string("the password") : Quoted(text)) + " is " +
                std::to_string(text.size()) + " characters, longer than the " + std::to_string(field.Capacity) +
                " of the field";
-    if (field.Role == FieldRole::Address && !IsNetworkAddress(text))
+    if (HoldsAddresses(field.Role) && !IsNetworkAddress(text))
         return Quoted(text) + " is not a network address (zone:net/node, each 0 to 65535)";
     return {};
 }

@@ -186,12 +186,12 @@ constexpr FieldSpec NodelinkFields[] = {
     RUVO_FIELD(Nodelink, TicFlags, Plain, NodelinkTicSwitches).Shown("Tic flags...", "Flags for nodelinks' entry in TIC.CFG"),
     RUVO_FIELD(Nodelink, LanguageFile, ReadFile).Shown("Language file", "Language file to use when sending messages to this nodelink"),
     // The aka block stands behind the record in the unit.
-    Make<decltype(NodelinkAkas::Akas)>("Akas", offsetof(NodelinkUnit, AkaBlock) + offsetof(NodelinkAkas, Akas), Address)
+    Make<decltype(NodelinkAkas::Akas)>("Akas", offsetof(NodelinkUnit, AkaBlock) + offsetof(NodelinkAkas, Akas), AddressList)
         .Shown("Akas...", "Akas of this nodelink"),
 };
 
 constexpr FieldSpec ProtectedAreaFields[] = {
-    RUVO_FIELD(ProtectedArea, Tag).Shown("Tag", "Tag for this protected area"),
+    RUVO_FIELD(ProtectedArea, Tag, AreaTag).Shown("Tag", "Tag for this protected area"),
     RUVO_FIELD(ProtectedArea, FileArea).Shown("FileArea", "Is the area a file area; `No' for an echomail area"),
     RUVO_FIELD(ProtectedArea, Level, Plain, {}, Unsigned).Shown("Level", "Access level for this protected area"),
     RUVO_FIELD(ProtectedArea, Locks).Shown("Locks", "Locks assigned to this protected area"),

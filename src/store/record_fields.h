@@ -29,12 +29,17 @@ enum class FieldKind : std::uint8_t {
 enum class FieldRole : std::uint8_t {
     Plain,
     Address,        // a network address (empty allowed)
+    AddressList,    // lines that are each a network address (empty allowed): a nodelink's akas
+    AreaTag,        // the tag of an echomail or file area
     Password,       // left empty, anyone may pose as the system
     ReadFile,       // a file the area manager reads: it must exist
     WrittenFile,    // a file the area manager writes: its directory must exist
     AreaDirectory,  // where the area manager makes new areas: it must exist
     Template,       // a text the area manager expands: its % letters are those of Letters
 };
+
+// Whether the field's text, or each of its lines, is to be a network address.
+constexpr bool HoldsAddresses(FieldRole role) { return role == FieldRole::Address || role == FieldRole::AddressList; }
 
 // How a number field reads its 16 bits, and which values it may hold.
 enum class NumberRule : std::uint8_t {

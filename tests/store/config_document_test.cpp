@@ -384,7 +384,7 @@ TEST(ConfigDocument, RoundTripOverRecordsOfAnyBytes) {
             // An address field takes only addresses; what the check refuses is cleared.
             for (std::size_t at = 0; at < files.Lists[i].size(); at += layout.UnitSize) {
                 for (const FieldSpec& f : layout.Fields)
-                    for (std::size_t line = 0; f.Role == FieldRole::Address && line < f.Count; ++line)
+                    for (std::size_t line = 0; HoldsAddresses(f.Role) && line < f.Count; ++line)
                         SetText(Bytes(files.Lists[i]) + at, f, line, random() % 2 ? "" : "2:" + std::to_string(random() % 9999) + "/1");
                 ClearRefused(Bytes(files.Lists[i]) + at, layout);
             }
