@@ -225,7 +225,9 @@ class EditorKind:
         if not self.old.matches(self.ref):
             os.unlink(self.ref)
             shutil.copy2(self.master, self.ref)
-        left = sum(1 for e in os.listdir(self.cfg) if e != self.file)
+        # A finished save keeps the old file as its backup: that is no leftover.
+        backup = self.file.rsplit(".", 1)[0] + ".BAK"
+        left = sum(1 for e in os.listdir(self.cfg) if e not in (self.file, backup))
         return stopped, damaged, 0, left
 
 
