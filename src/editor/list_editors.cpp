@@ -164,7 +164,7 @@ bool EditList(tui::Console& con, const ListEditorKind<Record>& kind, store::Reco
             list.Records.insert(list.Records.begin() + static_cast<std::ptrdiff_t>(none ? 0 : current), entry);
             if (none) current = 0;
         } else if (pressed == key::Del) {
-            if (!none && tui::AskYesNo(con, kind.DeleteQuestion)) {
+            if (!none && tui::AskYesNo(con, kind.DeleteQuestion, {.StartOnNo = true})) {
                 changed = true;
                 list.Records.erase(list.Records.begin() + static_cast<std::ptrdiff_t>(current));
                 if (current > 0) --current;  // the one before, else the one after
@@ -211,11 +211,15 @@ void RunListEditor(tui::Console& con, const ListEditorKind<Record>& kind, const 
     std::string savedNote;  // what the save left out, and what it could not keep of the file
     for (;;) {
         changed = EditList(con, kind, list, current, firstShowing) || changed;
-        if (!changed || !tui::AskYesNo(con, "Save changes?")) break;
+        if (!changed) break;
+        // Escape: back to the record shown, the changes kept and nothing saved.
+        const tui::Answer save = tui::Ask(con, "Save changes?", {.EscapeGoesBack = true});
+        if (save == tui::Answer::Back) continue;
+        if (save == tui::Answer::No) break;
         const std::string ownName = runtime::BaseNameOf(path);
         // No: as after a failed save, the editor stays open with the list in memory.
         if (store::ChangedSince(path, read) &&
-            !tui::AskYesNo(con, "`" + ownName + "' was changed by another program. Overwrite?"))
+            !tui::AskYesNo(con, "`" + ownName + "' was changed by another program. Overwrite?", {.StartOnNo = true}))
             continue;
         store::SafeWrite how;
         const int leftOut = WithoutKey(list);

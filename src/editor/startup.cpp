@@ -113,18 +113,29 @@ int LoadOrCreate(tui::Console& con, Session& session) {
     }
 }
 
-// Asks until the changes are written or the user drops them with No. A RUVO.DAT that is no longer
-// the one read (another program wrote it) is only overwritten when the user says so; No is then
-// as a failed save. Returns what the save could not keep of the old file's owner and group: said
-// once the terminal is handed back.
-std::string OfferSave(tui::Console& con, bool changed, const Session& session) {
-    while (changed && tui::AskYesNo(con, "Save changes?")) {
+// What came of leaving the main menu: the changes saved or dropped (Done), with what the save
+// could not keep of the old file's owner and group (said once the terminal is handed back); or
+// Escape at "Save changes?", which goes back to the menu with the changes kept.
+struct SaveOutcome {
+    bool Done = true;
+    std::string Note;
+};
+
+// Asks until the changes are written, the user drops them with No, or goes back with Escape. A
+// RUVO.DAT that is no longer the one read (another program wrote it) is only overwritten when
+// the user says so; No (the bar starts there) is then as a failed save.
+SaveOutcome OfferSave(tui::Console& con, bool changed, const Session& session) {
+    while (changed) {
+        const tui::Answer save = tui::Ask(con, "Save changes?", {.EscapeGoesBack = true});
+        if (save == tui::Answer::Back) return {.Done = false, .Note = {}};
+        if (save == tui::Answer::No) break;
         const std::string path = store::ConfigPath(session.ConfigDir, store::ConfigFileName);
         const std::string name = runtime::BaseNameOf(path);
-        if (store::ChangedSince(path, session.Read) && !tui::AskYesNo(con, "`" + name + "' was changed by another program. Overwrite?"))
+        if (store::ChangedSince(path, session.Read) &&
+            !tui::AskYesNo(con, "`" + name + "' was changed by another program. Overwrite?", {.StartOnNo = true}))
             continue;
         store::SafeWrite how;
-        if (store::SaveConfig(session.ConfigDir, session.Config, how)) return store::NotKeptNote(name, how);
+        if (store::SaveConfig(session.ConfigDir, session.Config, how)) return {.Note = store::NotKeptNote(name, how)};
         tui::ErrorBox(con, "Unable to write `RUVO.DAT';");
     }
     return {};
@@ -153,8 +164,13 @@ int RunEditor(platform::Terminal& terminal, const CommandLine& commandLine, cons
     }
 
     tui::Delay(con, 2000);
-    const bool changed = MainMenu(con, session.Config, session.ConfigDir, lockNote);
-    const std::string note = OfferSave(con, changed, session);
+    bool changed = false;
+    SaveOutcome saved;
+    do {
+        changed = MainMenu(con, session.Config, session.ConfigDir, lockNote) || changed;
+        saved = OfferSave(con, changed, session);
+    } while (!saved.Done);
+    const std::string& note = saved.Note;
     tui::CloseScreen(con);
     if (!note.empty()) {
         terminal.Restore();

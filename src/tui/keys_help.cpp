@@ -82,7 +82,7 @@ const KeysHelp QuestionKeys{"Question keys",
                             {
                                 {"Up, Down", "move the bar between Yes and No"},
                                 {"Enter", "answer"},
-                                {"Esc", "the bar back on Yes"},
+                                {"Esc", "No; to \"Save changes?\": back, nothing saved"},
                                 {"Mouse", "click Yes or No: answer"},
                             }};
 

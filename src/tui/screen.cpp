@@ -167,7 +167,7 @@ void ErrorBox(Console& con, std::string_view text) {
     PopScreen(con);
 }
 
-bool AskYesNo(Console& con, std::string_view question) {
+Answer Ask(Console& con, std::string_view question, QuestionRules rules) {
     const Rows answers{{"Yes", Line{}, ""}, {"No", Line{}, ""}};
     PushScreen(con);
     DimDesktop(con);
@@ -178,16 +178,19 @@ bool AskYesNo(Console& con, std::string_view question) {
     SetColours(con, con.Palette.AlertText, con.Palette.AlertBack);
     MoveCursor(con, 39 - w / 2, 12);
     WriteText(con, question);
-    int selection = 1;
     platform::Key key;
-    do {
-        SetColours(con, con.Palette.WindowText, con.Palette.AlertBack);
-        // One click on Yes or No answers; one outside the box is Escape.
-        selection = PickList(con, 40 - w / 2 + Length(question), 12, answers, selection, key, 2,
-                             {.Help = &QuestionKeys, .Mouse = {.Window = frame, .ClickChooses = true}});
-    } while (selection == 0);
+    SetColours(con, con.Palette.WindowText, con.Palette.AlertBack);
+    // One click on Yes or No answers; one outside the box is Escape.
+    const int selection = PickList(con, 40 - w / 2 + Length(question), 12, answers, rules.StartOnNo ? 2 : 1, key, 2,
+                                   {.Help = &QuestionKeys, .Mouse = {.Window = frame, .ClickChooses = true}});
     PopScreen(con);
-    return selection == 1;
+    if (selection == 1) return Answer::Yes;
+    if (selection == 2) return Answer::No;
+    return rules.EscapeGoesBack ? Answer::Back : Answer::No;
+}
+
+bool AskYesNo(Console& con, std::string_view question, QuestionRules rules) {
+    return Ask(con, question, rules) == Answer::Yes;
 }
 
 }  // namespace ruvo::tui

@@ -43,8 +43,17 @@ void MessageBox(Console& con, std::string_view text);
 // The box with "Press any key to continue...", one key (or a click) read, the screen put back. A
 // named key other than Enter, Escape and Backspace is passed on to the next list (console.h).
 void ErrorBox(Console& con, std::string_view text);
-// Yes or No under the question; Escape starts again on Yes, only Enter (or a click on Yes or No)
-// answers. The screen is put back before it returns.
-bool AskYesNo(Console& con, std::string_view question);
+// Yes or No under the question, answered with Enter or a click on either. Escape (or a click
+// outside the box) answers without doing harm: No, or Back where the question asks for it (a
+// "Save changes?" left with Escape goes back to where the user was). The screen is put back
+// before it returns.
+enum class Answer { Yes, No, Back };
+struct QuestionRules {
+    bool StartOnNo = false;       // the bar starts on No: a question whose Yes cannot be undone
+    bool EscapeGoesBack = false;  // Escape answers Back, not No
+};
+Answer Ask(Console& con, std::string_view question, QuestionRules rules = {});
+// True for Yes; Escape is No.
+bool AskYesNo(Console& con, std::string_view question, QuestionRules rules = {});
 
 }  // namespace ruvo::tui

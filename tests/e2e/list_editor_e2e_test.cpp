@@ -75,7 +75,7 @@ TEST(ListEditorEndToEnd, AddTwoEchoFeedsSaveAndExport) {
     tmux.Keys({"DC"});
     ASSERT_TRUE(tmux.WaitFor("Delete this Echo Feed?")) << tmux.LastScreen();
     ASSERT_TRUE(tmux.WaitGone("Wrote ")) << tmux.LastScreen();
-    tmux.Keys({"Enter"});
+    tmux.Keys({"Up", "Enter"});  // the bar starts on No
     ASSERT_TRUE(tmux.WaitFor("First uplink")) << tmux.LastScreen();
     tmux.Keys({"Escape"});
     ASSERT_TRUE(tmux.WaitFor("Save changes?")) << tmux.LastScreen();

@@ -95,9 +95,9 @@ TEST_F(EditorTest, ARuvoDatChangedUnderTheEditorIsOverwrittenOnlyOnYes) {
         // Files, "Check CRC" toggled; Escape twice; Yes to "Save changes?".
         Keys({Down, Down, Down, Enter, Enter, Esc, Esc, Enter});
         if (yes)
-            Keys({Enter});
+            Keys({Up, Enter});  // the bar starts on No
         else
-            Keys({Down, Enter, Down, Enter});  // No to overwriting, then No to "Save changes?"
+            Keys({Enter, Down, Enter});  // No to overwriting, then No to "Save changes?"
         EXPECT_EQ(Run(), 0);
         EXPECT_EQ(Term.KeysLeft(), 0u);
         EXPECT_NE(FirstShowing(Question), nullptr);

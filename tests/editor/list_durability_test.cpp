@@ -117,14 +117,14 @@ TEST_F(ListEditorTest, AFileChangedUnderTheEditorIsOverwrittenOnlyOnYes) {
         Edit("Edited");
         Keys({Esc, Enter});  // Yes to "Save changes?"
         if (yes) {
-            Keys({Enter});  // Yes: overwrite
+            Keys({Up, Enter});  // Yes: overwrite (the bar starts on No)
         } else {
-            Keys({Down, Enter});       // No: back in the form with the edit
+            Keys({Enter});             // No: back in the form with the edit
             Keys({Esc, Down, Enter});  // No to "Save changes?" this time
         }
         Run(EditEchoFeeds);
         beforeRead = nullptr;
-        EXPECT_EQ(WaitsShowing(Question), yes ? 1 : 2);  // a wait per key answering it
+        EXPECT_EQ(WaitsShowing(Question), yes ? 2 : 1);  // a wait per key answering it
         const auto records = Records<store::EchoFeed>(ReadBytes(path));
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].Name.Get(), yes ? "Edited" : "Theirs");

@@ -144,7 +144,7 @@ TEST_F(EchoFeedsTest, DelRemovesTheCurrentRecordAndTheOneBeforeBecomesCurrent) {
         SCOPED_TRACE(c.pgDns);
         WriteBytes(File(), EchoFile(c.records));
         for (int i = 0; i < c.pgDns; ++i) Keys({PgDn});
-        Keys({Del, Enter});
+        Keys({Del, Up, Enter});  // Yes: the bar starts on No
         MarkCurrentAndSave();
         Run(EditEchoFeeds);
         EXPECT_EQ(Order(ReadBytes(File())), c.order);
@@ -153,28 +153,48 @@ TEST_F(EchoFeedsTest, DelRemovesTheCurrentRecordAndTheOneBeforeBecomesCurrent) {
 
 TEST_F(EchoFeedsTest, DelOfTheOnlyRecordEmptiesTheList) {
     WriteBytes(File(), EchoFile(1));
-    Keys({Del, Enter});
+    Keys({Del, Up, Enter});
     Keys({Esc});  // the empty-list message
     Keys({Esc, Enter});
     Run(EditEchoFeeds);
-    EXPECT_EQ(WaitsShowing("Delete this Echo Feed?"), 1);
+    EXPECT_EQ(WaitsShowing("Delete this Echo Feed?"), 2);  // Up, Enter
     EXPECT_EQ(WaitsShowing(EchoEmpty), 1);
     EXPECT_TRUE(Exists(File()));
     EXPECT_EQ(ReadBytes(File()), "");
     // From then on the form shows an empty record, not what the deleted one held.
-    ASSERT_EQ(screens.size(), 5u);
-    for (std::size_t wait : {3u, 4u}) {
+    ASSERT_EQ(screens.size(), 6u);
+    for (std::size_t wait : {4u, 5u}) {
         EXPECT_EQ(Text(screens[wait]).find("Feed 1"), std::string::npos) << wait;
         EXPECT_NE(Text(screens[wait]).find("Echo Feeds"), std::string::npos) << wait;
     }
 }
 
+// No, Enter alone (the bar starts on No) and Escape all keep the record.
 TEST_F(EchoFeedsTest, NoToTheDeleteQuestionChangesNothing) {
+    for (const std::vector<platform::Key>& answer : {std::vector<platform::Key>{Enter}, {Up, Down, Enter}, {Esc}, {Up, Esc}}) {
+        SCOPED_TRACE(answer.size());
+        WriteBytes(File(), EchoFile(3));
+        Keys({PgDn, Del});
+        for (const platform::Key k : answer) Keys({k});
+        Keys({Esc});
+        Run(EditEchoFeeds);
+        EXPECT_EQ(WaitsShowing("Save changes?"), 0);
+        EXPECT_EQ(ReadBytes(File()), EchoFile(3));
+    }
+}
+
+// Escape at "Save changes?" goes back to the record shown, the edit kept: a later Yes saves it.
+TEST_F(EchoFeedsTest, EscapeAtSaveChangesGoesBackToTheRecord) {
     WriteBytes(File(), EchoFile(3));
-    Keys({PgDn, Del, Down, Enter, Esc});
+    Keys({PgDn, Down});
+    Edit("Kept");
+    Keys({Esc, Esc});  // "Save changes?", then back
+    Keys({Esc, Enter});  // and again: Yes
     Run(EditEchoFeeds);
-    EXPECT_EQ(WaitsShowing("Save changes?"), 0);
-    EXPECT_EQ(ReadBytes(File()), EchoFile(3));
+    EXPECT_EQ(WaitsShowing("Save changes?"), 2);
+    const auto records = Records<EchoFeed>(ReadBytes(File()));
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1].Name.Get(), "Kept");
 }
 
 // Typed capitals on the record form are letters: S, R, I, Q and > neither delete, insert, step
@@ -577,7 +597,7 @@ TEST_F(ListEditorTest, NodelinkInsAndDelCarryTheAkaBlock) {
     NodelinkAkas akas{};
     akas.Akas[9].Set("3:3/3");
     WriteBytes(file, Bytes(Feed<Nodelink>("A1"), akas) + Bytes(Feed<Nodelink>("A2"), NodelinkAkas{}));
-    Keys({PgDn, Del, Enter});  // A2 goes; A1 is current
+    Keys({PgDn, Del, Up, Enter});  // A2 goes; A1 is current
     Keys({Ins});
     Edit("9:9/9");
     Keys({Esc, Enter});

@@ -144,7 +144,7 @@ TEST_F(MouseTest, AClickOnYesOrNoAnswers) {
         {Press(44, 12), true},
         {Down + Press(46, 12), true},
         {Click(30, 12) + Click(48, 14) + Down + Enter, false},  // inside the box: nothing
-        {Down + Click(10, 5) + Enter, true},                     // outside: Escape, back on Yes
+        {Press(10, 5), false},                                   // outside: Escape, which is No
         {WheelDown(45, 12) + Enter, false},
     };
     const Page before = con.Page;

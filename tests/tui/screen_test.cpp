@@ -200,13 +200,13 @@ TEST_F(ScreenTest, PaletteFollowsTheTerminal) {
 
 class AskYesNoTest : public ScreenTest {};
 
-TEST_F(AskYesNoTest, OnlyEnterAnswers) {
+TEST_F(AskYesNoTest, EnterAnswersAndEscapeIsNo) {
     struct Case { std::vector<platform::Key> keys; bool answer; };
     const Case cases[] = {
         {{key::Enter}, true},
         {{key::Down, key::Enter}, false},
-        {{key::Escape, key::Enter}, true},
-        {{key::Down, key::Escape, key::Enter}, true},
+        {{key::Escape}, false},
+        {{key::Down, key::Escape}, false},
         {{key::Up, key::Enter}, false},
         {{Typed('n'), key::F10, key::Enter}, true},
     };
@@ -220,9 +220,9 @@ TEST_F(AskYesNoTest, OnlyEnterAnswers) {
     }
 }
 
-TEST_F(AskYesNoTest, BoxGeometryAndEscapeStartsAgainOnYes) {
-    terminal->Press({key::Down, key::Escape, key::Enter});
-    AskYesNo(con, "Save changes?");  // W = 18: frame columns 28-48, rows 11-14
+TEST_F(AskYesNoTest, BoxGeometryAndEscapeAnswersWithoutHarm) {
+    terminal->Press({key::Down, key::Up, key::Escape});
+    EXPECT_FALSE(AskYesNo(con, "Save changes?"));  // W = 18: frame columns 28-48, rows 11-14
     ASSERT_EQ(snapshots.size(), 3u);
     const Page& first = snapshots[0].Screen;
     EXPECT_EQ(Text(first, 11, 28, 48), "█▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀█");
@@ -234,9 +234,29 @@ TEST_F(AskYesNoTest, BoxGeometryAndEscapeStartsAgainOnYes) {
     EXPECT_TRUE(AttrIs(first, 13, 44, 46, 0x47));
     EXPECT_EQ(Row(first, 25), std::string(80, ' '));
     EXPECT_TRUE(AttrIs(first, 25, 1, 80, 0x02));
-    // After Down the bar is on No; after Escape the box is still open with Yes selected.
-    EXPECT_TRUE(AttrIs(snapshots[1].Screen, 13, 44, 46, 0x70));
-    EXPECT_EQ(snapshots[2].Screen, first);
+    EXPECT_TRUE(AttrIs(snapshots[1].Screen, 13, 44, 46, 0x70));  // after Down the bar is on No
+
+    // Escape is No, or Back where the question asks for it, wherever the bar stands; a question
+    // whose Yes cannot be undone starts on No, so Enter alone is No too.
+    struct Case {
+        std::vector<platform::Key> Keys;
+        QuestionRules Rules;
+        Answer Expected;
+    };
+    const Case cases[] = {
+        {{key::Escape}, {}, Answer::No},
+        {{key::Escape}, {.EscapeGoesBack = true}, Answer::Back},
+        {{key::Down, key::Escape}, {.EscapeGoesBack = true}, Answer::Back},
+        {{key::Enter}, {}, Answer::Yes},
+        {{key::Enter}, {.StartOnNo = true}, Answer::No},
+        {{key::Up, key::Enter}, {.StartOnNo = true}, Answer::Yes},
+        {{key::Escape}, {.StartOnNo = true}, Answer::No},
+    };
+    for (const Case& c : cases) {
+        for (const platform::Key k : c.Keys) terminal->Press(k);
+        EXPECT_EQ(Ask(con, "Delete this Echo Feed?", c.Rules), c.Expected) << c.Keys.size();
+        EXPECT_EQ(ScreenDepth(con), 0u);
+    }
 }
 
 TEST_F(ScreenTest, ErrorBoxDismissedWithInsLeavesTheScanCodeForTheNextList) {
