@@ -292,7 +292,7 @@ void EditNodelinks(tui::Console& con, const std::string& configDir) { RunListEdi
 void EditProtectedAreas(tui::Console& con, const std::string& configDir) { RunListEditor(con, ProtectedAreaEditor, configDir); }
 
 void ShowListEditorKeys(tui::Console& con) {
-    tui::StatusLine(con, "Ins=Add Del=Remove PgUp=Previous PgDn=Next F4=Export F10=Browse Esc=Done");
+    tui::StatusLine(con, "Ins=Add Del=Remove PgUp=Previous PgDn=Next F4=Report F10=Browse Esc=Done");
 }
 
 std::string ShortForwardName(std::string_view entry) {

@@ -19,7 +19,7 @@ void EditFileFeeds(tui::Console& con, const std::string& configDir);       // FI
 void EditNodelinks(tui::Console& con, const std::string& configDir);       // NODELINK.DAT, from the Manager menu
 void EditProtectedAreas(tui::Console& con, const std::string& configDir);  // PROTAREA.DAT, from the Security menu
 
-// "Ins=Add Del=Remove PgUp=Previous PgDn=Next F4=Export F10=Browse Esc=Done" on the status line.
+// "Ins=Add Del=Remove PgUp=Previous PgDn=Next F4=Report F10=Browse Esc=Done" on the status line.
 void ShowListEditorKeys(tui::Console& con);
 
 // The forward-list column of a browse line: "@" or a blank, then the entry's file name (behind

@@ -34,7 +34,7 @@ bool MainMenu(tui::Console& con, store::GlobalConfig& c, const std::string& conf
     int selection = 1;
     bool framed = true;
     // Without the configuration lock the top line says so for as long as the menu shows.
-    tui::StatusLine(con, lockNote.empty() ? std::string("F10=Export") : "F10=Export   " + lockNote);
+    tui::StatusLine(con, lockNote.empty() ? std::string("F10=Report") : "F10=Report   " + lockNote);
     for (;;) {
         const tui::FormResult result = tui::RunForm(
             con, 3, 4, "Main", rows, selection, framed,

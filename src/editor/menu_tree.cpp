@@ -11,7 +11,7 @@ using store::GlobalConfig;
 namespace {
 
 // A submenu of the main menu: a window of the cascade on its own saved screen, with a blank
-// status line; the PopScreen brings "F10=Export" back.
+// status line; the PopScreen brings "F10=Report" back.
 bool FromMain(tui::Console& con, std::string_view title, const tui::Rows& rows, Place at = {}) {
     tui::PushScreen(con);
     tui::StatusLine(con, "");

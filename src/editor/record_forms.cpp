@@ -23,7 +23,7 @@ tui::Rows LineRows(std::span<store::ShortString<N>> lines, int captionWidth, std
 }
 
 constexpr std::string_view ForwardListHelp =
-    "Preceed file specification with @ for AREAS.BBS/FILEBONE.NA formatted file";
+    "Precede file specification with @ for AREAS.BBS/FILEBONE.NA formatted file";
 
 }  // namespace
 

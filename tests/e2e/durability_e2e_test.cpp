@@ -51,7 +51,7 @@ TEST(EditorEndings, SigquitHandsTheTerminalBackAndTakesItsDefaultAction) {
     ScratchDir work;
     WriteFile(work / "RUVO.DAT", std::string(6428, '\0'));
     ASSERT_TRUE(tmux.Start("ulimit -c 0; " + Quote(Program) + AfterProgram, work.Path.string()));
-    ASSERT_TRUE(tmux.WaitFor("F10=Export")) << tmux.LastScreen();
+    ASSERT_TRUE(tmux.WaitFor("F10=Report")) << tmux.LastScreen();
     std::string shell;
     tmux.Run({"display-message", "-p", "-t", "ruvo", "#{pane_pid}"}, &shell);
     const pid_t program = ChildOf(static_cast<pid_t>(std::atoi(shell.c_str())));
@@ -75,7 +75,7 @@ TEST(EditorEndings, AListFileLargerThanMemoryIsTheHeapStop) {
     if (::truncate(list.c_str(), static_cast<off_t>((memory / 4488 + 1) * 4488)) != 0)
         GTEST_SKIP() << "this file system holds no sparse file that large";
     ASSERT_TRUE(tmux.Start(Quote(Program) + AfterProgram, work.Path.string()));
-    ASSERT_TRUE(tmux.WaitFor("F10=Export")) << tmux.LastScreen();
+    ASSERT_TRUE(tmux.WaitFor("F10=Report")) << tmux.LastScreen();
     for (int i = 0; i < 6; ++i) tmux.Keys({"Down"});
     tmux.Keys({"Enter"});  // Manager
     ASSERT_TRUE(tmux.WaitFor("Echo feeds")) << tmux.LastScreen();

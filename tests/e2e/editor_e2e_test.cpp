@@ -16,7 +16,7 @@ TEST(EditorEndToEnd, CreateEditExportAndSave) {
     ASSERT_TRUE(tmux.WaitFor("`RUVO.DAT' not found, create?")) << tmux.LastScreen();
     tmux.Keys({"Enter"});
     ASSERT_TRUE(tmux.WaitFor("Main")) << tmux.LastScreen();
-    ASSERT_TRUE(tmux.WaitFor("F10=Export"));
+    ASSERT_TRUE(tmux.WaitFor("F10=Report"));
     EXPECT_TRUE(FileExists(work / "RUVO.DAT"));
 
     ASSERT_TRUE(SetSysopName(tmux, "Jo Sysop")) << tmux.LastScreen();
@@ -41,7 +41,7 @@ TEST(EditorEndToEnd, CtrlCEndsWith255AndHandsTheTerminalBack) {
     // The shell stays (waiting in read) so that the pane can be looked at after the program.
     const std::string command = Quote(Program) + " 2>err.txt; echo $? >exit.txt; stty -a >stty.txt; echo DONE; read x";
     ASSERT_TRUE(tmux.Start(command, work.Path.string()));
-    ASSERT_TRUE(tmux.WaitFor("F10=Export")) << tmux.LastScreen();
+    ASSERT_TRUE(tmux.WaitFor("F10=Report")) << tmux.LastScreen();
     tmux.Keys({"Enter"});  // a level open, so nothing is saved by accident either
     ASSERT_TRUE(tmux.WaitFor("General operational parameters"));
     tmux.Keys({"C-c"});
@@ -62,7 +62,7 @@ TEST(EditorEndToEnd, OnTwentyFourRowsTheHelpLineIsTheLastRow) {
     ScratchDir work;
     WriteFile(work / "RUVO.DAT", std::string(6428, '\0'));
     ASSERT_TRUE(tmux.Start(Quote(Program), work.Path.string(), 80, 24));
-    ASSERT_TRUE(tmux.WaitFor("F10=Export")) << tmux.LastScreen();
+    ASSERT_TRUE(tmux.WaitFor("F10=Report")) << tmux.LastScreen();
     tmux.Keys({"Enter"});
     ASSERT_TRUE(tmux.WaitUntil([&](const std::string&) {
         return tmux.Row(24).rfind("General operational parameters", 0) == 0;
@@ -118,7 +118,7 @@ TEST(EditorEndToEnd, NoColorDrawsTheMenusWithoutColour) {
         ScratchDir work;
         WriteFile(work / "RUVO.DAT", std::string(6428, '\0'));
         ASSERT_TRUE(tmux.Start(Quote(Program), work.Path.string()));
-        ASSERT_TRUE(tmux.WaitFor("F10=Export")) << tmux.LastScreen();
+        ASSERT_TRUE(tmux.WaitFor("F10=Report")) << tmux.LastScreen();
         const Attributes seen = ReadAttributes(tmux.ScreenWithAttributes(), "Global");
         EXPECT_EQ(seen.AnyColour, c.Colour);
         if (!c.Colour) {
@@ -136,7 +136,7 @@ TEST(EditorEndToEnd, RuvoNamesTheConfigDirectoryAndReportsStayInTheCurrentOne) {
     ASSERT_TRUE(tmux.Start(Quote(Program), work.Path.string()));
     ASSERT_TRUE(tmux.WaitFor("`RUVO.DAT' not found, create?")) << tmux.LastScreen();
     tmux.Keys({"Enter"});
-    ASSERT_TRUE(tmux.WaitFor("F10=Export")) << tmux.LastScreen();
+    ASSERT_TRUE(tmux.WaitFor("F10=Report")) << tmux.LastScreen();
     tmux.Type("D");
     ASSERT_TRUE(tmux.WaitUntil([&](const std::string&) { return FileExists(work / "RUVOCFG.TXT"); }));
     tmux.Keys({"Escape"});

@@ -43,7 +43,7 @@ TEST(KeysEndToEnd, ANumberFieldRefusesTextAndShowsNoStaleDigit) {
     const std::string Pointnet = "Pointnet" + std::string(14, ' ');  // the value column
     WriteFile(work / "RUVO.DAT", settings);
     ASSERT_TRUE(tmux.Start(Quote(Program), work.Path.string()));
-    ASSERT_TRUE(tmux.WaitFor("F10=Export")) << tmux.LastScreen();
+    ASSERT_TRUE(tmux.WaitFor("F10=Report")) << tmux.LastScreen();
     ASSERT_TRUE(PressF1(tmux, " Main menu keys ", "write the settings report RUVOCFG.TXT")) << tmux.LastScreen();
     tmux.Keys({"Enter"});  // Global
     ASSERT_TRUE(tmux.WaitFor("General operational parameters")) << tmux.LastScreen();
@@ -82,7 +82,7 @@ TEST(KeysEndToEnd, ANumberFieldRefusesTextAndShowsNoStaleDigit) {
     tmux.Keys({"Escape"});
     ASSERT_TRUE(tmux.WaitGone("Pointnet")) << tmux.LastScreen();
     tmux.Keys({"Escape"});
-    ASSERT_TRUE(tmux.WaitFor("F10=Export")) << tmux.LastScreen();
+    ASSERT_TRUE(tmux.WaitFor("F10=Report")) << tmux.LastScreen();
     tmux.Keys({"Escape"});
     ASSERT_TRUE(tmux.WaitFor("Save changes?")) << tmux.LastScreen();
     ASSERT_TRUE(PressF1(tmux, " Question keys ", "click Yes or No: answer", "Enter")) << tmux.LastScreen();
@@ -99,7 +99,7 @@ TEST(KeysEndToEnd, SearchAndPagingInABrowseListOfAThousandFeeds) {
     for (int i = 1; i <= 1000; ++i) feeds += EchoFeed("2:5020/" + std::to_string(i), "Uplink " + std::to_string(i));
     WriteFile(work / "ECHOFEED.DAT", feeds);
     ASSERT_TRUE(tmux.Start("RUVO=. " + Quote(Program), work.Path.string()));
-    ASSERT_TRUE(tmux.WaitFor("F10=Export")) << tmux.LastScreen();
+    ASSERT_TRUE(tmux.WaitFor("F10=Report")) << tmux.LastScreen();
     for (int i = 0; i < 6; ++i) tmux.Keys({"Down"});
     tmux.Keys({"Enter"});  // Manager
     ASSERT_TRUE(tmux.WaitFor("Nodelinks")) << tmux.LastScreen();

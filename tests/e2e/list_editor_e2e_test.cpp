@@ -28,7 +28,7 @@ TEST(ListEditorEndToEnd, AddTwoEchoFeedsSaveAndExport) {
 
     Tmux tmux({"RUVO=" + config.Path.string()});
     ASSERT_TRUE(tmux.Start(RUVOCFG_BIN, config.Path.string()));
-    ASSERT_TRUE(tmux.WaitFor("F10=Export")) << tmux.LastScreen();
+    ASSERT_TRUE(tmux.WaitFor("F10=Report")) << tmux.LastScreen();
 
     // Main > Manager > Echo feeds.
     for (int i = 0; i < 6; ++i) tmux.Keys({"Down"});
@@ -36,7 +36,7 @@ TEST(ListEditorEndToEnd, AddTwoEchoFeedsSaveAndExport) {
     ASSERT_TRUE(tmux.WaitFor("Nodelinks")) << tmux.LastScreen();
     tmux.Keys({"Enter"});
     ASSERT_TRUE(tmux.WaitFor("No echomail feeds are defined, use INS to create one")) << tmux.LastScreen();
-    ASSERT_TRUE(tmux.WaitFor("Ins=Add Del=Remove PgUp=Previous PgDn=Next F4=Export F10=Browse Esc=Done"));
+    ASSERT_TRUE(tmux.WaitFor("Ins=Add Del=Remove PgUp=Previous PgDn=Next F4=Report F10=Browse Esc=Done"));
 
     // Ins dismisses the box and goes on to insert the first feed.
     tmux.Keys({"IC"});

@@ -32,7 +32,7 @@ TEST(ConfigLock, ASecondEditorAndAnImportAreRefusedAndTheFirstGoesOn) {
     WriteFile(config / ".RUVO.DAT.Ab12Cd", "a killed save's copy");
     Tmux tmux({"RUVO=" + config.Path.string()});
     ASSERT_TRUE(tmux.Start(Quote(Program), work.Path.string()));
-    ASSERT_TRUE(tmux.WaitFor("F10=Export")) << tmux.LastScreen();
+    ASSERT_TRUE(tmux.WaitFor("F10=Report")) << tmux.LastScreen();
     EXPECT_EQ(test::Listing(config.Path.string()), "RUVO.DAT ");
     // One that the refused runs below must not touch, since the first editor could be writing it.
     WriteFile(config / ".NODELINK.DAT.x1y2z3", "the first editor's save");
@@ -70,7 +70,7 @@ TEST(ConfigLock, IsGoneWithAnEditorKilledBySigkill) {
     WriteFile(config / "RUVO.DAT", std::string(6428, '\0'));
     Tmux tmux({"RUVO=" + config.Path.string()});
     ASSERT_TRUE(tmux.Start("exec " + Quote(Program), work.Path.string()));
-    ASSERT_TRUE(tmux.WaitFor("F10=Export")) << tmux.LastScreen();
+    ASSERT_TRUE(tmux.WaitFor("F10=Report")) << tmux.LastScreen();
     std::string pid;
     tmux.Run({"display-message", "-p", "-t", "ruvo", "#{pane_pid}"}, &pid);
     ASSERT_GT(std::atoi(pid.c_str()), 0);

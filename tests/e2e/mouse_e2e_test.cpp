@@ -43,7 +43,7 @@ TEST(MouseEndToEnd, ClicksWheelAndTheModesThroughCtrlZ) {
     tmux.Type("echo RE''ADY\n");
     ASSERT_TRUE(tmux.WaitFor("READY")) << tmux.LastScreen();
     tmux.Type(Quote(Program) + "\n");
-    ASSERT_TRUE(tmux.WaitFor("F10=Export")) << tmux.LastScreen();
+    ASSERT_TRUE(tmux.WaitFor("F10=Report")) << tmux.LastScreen();
     EXPECT_TRUE(WaitModes(tmux, "1 1")) << MouseModes(tmux);
 
     // The main menu is framed from (3, 4): "Global" on row 5, "Manager" on row 11.
@@ -57,7 +57,7 @@ TEST(MouseEndToEnd, ClicksWheelAndTheModesThroughCtrlZ) {
     ASSERT_TRUE(tmux.WaitFor("Stopped")) << tmux.LastScreen();
     EXPECT_TRUE(WaitModes(tmux, "0 0")) << MouseModes(tmux);
     tmux.Type("fg\n");
-    ASSERT_TRUE(tmux.WaitFor("F10=Export")) << tmux.LastScreen();
+    ASSERT_TRUE(tmux.WaitFor("F10=Report")) << tmux.LastScreen();
     EXPECT_TRUE(WaitModes(tmux, "1 1")) << MouseModes(tmux);
 
     // The wheel moves the bar from "Manager" up to "Areas"; Enter opens it.
@@ -68,7 +68,7 @@ TEST(MouseEndToEnd, ClicksWheelAndTheModesThroughCtrlZ) {
     ASSERT_TRUE(tmux.WaitGone("Echomail")) << tmux.LastScreen();
 
     tmux.Keys({"Escape"});
-    ASSERT_TRUE(tmux.WaitGone("F10=Export")) << tmux.LastScreen();
+    ASSERT_TRUE(tmux.WaitGone("F10=Report")) << tmux.LastScreen();
     tmux.Type("echo EXIT=$?\n");  // the status of the job brought back with fg
     ASSERT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.LastScreen();
     EXPECT_TRUE(WaitModes(tmux, "0 0")) << MouseModes(tmux);
@@ -80,7 +80,7 @@ TEST(MouseEndToEnd, AClickAnswersAQuestion) {
     ScratchDir work;
     WriteFile(work / "RUVO.DAT", std::string(6428, '\0'));
     ASSERT_TRUE(tmux.Start(Quote(Program), work.Path.string()));
-    ASSERT_TRUE(tmux.WaitFor("F10=Export")) << tmux.LastScreen();
+    ASSERT_TRUE(tmux.WaitFor("F10=Report")) << tmux.LastScreen();
     ASSERT_TRUE(SetSysopName(tmux, "Jo")) << tmux.LastScreen();
     tmux.Keys({"Escape"});
     ASSERT_TRUE(tmux.WaitFor("Save changes?")) << tmux.LastScreen();
@@ -99,7 +99,7 @@ TEST(MouseEndToEnd, EveryEndingSwitchesTheReportsOff) {
         // The inner shell leaves its process id and becomes the program.
         const std::string run = "sh -c " + Quote("echo $$ >pid.txt; exec " + Quote(Program));
         ASSERT_TRUE(tmux.Start(run + "; echo DONE; read x", work.Path.string()));
-        ASSERT_TRUE(tmux.WaitFor("F10=Export")) << tmux.LastScreen();
+        ASSERT_TRUE(tmux.WaitFor("F10=Report")) << tmux.LastScreen();
         ASSERT_TRUE(WaitModes(tmux, "1 1")) << MouseModes(tmux);
         if (std::string(ending) == "C-c") {
             tmux.Keys({"C-c"});
@@ -125,7 +125,7 @@ TEST(MouseEndToEnd, NoMouseLeavesTheMouseToTheTerminal) {
         ScratchDir work;
         WriteFile(work / "RUVO.DAT", std::string(6428, '\0'));
         ASSERT_TRUE(tmux.Start(Quote(Program) + c.Arguments, work.Path.string()));
-        ASSERT_TRUE(tmux.WaitFor("F10=Export")) << tmux.LastScreen();
+        ASSERT_TRUE(tmux.WaitFor("F10=Report")) << tmux.LastScreen();
         tmux.Keys({"Enter"});  // a key read after the start: the modes would be set by now
         ASSERT_TRUE(tmux.WaitFor("General operational parameters")) << tmux.LastScreen();
         EXPECT_EQ(MouseModes(tmux), "0 0\n");

@@ -239,7 +239,7 @@ inline bool SetSysopName(Tmux& tmux, const std::string& name) {
     tmux.Keys({"Escape"});
     if (!tmux.WaitGone("Your name")) return false;
     tmux.Keys({"Escape"});
-    return tmux.WaitFor("F10=Export");
+    return tmux.WaitFor("F10=Report");
 }
 
 }  // namespace ruvo::e2e

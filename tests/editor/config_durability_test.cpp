@@ -136,8 +136,8 @@ TEST_F(EditorTest, WithoutTheLockTheMainMenuSaysSo) {
         }
         return lines;
     });
-    EXPECT_EQ(got, "F10=Export   Not locked: another ruvocfg may write here too|"
-                   "F10=Export   Not locked: another ruvocfg may write here too|");
+    EXPECT_EQ(got, "F10=Report   Not locked: another ruvocfg may write here too|"
+                   "F10=Report   Not locked: another ruvocfg may write here too|");
 }
 
 // The save at the end killed after each of its writes and its rename: RUVO.DAT is the old or the

@@ -101,7 +101,7 @@ TEST_F(DialogTest, ForwardListsComeBackWholeWithTheEditedEntry) {
     ASSERT_FALSE(Moments.empty());
     EXPECT_TRUE(Shows(Moments[0].Screen, " Forward Lists "));
     EXPECT_TRUE(Shows(Moments[0].Screen, "@C:\\FIDO\\AREAS.BBS extra"));
-    EXPECT_EQ(platform::RowBytes(Moments[0].Screen, 25).substr(0, 40), "Preceed file specification with @ for AR");
+    EXPECT_EQ(platform::RowBytes(Moments[0].Screen, 25).substr(0, 40), "Precede file specification with @ for AR");
 }
 
 TEST_F(DialogTest, ExtraLinesEditOnlyTheBlockTheyAreGiven) {

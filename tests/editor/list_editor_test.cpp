@@ -57,7 +57,7 @@ TEST_F(EchoFeedsTest, NoFileShowsTheEmptyMessageAndLeavingAtOnceAsksNothing) {
     EXPECT_FALSE(Exists(File()));
     // The form of the empty record was up behind the box, and the status line showed the keys.
     EXPECT_NE(Text(screens[1]).find("Echo Feeds"), std::string::npos);
-    EXPECT_NE(platform::RowBytes(screens[1], 1).find("Ins=Add Del=Remove PgUp=Previous PgDn=Next F4=Export F10=Browse Esc=Done"),
+    EXPECT_NE(platform::RowBytes(screens[1], 1).find("Ins=Add Del=Remove PgUp=Previous PgDn=Next F4=Report F10=Browse Esc=Done"),
               std::string::npos);
 }
 

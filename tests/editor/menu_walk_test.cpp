@@ -198,11 +198,11 @@ TEST_F(EditorTest, OnlyTheMainMenuShowsF10ExportAndItComesBack) {
     const Page& main = Moments[0].Screen;
     const Page& files = Moments[4].Screen;
     const Page& back = Moments[5].Screen;
-    EXPECT_EQ(platform::RowBytes(main, 1).substr(70), "F10=Export");
+    EXPECT_EQ(platform::RowBytes(main, 1).substr(70), "F10=Report");
     EXPECT_EQ(platform::RowBytes(files, 1), std::string(80, ' '));
     EXPECT_TRUE(Shows(files, " Files "));
     EXPECT_EQ(platform::RowBytes(files, 25).substr(0, 27), "Check CRC on incoming files");
-    EXPECT_EQ(platform::RowBytes(back, 1).substr(70), "F10=Export");
+    EXPECT_EQ(platform::RowBytes(back, 1).substr(70), "F10=Report");
     const std::uint8_t bar = con.Palette.BarText + 16 * con.Palette.BarBack;
     EXPECT_EQ(back.At(5, 8).Attr, bar);  // "Files", the fourth row of "Main"
     EXPECT_FALSE(Shows(back, "Check CRC"));

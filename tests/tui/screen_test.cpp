@@ -138,14 +138,14 @@ TEST_F(ScreenTest, MessageBoxDimsWhatIsUnderIt) {
 }
 
 TEST_F(ScreenTest, StatusLineRightAlignsAndColoursKeyNames) {
-    StatusLine(con, "F10=Export");
-    EXPECT_EQ(Text(con.Page, 1, 71, 80), "F10=Export");
+    StatusLine(con, "F10=Report");
+    EXPECT_EQ(Text(con.Page, 1, 71, 80), "F10=Report");
     EXPECT_EQ(Text(con.Page, 1, 1, 70), std::string(70, ' '));
     EXPECT_TRUE(AttrIs(con.Page, 1, 71, 73, 0x0E));
     EXPECT_TRUE(AttrIs(con.Page, 1, 74, 80, 0x05));
     EXPECT_TRUE(AttrIs(con.Page, 1, 1, 70, 0x05));
 
-    const std::string text = "Ins=Add Del=Remove PgUp=Previous PgDn=Next F4=Export F10=Browse Esc=Done";
+    const std::string text = "Ins=Add Del=Remove PgUp=Previous PgDn=Next F4=Report F10=Browse Esc=Done";
     StatusLine(con, text);
     const int start = 81 - static_cast<int>(text.size());
     EXPECT_EQ(Text(con.Page, 1, start, 80), text);
