@@ -90,7 +90,9 @@ int main(int argc, char** argv) {
         case editor::RunMode::Check: return textmode::RunTextMode(textmode::TextMode::Check, commandLine.DocumentFile);
         case editor::RunMode::Help: std::fputs(editor::UsageText().c_str(), stdout); return 0;
         case editor::RunMode::Version: std::fputs(editor::VersionText().c_str(), stdout); return 0;
-        case editor::RunMode::Usage: std::fputs(editor::UsageText().c_str(), stderr); return 2;
+        case editor::RunMode::Usage:
+            std::fprintf(stderr, "%s\n%s", commandLine.Refused.c_str(), editor::UsageText().c_str());
+            return 2;
         case editor::RunMode::Editor: break;
         }
         // Before the terminal is taken: a second editor on one configuration says so in one line

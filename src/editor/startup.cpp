@@ -19,20 +19,30 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     CommandLine result;
     if (argc < 2) return result;
     const std::string first = argv[1];
+    const auto refuse = [&result](std::string line) {
+        result.Mode = RunMode::Usage;
+        if (result.Refused.empty()) result.Refused = "ruvocfg: " + std::move(line);
+        return result;
+    };
+    // The words a mode takes, and the first one past them.
+    const auto beyond = [&](int words) { return "unexpected `" + std::string(argv[words + 1]) + "' after " + first; };
     if (runtime::UpperCase(first) == "/C") {
-        result.Mode = argc == 3 ? RunMode::Import : RunMode::Usage;
-        if (argc == 3) result.ImportFile = argv[2];
+        if (argc < 3) return refuse(first + " needs the file to import");
+        if (argc > 3) return refuse(beyond(2));
+        result.Mode = RunMode::Import;
+        result.ImportFile = argv[2];
         return result;
     }
     if (first == "--export" || first == "--check" || first == "--apply") {
-        const bool fileNeeded = first == "--apply";
-        const bool fits = argc == 3 || (argc == 2 && !fileNeeded);
-        result.Mode = !fits ? RunMode::Usage : first == "--export" ? RunMode::Export : first == "--check" ? RunMode::Check : RunMode::Apply;
+        if (argc < 3 && first == "--apply") return refuse("--apply needs a document (a file, or - for standard input)");
+        if (argc > 3) return refuse(beyond(2));
+        result.Mode = first == "--export" ? RunMode::Export : first == "--check" ? RunMode::Check : RunMode::Apply;
         if (argc == 3) result.DocumentFile = argv[2];
         return result;
     }
     if (first == "--help" || first == "-h" || first == "--version") {
-        result.Mode = argc != 2 ? RunMode::Usage : first == "--version" ? RunMode::Version : RunMode::Help;
+        if (argc > 2) return refuse(beyond(1));
+        result.Mode = first == "--version" ? RunMode::Version : RunMode::Help;
         return result;
     }
     for (int i = 1; i < argc; ++i) {
@@ -42,7 +52,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         } else if (word == "--no-mouse") {
             result.Mouse = false;
         } else {
-            result.Mode = RunMode::Usage;
+            const bool option = !word.empty() && (word[0] == '-' || word[0] == '/');
+            refuse((option ? "unknown option `" : "unexpected `") + word + "'");
         }
     }
     return result;

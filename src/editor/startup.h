@@ -19,13 +19,16 @@ struct CommandLine {
     std::string DocumentFile;    // Export, Apply, Check: the document as typed (empty: none given)
     bool LookForMultitasker = true;  // false with /NODV (any case); no host has one to find
     bool Mouse = true;           // false with --no-mouse: the mouse is left to the terminal
+    // RunMode::Usage: the line said before the usage, naming what was not understood
+    // ("ruvocfg: unknown option `--bogus'").
+    std::string Refused;
 };
 
 // The accepted forms: none or any of /NODV (any case) and --no-mouse, in any order, for the
 // editor; exactly "/C" (any case) and a file for the import; --export or --check, each with at
 // most one file, and --apply with exactly one; --help or -h alone; --version alone.
-// Anything else is RunMode::Usage: the usage on standard error and exit code 2, so that a typo
-// never opens the editor.
+// Anything else is RunMode::Usage: the line of Refused and the usage on standard error, exit code
+// 2, so that a typo never opens the editor.
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 std::string UsageText();

@@ -159,6 +159,7 @@ struct CommandLineCase {
     RunMode Mode;
     bool Detect;
     const char* File;
+    const char* Refused = "";  // the line said before the usage
 };
 
 TEST(CommandLine, ModesAndSwitches) {
@@ -166,20 +167,23 @@ TEST(CommandLine, ModesAndSwitches) {
         {{}, RunMode::Editor, true, ""},
         {{"/C", "SQUISH.CFG"}, RunMode::Import, true, "SQUISH.CFG"},
         {{"/c", "squish.cfg"}, RunMode::Import, true, "squish.cfg"},
-        {{"/C"}, RunMode::Usage, true, ""},
-        {{"/C", "a", "b"}, RunMode::Usage, true, ""},
+        {{"/C"}, RunMode::Usage, true, "", "ruvocfg: /C needs the file to import"},
+        {{"/C", "a", "b"}, RunMode::Usage, true, "", "ruvocfg: unexpected `b' after /C"},
         {{"/nodv"}, RunMode::Editor, false, ""},
-        {{"/NoDv", "x"}, RunMode::Usage, false, ""},
-        {{"x", "/NODV"}, RunMode::Usage, false, ""},
+        {{"/NoDv", "x"}, RunMode::Usage, false, "", "ruvocfg: unexpected `x'"},
+        {{"x", "/NODV"}, RunMode::Usage, false, "", "ruvocfg: unexpected `x'"},
         {{"--no-mouse", "/nodv"}, RunMode::Editor, false, ""},
         {{"/NODV", "--no-mouse"}, RunMode::Editor, false, ""},
         {{"--no-mouse"}, RunMode::Editor, true, ""},
-        {{"-x"}, RunMode::Usage, true, ""},
+        {{"-x"}, RunMode::Usage, true, "", "ruvocfg: unknown option `-x'"},
+        {{"--bogus", "--worse"}, RunMode::Usage, true, "", "ruvocfg: unknown option `--bogus'"},
+        {{"--apply"}, RunMode::Usage, true, "", "ruvocfg: --apply needs a document (a file, or - for standard input)"},
+        {{"--export", "a", "b"}, RunMode::Usage, true, "", "ruvocfg: unexpected `b' after --export"},
         {{"--help"}, RunMode::Help, true, ""},
         {{"-h"}, RunMode::Help, true, ""},
-        {{"--help", "x"}, RunMode::Usage, true, ""},
+        {{"--help", "x"}, RunMode::Usage, true, "", "ruvocfg: unexpected `x' after --help"},
         {{"--version"}, RunMode::Version, true, ""},
-        {{"--version", "/nodv"}, RunMode::Usage, true, ""},
+        {{"--version", "/nodv"}, RunMode::Usage, true, "", "ruvocfg: unexpected `/nodv' after --version"},
     };
     for (const CommandLineCase& c : cases) {
         std::vector<const char*> argv = {"ruvocfg"};
@@ -189,6 +193,7 @@ TEST(CommandLine, ModesAndSwitches) {
         EXPECT_EQ(got.Mode, c.Mode) << where;
         EXPECT_EQ(got.LookForMultitasker, c.Detect) << where;
         EXPECT_EQ(got.ImportFile, c.File) << where;
+        EXPECT_EQ(got.Refused, c.Refused) << where;
     }
     const char* noMouse[] = {"ruvocfg", "/nodv", "--no-mouse"};
     EXPECT_FALSE(ParseCommandLine(3, noMouse).Mouse);
@@ -215,11 +220,19 @@ TEST(CommandLine, HelpAndVersionNeedNoTerminal) {
     EXPECT_NE(out.find("/C file"), std::string::npos);
     out.clear();
     EXPECT_EQ(RunBinary("-h", out), 0);
-    // Anything else: the usage on standard error and 2, never the editor.
-    for (const char* wrong : {"/C", "/C a b", "--nomouse", "x /NODV", "--help x"}) {
+    // Anything else: a line naming what was not understood, the usage on standard error and 2,
+    // never the editor.
+    const std::pair<const char*, const char*> wrongs[] = {
+        {"/C", "ruvocfg: /C needs the file to import"},
+        {"/C a b", "ruvocfg: unexpected `b' after /C"},
+        {"--nomouse", "ruvocfg: unknown option `--nomouse'"},
+        {"x /NODV", "ruvocfg: unexpected `x'"},
+        {"--help x", "ruvocfg: unexpected `x' after --help"},
+    };
+    for (const auto& [wrong, said] : wrongs) {
         out.clear();
         EXPECT_EQ(RunBinary(wrong, out), 2) << wrong;
-        EXPECT_EQ(out, UsageText()) << wrong;
+        EXPECT_EQ(out, std::string(said) + "\n" + UsageText()) << wrong;
     }
 }
 
