@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include "editor/dialogs.h"
 #include "editor/list_reports.h"
 #include "editor/record_forms.h"
+#include "editor/report_file.h"
 #include "runtime/paths.h"
 #include "runtime/strings.h"
 #include "store/config_file.h"
@@ -96,14 +98,17 @@ int WithoutKey(const store::RecordList<Record>& list) {
     return n;
 }
 
-// The top line after a save: the records left out, then what the file could not keep, in one
-// line of the screen's width.
-std::string SavedNote(int leftOut, std::string_view keyField, const std::string& keptNote) {
+// The top line after a save, until the next key: what it left out and what the file could not
+// keep, each named by the file; else what was written ("Wrote /fido/NODELINK.DAT, 12 records").
+std::string SavedNote(const std::string& path, int written, int leftOut, std::string_view keyField,
+                      const std::string& keptNote) {
     std::string note;
     if (leftOut > 0)
-        note = std::to_string(leftOut) + (leftOut == 1 ? " record without " : " records without ") +
-               std::string(keyField) + (leftOut == 1 ? " was" : " were") + " not saved";
+        note = runtime::BaseNameOf(path) + ": " + std::to_string(leftOut) +
+               (leftOut == 1 ? " record without " : " records without ") + std::string(keyField) +
+               (leftOut == 1 ? " was" : " were") + " not saved";
     if (!keptNote.empty()) note += (note.empty() ? "" : "; ") + keptNote;
+    if (note.empty()) return WroteNote(std::filesystem::absolute(path).lexically_normal().string(), written);
     if (note.size() > platform::PageColumns) note.resize(platform::PageColumns);
     return note;
 }
@@ -224,7 +229,8 @@ void RunListEditor(tui::Console& con, const ListEditorKind<Record>& kind, const 
         store::SafeWrite how;
         const int leftOut = WithoutKey(list);
         if (store::WriteListFile(path, list, how)) {
-            savedNote = SavedNote(leftOut, kind.KeyField, store::NotKeptNote(ownName, how));
+            savedNote = SavedNote(path, static_cast<int>(list.Size()) - leftOut, leftOut, kind.KeyField,
+                                  store::NotKeptNote(ownName, how));
             break;
         }
         // The old file is whole; the list stays in memory and the editor stays open.
@@ -232,7 +238,7 @@ void RunListEditor(tui::Console& con, const ListEditorKind<Record>& kind, const 
     }
     list.Clear();
     tui::PopScreen(con);
-    if (!savedNote.empty()) tui::StatusLine(con, savedNote);
+    if (!savedNote.empty()) tui::TopLineNote(con, savedNote);
 }
 
 const ListEditorKind<store::EchoFeed> EchoFeedEditor{

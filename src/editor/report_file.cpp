@@ -38,15 +38,6 @@ std::string InCurrentDirectory(const std::string& name) {
 
 // What the help line says of a report written: its 80 columns keep the name and the count, and
 // a long path gives way at its start.
-std::string WroteNote(const std::string& path, std::optional<int> records) {
-    constexpr std::string_view Said = "Wrote ", Cut = "Wrote ...";
-    std::string what = path;
-    if (records) what += ", " + std::to_string(*records) + (*records == 1 ? " record" : " records");
-    constexpr std::size_t Columns = platform::PageColumns;
-    if (Said.size() + what.size() <= Columns) return std::string(Said) + what;
-    return std::string(Cut) + what.substr(what.size() - (Columns - Cut.size()));
-}
-
 }  // namespace
 
 void WriteReport(tui::Console& con, std::string_view fileName, const std::string& content, std::optional<int> records) {
@@ -73,5 +64,15 @@ void WriteReport(tui::Console& con, std::string_view fileName, const std::string
     }
     con.HelpNote = WroteNote(InCurrentDirectory(name), records);
 }
+
+std::string WroteNote(const std::string& path, std::optional<int> records) {
+    constexpr std::string_view Said = "Wrote ", Cut = "Wrote ...";
+    std::string what = path;
+    if (records) what += ", " + std::to_string(*records) + (*records == 1 ? " record" : " records");
+    constexpr std::size_t Columns = platform::PageColumns;
+    if (Said.size() + what.size() <= Columns) return std::string(Said) + what;
+    return std::string(Cut) + what.substr(what.size() - (Columns - Cut.size()));
+}
+
 
 }  // namespace ruvo::editor

@@ -32,4 +32,8 @@ std::string TitleLine(std::string_view title);
 void WriteReport(tui::Console& con, std::string_view fileName, const std::string& content,
                  std::optional<int> records = std::nullopt);
 
+// "Wrote PATH" (and ", N records" when records is given) in one line of the screen: a path too
+// long for it gives way at its start.
+std::string WroteNote(const std::string& path, std::optional<int> records = std::nullopt);
+
 }  // namespace ruvo::editor

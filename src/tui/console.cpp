@@ -1,5 +1,7 @@
 #include "tui/console.h"
 
+#include <algorithm>
+
 #include <optional>
 #include <stdexcept>
 
@@ -29,12 +31,22 @@ void ShowPage(const Console& c) {
 
 }  // namespace
 
+// A key (or a click) has come: a note on the top line has been seen, and the line goes back.
+void EndTopNote(Console& con) {
+    if (!con.BehindTopNote) return;
+    std::copy(con.BehindTopNote->begin(), con.BehindTopNote->end(), con.Page.Cells.begin());
+    con.BehindTopNote.reset();
+}
+
 platform::Key WaitKey(Console& con) {
     if (platform::Key k = TakePassedOn(con); !k.IsNone()) return k;
     for (;;) {
         ShowPage(con);
         platform::Event event = TerminalOf(con).ReadEvent();
-        if (event.Type == platform::Event::Kind::Key && !event.Key.IsNone()) return event.Key;
+        if (event.Type == platform::Event::Kind::Key && !event.Key.IsNone()) {
+            EndTopNote(con);
+            return event.Key;
+        }
     }
 }
 
@@ -43,9 +55,12 @@ platform::Event WaitEvent(Console& con) {
     for (;;) {
         ShowPage(con);
         platform::Event event = TerminalOf(con).ReadEvent();
-        if (event.Type == platform::Event::Kind::Key && !event.Key.IsNone()) return event;
-        if (event.Type == platform::Event::Kind::Mouse && event.Mouse.Button != platform::MouseButton::Release)
+        const bool key = event.Type == platform::Event::Kind::Key && !event.Key.IsNone();
+        const bool press = event.Type == platform::Event::Kind::Mouse && event.Mouse.Button != platform::MouseButton::Release;
+        if (key || press) {
+            EndTopNote(con);
             return event;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 // dropped.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -54,6 +55,9 @@ struct Console {
     // Said on the help line in place of the row's help by the next list shown, until a key is
     // pressed there: what a report wrote.
     std::string HelpNote;
+    // The top line as it was before a note was written over it (TopLineNote): put back when the
+    // next key is read, so that the note goes at the next key.
+    std::optional<std::array<platform::Cell, platform::PageColumns>> BehindTopNote;
 };
 
 

@@ -108,6 +108,14 @@ void DrawDesktop(Console& con, std::string_view title, std::string_view secondLi
     }
 }
 
+void TopLineNote(Console& con, std::string_view note) {
+    if (!con.BehindTopNote) {
+        con.BehindTopNote.emplace();
+        std::copy_n(con.Page.Cells.begin(), platform::PageColumns, con.BehindTopNote->begin());
+    }
+    StatusLine(con, note.substr(0, platform::PageColumns));
+}
+
 void StatusLine(Console& con, std::string_view text) {
     SetColours(con, con.Palette.StatusText, con.Palette.DesktopBack);
     MoveCursor(con, 1, 1);

@@ -38,6 +38,9 @@ void DrawFrame(Console& con, int x1, int y1, int x2, int y2, std::string_view ti
 void DrawDesktop(Console& con, std::string_view title, std::string_view secondLine);
 // Row 1: the text right-aligned in StatusText, the key name before each "=" in TitleText.
 void StatusLine(Console& con, std::string_view text);
+// A note on the top line, as StatusLine writes it, until the next key (or click): then the line
+// is as it was before.
+void TopLineNote(Console& con, std::string_view note);
 // A centred box with one line per ";"-separated piece. Does not wait and saves nothing.
 void MessageBox(Console& con, std::string_view text);
 // The box with "Press any key to continue...", one key (or a click) read, the screen put back. A

@@ -169,6 +169,22 @@ TEST_F(EchoFeedsTest, DelOfTheOnlyRecordEmptiesTheList) {
     }
 }
 
+// A save says what it wrote on the top line, with the file's whole path, until the next key.
+TEST_F(EchoFeedsTest, ASaveSaysWhatItWrote) {
+    WriteBytes(File(), EchoFile(3));
+    Keys({Down});
+    Edit("Said");
+    Keys({Esc, Enter});
+    Run(EditEchoFeeds);
+    const std::string wrote = "Wrote " + std::filesystem::absolute(File()).lexically_normal().string() + ", 3 records";
+    EXPECT_EQ(runtime::TrimLeft(platform::RowBytes(con.Page, 1)), wrote.substr(0, 80));
+    ASSERT_TRUE(con.BehindTopNote.has_value());
+    Keys({Esc});
+    (void)tui::WaitKey(con);
+    EXPECT_FALSE(con.BehindTopNote.has_value());
+    EXPECT_EQ(platform::RowBytes(con.Page, 1).find("Wrote"), std::string::npos);
+}
+
 // No, Enter alone (the bar starts on No) and Escape all keep the record.
 TEST_F(EchoFeedsTest, NoToTheDeleteQuestionChangesNothing) {
     for (const std::vector<platform::Key>& answer : {std::vector<platform::Key>{Enter}, {Up, Down, Enter}, {Esc}, {Up, Esc}}) {
@@ -316,7 +332,7 @@ TEST_F(EchoFeedsTest, RecordsWithoutAnAddressAreLeftOutOfTheFile) {
     Keys({Ins, Esc, Enter});  // a new feed, never given an address
     EditEchoFeeds(con, configDir);  // not Run: the top line says what was left out
     EXPECT_EQ(ReadBytes(File()), Bytes(Feed<EchoFeed>("A1", "One")));
-    EXPECT_EQ(runtime::TrimLeft(platform::RowBytes(con.Page, 1)), "2 records without an address were not saved");
+    EXPECT_EQ(runtime::TrimLeft(platform::RowBytes(con.Page, 1)), "ECHOFEED.DAT: 2 records without an address were not saved");
 }
 
 // The form of an empty list takes no typing: Enter brings the message back each time, the text
@@ -644,7 +660,7 @@ TEST_F(ListEditorTest, ProtectedAreasOpenNoDialogAndDropAnUntaggedArea) {
     Edit("MY.AREA");
     Keys({Esc, Enter});
     EditProtectedAreas(con, configDir);  // not Run: the top line says what was left out
-    EXPECT_EQ(runtime::TrimLeft(platform::RowBytes(con.Page, 1)), "1 record without a tag was not saved");
+    EXPECT_EQ(runtime::TrimLeft(platform::RowBytes(con.Page, 1)), "PROTAREA.DAT: 1 record without a tag was not saved");
     EXPECT_EQ(WaitsShowing("No protected areas are defined, use INS to create one"), 1);
     ProtectedArea area{};
     area.Tag.Set("MY.AREA");

@@ -3,6 +3,7 @@
 // wait, and records built and read back as file bytes.
 #pragma once
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -121,14 +122,17 @@ protected:
         for (int i = 0; i < n; ++i) Keys({Down});
     }
 
-    // Runs an editor; every key of the script must be used, and the screen must be as found.
+    // Runs an editor; every key of the script must be used, and the screen must be as found but
+    // for a note on the top line that goes at the next key.
     void Run(void (*editor)(tui::Console&, const std::string&)) {
         const platform::Page before = con.Page;
         const std::size_t depth = tui::ScreenDepth(con);
         editor(con, configDir);
         EXPECT_EQ(terminal->KeysLeft(), 0u) << "keys left over in the script";
         EXPECT_EQ(tui::ScreenDepth(con), depth);
-        EXPECT_TRUE(con.Page == before) << "the editor did not leave the screen as it found it";
+        platform::Page after = con.Page;
+        if (con.BehindTopNote) std::copy(con.BehindTopNote->begin(), con.BehindTopNote->end(), after.Cells.begin());
+        EXPECT_TRUE(after == before) << "the editor did not leave the screen as it found it";
     }
 
     // The text of a screen (code page 437 bytes), rows joined by line ends.
