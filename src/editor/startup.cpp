@@ -1,5 +1,9 @@
 #include "editor/startup.h"
 
+#include <filesystem>
+
+#include <cstring>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -94,6 +98,9 @@ struct Session {
     std::string ConfigDir;  // from RUVO, ending in "/"
     store::GlobalConfig Config{};
     store::FileIdentity Read;  // a save checks that no other program changed the file since
+    store::GlobalConfig AsRead{};  // the bytes read: the settings are changed while they differ
+
+    bool Changed() const { return std::memcmp(&Config, &AsRead, sizeof Config) != 0; }
 };
 
 // Loads RUVO.DAT into the session, creating it from the defaults when there is none and the user
@@ -129,6 +136,7 @@ int LoadOrCreate(tui::Console& con, Session& session) {
 // Escape at "Save changes?", which goes back to the menu with the changes kept.
 struct SaveOutcome {
     bool Done = true;
+    bool Wrote = false;  // RUVO.DAT was written
     std::string Note;
 };
 
@@ -138,7 +146,7 @@ struct SaveOutcome {
 SaveOutcome OfferSave(tui::Console& con, bool changed, const Session& session) {
     while (changed) {
         const tui::Answer save = tui::Ask(con, "Save changes?", {.EscapeGoesBack = true});
-        if (save == tui::Answer::Back) return {.Done = false, .Note = {}};
+        if (save == tui::Answer::Back) return {.Done = false, .Wrote = false, .Note = {}};
         if (save == tui::Answer::No) break;
         const std::string path = store::ConfigPath(session.ConfigDir, store::ConfigFileName);
         const std::string name = runtime::BaseNameOf(path);
@@ -146,7 +154,8 @@ SaveOutcome OfferSave(tui::Console& con, bool changed, const Session& session) {
             !tui::AskYesNo(con, "`" + name + "' was changed by another program. Overwrite?", {.StartOnNo = true}))
             continue;
         store::SafeWrite how;
-        if (store::SaveConfig(session.ConfigDir, session.Config, how)) return {.Note = store::NotKeptNote(name, how)};
+        if (store::SaveConfig(session.ConfigDir, session.Config, how))
+            return {.Done = true, .Wrote = true, .Note = store::NotKeptNote(name, how)};
         tui::ErrorBox(con, "Unable to write `RUVO.DAT';");
     }
     return {};
@@ -173,20 +182,24 @@ int RunEditor(platform::Terminal& terminal, const CommandLine& commandLine, cons
         tui::CloseScreen(con);
         return code;
     }
+    session.AsRead = session.Config;
 
     tui::Delay(con, 2000);
-    bool changed = false;
+    // "Save changes?" only while the settings differ from the bytes read: a value typed back as
+    // it was is no change.
     SaveOutcome saved;
     do {
-        changed = MainMenu(con, session.Config, session.ConfigDir, lockNote) || changed;
-        saved = OfferSave(con, changed, session);
+        (void)MainMenu(con, session.Config, session.ConfigDir, lockNote);
+        saved = OfferSave(con, session.Changed(), session);
     } while (!saved.Done);
-    const std::string& note = saved.Note;
     tui::CloseScreen(con);
-    if (!note.empty()) {
-        terminal.Restore();
-        std::fprintf(stderr, "ruvocfg: %s\n", note.c_str());
+    if (saved.Wrote || !saved.Note.empty()) terminal.Restore();
+    if (saved.Wrote) {
+        const std::string path = store::ConfigPath(session.ConfigDir, store::ConfigFileName);
+        std::printf("Wrote %s\n", std::filesystem::absolute(path).lexically_normal().c_str());
+        std::fflush(stdout);
     }
+    if (!saved.Note.empty()) std::fprintf(stderr, "ruvocfg: %s\n", saved.Note.c_str());
     return 0;
 }
 

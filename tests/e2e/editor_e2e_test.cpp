@@ -12,7 +12,9 @@ const std::string Program = RUVOCFG_BIN;
 TEST(EditorEndToEnd, CreateEditExportAndSave) {
     Tmux tmux;
     ScratchDir work;
-    ASSERT_TRUE(tmux.Start(Quote(Program), work.Path.string()));
+    // The shell stays a moment after the program, so that what it says once it has handed the
+    // screen back can be read in the pane.
+    ASSERT_TRUE(tmux.Start(Quote(Program) + "; s=$?; sleep 1; exit $s", work.Path.string()));
     ASSERT_TRUE(tmux.WaitFor("`RUVO.DAT' not found, create?")) << tmux.LastScreen();
     tmux.Keys({"Enter"});
     ASSERT_TRUE(tmux.WaitFor("Main")) << tmux.LastScreen();
@@ -25,6 +27,8 @@ TEST(EditorEndToEnd, CreateEditExportAndSave) {
     tmux.Keys({"Escape"});
     ASSERT_TRUE(tmux.WaitFor("Save changes?")) << tmux.LastScreen();
     tmux.Keys({"Enter"});
+    // Once the screen is handed back: what was written.
+    EXPECT_TRUE(tmux.WaitFor("Wrote " + (work / "RUVO.DAT"))) << tmux.LastScreen();
     EXPECT_EQ(tmux.WaitExit(), 0);
 
     const std::string dat = ReadFile(work / "RUVO.DAT");

@@ -96,20 +96,41 @@ TEST_F(EditorTest, LeavingUntouchedAsksNothing) {
 
 TEST_F(EditorTest, NoToSaveChangesLeavesTheFileByteForByte) {
     WriteFile(ConfigFile(), ForeignFile());
-    // Message, "Create copies of messages" toggled twice: still a change.
-    Keys({Down, Down, Enter, Enter, Enter, Esc, Esc, Down, Enter});
+    // Message, "Create copies of messages" toggled: a change.
+    Keys({Down, Down, Enter, Enter, Esc, Esc, Down, Enter});
     EXPECT_EQ(Run(), 0);
     EXPECT_NE(FirstShowing("Save changes?"), nullptr);
     EXPECT_EQ(ReadFile(ConfigFile()), ForeignFile());
     EXPECT_EQ(Term.KeysLeft(), 0u);
 }
 
+// A value put back as it was is no change: toggled twice, or a text stored as it stands, asks
+// nothing and writes nothing.
+TEST_F(EditorTest, AValuePutBackAsItWasIsNoChange) {
+    const std::vector<platform::Key> scripts[] = {
+        {Down, Down, Enter, Enter, Enter, Esc, Esc},  // Message, "Create copies of messages" twice
+        {Enter, Enter, Enter, Enter, Esc, Esc, Esc},  // General, "Sysop": Enter without typing
+    };
+    for (const std::vector<platform::Key>& script : scripts) {
+        WriteFile(ConfigFile(), ForeignFile());
+        Moments.clear();
+        for (const platform::Key k : script) Keys({k});
+        EXPECT_EQ(Run(), 0);
+        EXPECT_EQ(FirstShowing("Save changes?"), nullptr);
+        EXPECT_EQ(ReadFile(ConfigFile()), ForeignFile());
+        EXPECT_EQ(Term.KeysLeft(), 0u);
+    }
+}
+
 TEST_F(EditorTest, YesToSaveChangesWritesTheRecordAndKeepsWhatItDoesNotEdit) {
     WriteFile(ConfigFile(), ForeignFile());
-    // General, "Sysop": Enter without typing stores the same text and counts as a change.
-    Keys({Enter, Enter, Enter, Enter, Esc, Esc, Esc, Enter});
+    store::GlobalConfig expected;
+    std::memcpy(&expected, ForeignFile().data(), sizeof expected);
+    expected.CopyMessages.Set(!expected.CopyMessages.Get());
+    // Message, "Create copies of messages" toggled; Yes.
+    Keys({Down, Down, Enter, Enter, Esc, Esc, Enter});
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(ReadFile(ConfigFile()), ForeignFile().substr(0, 6428));
+    EXPECT_EQ(ReadFile(ConfigFile()), std::string(reinterpret_cast<const char*>(&expected), sizeof expected));
     EXPECT_EQ(Term.KeysLeft(), 0u);
 }
 
