@@ -11,6 +11,7 @@
 #include "editor/list_reports.h"
 #include "editor/record_forms.h"
 #include "editor/report_file.h"
+#include "runtime/file_io.h"
 #include "runtime/paths.h"
 #include "runtime/strings.h"
 #include "store/config_file.h"
@@ -200,10 +201,16 @@ void RunListEditor(tui::Console& con, const ListEditorKind<Record>& kind, const 
         tui::PushScreen(con);
         tui::MessageBox(con, kind.LoadMessage);
         const store::ReadStatus status = store::ReadListFile(path, list, &read);
+        const int error = errno;
         tui::PopScreen(con);
         if (status == store::ReadStatus::Damaged || status == store::ReadStatus::Unreadable) {
             // Opening an empty list here would let the next save replace the user's file.
-            tui::ErrorBox(con, "Unable to read `" + fileName + "';");
+            std::string why = runtime::WhereAndWhy(path, error);
+            if (status == store::ReadStatus::Damaged)
+                why = std::filesystem::absolute(path).lexically_normal().string() + " is " +
+                      std::to_string(read.Size) + " bytes, not a whole number of " +
+                      std::to_string(Traits::UnitSize) + "-byte records";
+            tui::ErrorBox(con, "Unable to read `" + fileName + "';" + ErrorDetail(why));
             return;
         }
     }
@@ -234,7 +241,7 @@ void RunListEditor(tui::Console& con, const ListEditorKind<Record>& kind, const 
             break;
         }
         // The old file is whole; the list stays in memory and the editor stays open.
-        tui::ErrorBox(con, "Unable to write `" + fileName + "';");
+        tui::ErrorBox(con, "Unable to write `" + fileName + "';" + ErrorDetail(runtime::WhereAndWhy(path, errno)));
     }
     list.Clear();
     tui::PopScreen(con);

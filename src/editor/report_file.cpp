@@ -75,4 +75,10 @@ std::string WroteNote(const std::string& path, std::optional<int> records) {
 }
 
 
+std::string ErrorDetail(const std::string& where) {
+    constexpr std::size_t Room = 70;  // a box of it and its frame and shadow fits the screen
+    if (where.size() <= Room) return where;
+    return "..." + where.substr(where.size() - (Room - 3));
+}
+
 }  // namespace ruvo::editor

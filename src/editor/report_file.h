@@ -36,4 +36,8 @@ void WriteReport(tui::Console& con, std::string_view fileName, const std::string
 // long for it gives way at its start.
 std::string WroteNote(const std::string& path, std::optional<int> records = std::nullopt);
 
+// A line for the second row of an error box, under the Part's own first line: where and why
+// (runtime::WhereAndWhy), its start giving way when it is too long for the box.
+std::string ErrorDetail(const std::string& where);
+
 }  // namespace ruvo::editor

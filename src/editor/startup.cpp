@@ -8,6 +8,8 @@
 #include <cstdlib>
 
 #include "editor/main_menu.h"
+#include "runtime/file_io.h"
+#include "editor/report_file.h"
 #include "platform/stop.h"
 #include "runtime/paths.h"
 #include "runtime/strings.h"
@@ -105,20 +107,26 @@ struct Session {
 
 // Loads RUVO.DAT into the session, creating it from the defaults when there is none and the user
 // agrees. Returns -1 when the settings are loaded, else the exit code.
+// An error box of RUVO.DAT: the Part's line, then where and why.
+void RuvoDatError(tui::Console& con, std::string_view verb, const Session& session, int error) {
+    const std::string path = store::ConfigPath(session.ConfigDir, store::ConfigFileName);
+    tui::ErrorBox(con, "Unable to " + std::string(verb) + " `RUVO.DAT';" + ErrorDetail(runtime::WhereAndWhy(path, error)));
+}
+
 int LoadOrCreate(tui::Console& con, Session& session) {
     switch (store::LoadConfig(session.ConfigDir, session.Config, &session.Read)) {
     case store::LoadResult::Ok: return -1;
     case store::LoadResult::Short: StopShort();
     case store::LoadResult::Unreadable:
         // It is there but cannot be read: never replace it.
-        tui::ErrorBox(con, "Unable to read `RUVO.DAT';");
+        RuvoDatError(con, "read", session, errno);
         return 1;
     case store::LoadResult::Missing: break;
     }
     if (!tui::AskYesNo(con, "`RUVO.DAT' not found, create?")) return 0;
     store::ApplyDefaults(session.Config, session.ConfigDir);
     if (!store::SaveConfig(session.ConfigDir, session.Config)) {
-        tui::ErrorBox(con, "Unable to create `RUVO.DAT';");
+        RuvoDatError(con, "create", session, errno);
         return 1;
     }
     // The defaults reach the menus only by way of the file.
@@ -126,7 +134,7 @@ int LoadOrCreate(tui::Console& con, Session& session) {
     case store::LoadResult::Ok: return -1;
     case store::LoadResult::Short: StopShort();
     default:
-        tui::ErrorBox(con, "Unable to read `RUVO.DAT';");
+        RuvoDatError(con, "read", session, errno);
         return 1;
     }
 }
@@ -156,7 +164,7 @@ SaveOutcome OfferSave(tui::Console& con, bool changed, const Session& session) {
         store::SafeWrite how;
         if (store::SaveConfig(session.ConfigDir, session.Config, how))
             return {.Done = true, .Wrote = true, .Note = store::NotKeptNote(name, how)};
-        tui::ErrorBox(con, "Unable to write `RUVO.DAT';");
+        RuvoDatError(con, "write", session, errno);
     }
     return {};
 }

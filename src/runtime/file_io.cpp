@@ -1,4 +1,10 @@
 #include "runtime/file_io.h"
+
+#include <string>
+
+#include <cstring>
+
+#include <filesystem>
 #include "runtime/trust.h"
 
 #include <cerrno>
@@ -155,6 +161,24 @@ ssize_t ReadFull(int fd, char* into, std::size_t size) {
         got += static_cast<std::size_t>(n);
     }
     return static_cast<ssize_t>(got);
+}
+
+std::string NotAFile(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+    if (S_ISFIFO(st.st_mode)) return "a FIFO";
+    if (S_ISDIR(st.st_mode)) return "a directory";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    return "a device";
+}
+
+std::string WhereAndWhy(const std::string& path, int error) {
+    const std::string whole = std::filesystem::absolute(path).lexically_normal().string();
+    if (const std::string kind = NotAFile(path); !kind.empty()) return whole + " is " + kind + ", not a file";
+    const std::string dir = std::filesystem::path(whole).parent_path().string() + "/";
+    struct stat st;
+    if (error == ENOENT && ::stat(dir.c_str(), &st) != 0) return dir + ": " + std::strerror(errno);
+    return whole + ": " + std::strerror(error);
 }
 
 ssize_t PreadFull(int fd, char* into, std::size_t size, off_t offset) {

@@ -70,4 +70,12 @@ ssize_t ReadFull(int fd, char* into, std::size_t size);
 // The same at offset, leaving the file's position alone.
 ssize_t PreadFull(int fd, char* into, std::size_t size, off_t offset);
 
+// What kind of thing other than a file is at path ("a FIFO", "a directory", "a device", "a
+// socket"); empty when it is a file or nothing is there (a link is looked through).
+std::string NotAFile(const std::string& path);
+// Where and why a file could not be used, in one line for a person: "/srv/ruvo/ECHOFEED.DAT is a
+// FIFO, not a file"; "/srv/ruvo/: No such file or directory" when the directory is missing; else
+// the absolute path and the system's reason for error.
+std::string WhereAndWhy(const std::string& path, int error);
+
 }  // namespace ruvo::runtime

@@ -66,7 +66,9 @@ struct Moment {
 
 class EditorTest : public ::testing::Test {
 protected:
-    Scratch ConfigDir;  // RUVO
+    // RUVO: always under /tmp, so that a path the screens show has the same length wherever the
+    // tests run (the pictures mask its six random letters).
+    Scratch ConfigDir{"ruvo", "/tmp"};
     Scratch WorkDir;    // the current directory: reports land here
     platform::HeadlessTerminal Term;
     std::vector<Moment> Moments;  // one per key read, in order

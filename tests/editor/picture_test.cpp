@@ -219,7 +219,15 @@ TEST_P(Pictures, MatchTheGoldenFile) {
     for (Key key : c.Keys) term.Press(key);
     // The picture is taken where the script runs out: the program waits for one key more.
     EXPECT_THROW(editor::RunEditor(term, {}), platform::ScriptExhausted);
-    const std::string picture = Picture(term);
+    std::string picture = Picture(term);
+    // The configuration directory's six random letters, wherever an error box shows its path
+    // (whole, or its end after "...").
+    const std::string random = ConfigDir.Path.substr(ConfigDir.Path.size() - 6);
+    for (std::size_t k = 6; k >= 1; --k) {
+        const std::string tail = random.substr(6 - k) + "/", masked = std::string(6, 'X').substr(6 - k) + "/";
+        for (std::size_t at = 0; (at = picture.find(k == 6 ? "ruvo-" + tail : "..." + tail, at)) != std::string::npos;)
+            picture.replace(at + (k == 6 ? 5 : 3), tail.size(), masked);
+    }
     platform::SetCurrentTerminal(&Term);  // not mono, which ends before the test
 
     const std::string path = PictureDir() + "/" + c.Name + ".txt";

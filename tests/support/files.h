@@ -19,8 +19,10 @@ namespace ruvo::test {
 
 struct ScratchDir {
     std::string Path;
-    explicit ScratchDir(const char* prefix = "ruvo") {
-        std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    // In base, or in the temporary directory of the environment when none is given.
+    explicit ScratchDir(const char* prefix = "ruvo", const char* base = nullptr) {
+        const std::filesystem::path in = base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
+        std::string pattern = (in / (std::string(prefix) + "-XXXXXX")).string();
         if (!mkdtemp(pattern.data())) std::abort();
         Path = pattern;
     }
