@@ -247,6 +247,17 @@ bool Fault(std::FILE* out, std::FILE* err, const char* what, const std::string& 
     return false;
 }
 
+// The same for the file at path, naming what stands there when it is no file ("`ECHOFEED.DAT'
+// is a FIFO, not a file").
+bool FaultAt(std::FILE* out, std::FILE* err, const char* what, const std::string& name, const std::string& path,
+             int error) {
+    const std::string kind = runtime::NotAFile(path);
+    if (kind.empty()) return Fault(out, err, what, name, error);
+    std::fflush(out);
+    std::fprintf(err, "`%s' is %s, not a file\n", name.c_str(), kind.c_str());
+    return false;
+}
+
 bool Damaged(std::FILE* out, std::FILE* err, const std::string& name) {
     std::fflush(out);
     std::fprintf(err, "`%s' is damaged (its length is not a whole number of records)\n", name.c_str());
@@ -316,11 +327,11 @@ private:
     bool CopyOld(const std::string& path, std::FILE* out, std::FILE* err) {
         old_ = runtime::UniqueFd(runtime::OpenRegularForReading(path.c_str()));
         const runtime::UniqueFd& old = old_;
-        if (!old.Open() && errno != ENOENT) return Fault(out, err, "read", staged_.Name, errno);
+        if (!old.Open() && errno != ENOENT) return FaultAt(out, err, "read", staged_.Name, path, errno);
         struct stat st {};
         if (old.Open() && fstat(old.Value, &st) != 0) return Fault(out, err, "read", staged_.Name, errno);
         if (static_cast<std::size_t>(st.st_size) % unitSize_ != 0) return Damaged(out, err, staged_.Name);
-        if (!staged_.Begin(path)) return Fault(out, err, "write", staged_.Name, errno);
+        if (!staged_.Begin(path)) return FaultAt(out, err, "write", staged_.Name, path, errno);
         if (!old.Open()) return true;
         std::string block(unitSize_ * 256, '\0');
         for (;;) {
@@ -387,7 +398,7 @@ bool StageConfig(const std::string& configDir, const store::GlobalConfig& settin
     staged.Name = OwnName(path);
     const std::string_view bytes(reinterpret_cast<const char*>(&settings), sizeof settings);
     if (!staged.Begin(path) || !staged.File.Write(bytes) || !staged.File.Finish())
-        return Fault(out, err, "write", staged.Name, errno);
+        return FaultAt(out, err, "write", staged.Name, path, errno);
     return true;
 }
 
@@ -404,11 +415,15 @@ void NoteUnreadWords(const std::string& keyword, std::string rest, std::FILE* ou
 // The input, opened with the runner's own rights (a file of the command line); a link in its
 // place is followed only when it is the runner's. Not open when it cannot be opened or is a
 // directory.
-runtime::UniqueFd OpenInput(const std::string& name) {
+runtime::UniqueFd OpenInput(const std::string& name, int& error) {
     const runtime::RunnerRights runner;
     runtime::UniqueFd file(runtime::OpenThroughLinks(name, runtime::LinkRule::RunnerOnly, O_RDONLY | O_CLOEXEC));
+    error = errno;
     struct stat st;
-    if (file.Open() && (fstat(file.Value, &st) != 0 || S_ISDIR(st.st_mode))) return {};
+    if (file.Open() && (fstat(file.Value, &st) != 0 || S_ISDIR(st.st_mode))) {
+        error = EISDIR;
+        return {};
+    }
     return file;
 }
 
@@ -692,9 +707,10 @@ int ImportLegacyConfig(const std::string& configDir, std::string_view fileName, 
     store::ApplyDefaults(settings, configDir);  // RUVO.DAT as it was is never read
 
     const std::string name(fileName);
-    const runtime::UniqueFd input = OpenInput(name);
+    int openError = 0;
+    const runtime::UniqueFd input = OpenInput(name, openError);
     if (!input.Open()) {
-        std::fprintf(err, "\nFatal error opening `%s'!\n", name.c_str());
+        std::fprintf(err, "\nFatal error opening `%s'!\n%s\n", name.c_str(), runtime::WhereAndWhy(name, openError).c_str());
         return 1;
     }
     StoreInputName(settings, name, err);

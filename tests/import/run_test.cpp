@@ -325,7 +325,8 @@ TEST(ImportRun, AMissingInputTouchesNothing) {
     Result r = RunRuvocfg({"/C", "nosuch.cfg"}, {dir.Path, dir.Path});
     EXPECT_EQ(r.Exit, 1);
     EXPECT_EQ(r.Out, "");
-    EXPECT_EQ(r.Err, "\nFatal error opening `nosuch.cfg'!\n");  // the name as typed
+    // The name as typed, then where and why.
+    EXPECT_EQ(r.Err, "\nFatal error opening `nosuch.cfg'!\n" + dir.Path + "/nosuch.cfg: No such file or directory\n");
     EXPECT_EQ(Listing(dir.Path), "RUVO.DAT ");
     EXPECT_EQ(ReadFile(dir / "RUVO.DAT"), "old");
     Result d = RunRuvocfg({"/C", dir.Path}, {dir.Path, dir.Path});  // a directory cannot be read as one
@@ -342,7 +343,7 @@ TEST(ImportRun, ADirectoryWhereRuvoDatShouldBe) {
     Result r = RunRuvocfg({"/C", "IN.CFG"}, {dir.Path, dir.Path});
     EXPECT_EQ(r.Exit, 1);
     EXPECT_EQ(r.Out, "Protected area: A\n");  // the input is read to its end
-    EXPECT_EQ(r.Err, "Unable to write `RUVO.DAT': Is a directory\n" + NothingStored);
+    EXPECT_EQ(r.Err, "`RUVO.DAT' is a directory, not a file\n" + NothingStored);
     EXPECT_TRUE(std::filesystem::is_directory(dir / "RUVO.DAT"));
     EXPECT_EQ(Listing(dir.Path), "IN.CFG RUVO.DAT ");  // nor the protected area without it
 }

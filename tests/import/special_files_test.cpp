@@ -1,5 +1,5 @@
 // ruvocfg /C beside a FIFO or a device where RUVO.DAT or a list file should be: refused at once,
-// named on standard error, and the special file left as it was.
+// named on standard error as what it is, and the special file left as it was.
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,8 @@ TEST(ImportSpecialFiles, AFifoOrADeviceIsRefusedAtOnce) {
             ASSERT_EQ(fifo ? ::mkfifo(path.c_str(), 0600) : ::symlink("/dev/null", path.c_str()), 0);
             test::RunResult r = test::RunProgram(RUVOCFG_BIN, {"/C", Fixture}, dir.Path, dir.Path);
             EXPECT_EQ(r.Exit, 1) << r.Err;  // not 142: the deadline did not have to end it
-            EXPECT_NE(r.Err.find(std::string("`") + name + "'"), std::string::npos) << r.Err;
+            const std::string said = std::string("`") + name + "' is " + (fifo ? "a FIFO" : "a device") + ", not a file\n";
+            EXPECT_NE(r.Err.find(said), std::string::npos) << r.Err;
             struct stat st;
             ASSERT_EQ(::lstat(path.c_str(), &st), 0);
             EXPECT_TRUE(fifo ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
