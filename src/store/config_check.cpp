@@ -1,5 +1,9 @@
 #include "store/config_check.h"
 
+#include <cerrno>
+
+#include "runtime/file_io.h"
+
 #include <functional>
 #include <map>
 #include <unordered_map>
@@ -210,7 +214,7 @@ std::vector<std::string> CheckConfigInParts(const std::optional<std::string>& se
     const std::string base = ShownConfigDir(configDir);
     NameLookups names(base);
     std::vector<std::string> lines;
-    if (settingsRead.State == FileState::Missing && !settings) lines.push_back(settingsRead.Name + ": no such file");
+    if (settingsRead.State == FileState::Missing && !settings) lines.push_back(settingsRead.Name + ": " + runtime::WhereAndWhy(base + settingsRead.Name, ENOENT));
     else if (settingsRead.State == FileState::Damaged || settingsRead.State == FileState::Unreadable)
         lines.push_back(FileFault(settingsRead));
     if (settings) {

@@ -269,8 +269,7 @@ struct Staged {
     std::vector<runtime::PendingFile*> Set;
     std::vector<std::size_t> Written;  // which files, 0 RUVO.DAT, 1 + i list i
 };
-bool Stage(const std::string& configDir, const store::MergedConfig& merged, const FileRead (&found)[1 + ListCount],
-           Staged& staged, std::FILE* err) {
+bool Stage(const std::string& configDir, const store::MergedConfig& merged, Staged& staged, std::FILE* err) {
     for (std::size_t i = 0; i <= ListCount; ++i) {
         if (!merged.Changed[i]) continue;
         const store::RecordLayout& layout = i == 0 ? store::SettingsLayout : *store::ListLayouts[i - 1];
@@ -281,7 +280,7 @@ bool Stage(const std::string& configDir, const store::MergedConfig& merged, cons
         how.KeepBackup = true;  // as every save of these files
         auto& file = staged.Pending.emplace_back(std::make_unique<runtime::PendingFile>());
         if (!file->Begin(path, how) || !file->Write(BytesOf(merged.Files, i)) || !file->Finish()) {
-            std::fprintf(err, "ruvocfg: cannot write %s: %s\n", found[i].Name.c_str(), std::strerror(errno));
+            std::fprintf(err, "ruvocfg: cannot write %s\n", runtime::WhereAndWhy(path, errno).c_str());
             std::fprintf(err, "ruvocfg: nothing was written\n");
             return false;
         }
@@ -335,7 +334,7 @@ int ApplyConfig(const std::string& configDir, const std::string& file, std::FILE
     if (!ReadAndMerge(configDir, file, std::move(text), merged, found, err)) return 1;
     runtime::StopSignalsHeld hold;
     Staged staged;
-    if (!Stage(configDir, merged, found, staged, err)) return 1;
+    if (!Stage(configDir, merged, staged, err)) return 1;
     if (staged.Set.empty()) return 0;
     if (!Commit(configDir, staged, err)) return 1;
     Report(configDir, merged, found, staged, out, err);

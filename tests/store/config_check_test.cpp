@@ -100,7 +100,7 @@ TEST(ConfigCheck, AMissingOrShortRuvoDat) {
     Fixture f;
     f.Files.Settings.reset();
     f.Read[0].State = FileState::Missing;
-    EXPECT_EQ(f.Check(), std::vector<std::string>{"RUVO.DAT: no such file"});
+    EXPECT_EQ(f.Check(), std::vector<std::string>{"RUVO.DAT: " + f.Shown() + "RUVO.DAT: No such file or directory"});
     f.Read[0].State = FileState::Damaged;
     f.Read[0].Size = 6000;
     EXPECT_EQ(f.Check(), std::vector<std::string>{"RUVO.DAT: shorter than its 6428 bytes (6000)"});

@@ -173,7 +173,9 @@ TEST(ConfigText, FilesAtFault) {
     // A configuration directory that is not there gets nothing.
     const test::RunResult nowhere = Ruvocfg({"--apply", "name.toml"}, config / "missing", work.Path);
     EXPECT_EQ(nowhere.Exit, 1);
-    EXPECT_EQ(nowhere.Err, "ruvocfg: cannot write RUVO.DAT: No such file or directory\nruvocfg: nothing was written\n");
+    // Said by its place: the directory that is missing.
+    EXPECT_EQ(nowhere.Err, "ruvocfg: cannot write " + (config / "missing/") + ": No such file or directory\n"
+                           "ruvocfg: nothing was written\n");
     EXPECT_FALSE(test::Exists(config / "missing"));
 
     // No settings, no configuration: nothing to export (a document of empty lists would empty
