@@ -123,7 +123,10 @@ int LoadOrCreate(tui::Console& con, Session& session) {
         return 1;
     case store::LoadResult::Missing: break;
     }
-    if (!tui::AskYesNo(con, "`RUVO.DAT' not found, create?")) return 0;
+    const std::string where = std::filesystem::absolute(session.ConfigDir).lexically_normal().string();
+    if (!tui::AskYesNo(con, "`RUVO.DAT' not found, create?",
+                       {.Help = ErrorDetail("RUVO.DAT with the default settings, in " + where)}))
+        return 0;
     store::ApplyDefaults(session.Config, session.ConfigDir);
     if (!store::SaveConfig(session.ConfigDir, session.Config)) {
         RuvoDatError(con, "create", session, errno);

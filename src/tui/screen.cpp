@@ -176,7 +176,7 @@ void ErrorBox(Console& con, std::string_view text) {
 }
 
 Answer Ask(Console& con, std::string_view question, QuestionRules rules) {
-    const Rows answers{{"Yes", Line{}, ""}, {"No", Line{}, ""}};
+    const Rows answers{{"Yes", Line{}, rules.Help}, {"No", Line{}, rules.Help}};
     PushScreen(con);
     DimDesktop(con);
     int w = Length(question) + 5;

@@ -54,6 +54,7 @@ enum class Answer { Yes, No, Back };
 struct QuestionRules {
     bool StartOnNo = false;       // the bar starts on No: a question whose Yes cannot be undone
     bool EscapeGoesBack = false;  // Escape answers Back, not No
+    std::string Help{};           // the help line under the question
 };
 Answer Ask(Console& con, std::string_view question, QuestionRules rules = {});
 // True for Yes; Escape is No.
