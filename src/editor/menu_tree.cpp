@@ -26,13 +26,20 @@ bool FromMain(tui::Console& con, std::string_view title, const tui::Rows& rows, 
 // A list editor saves its own file: what is done there is no change of RUVO.DAT.
 tui::Rows MainRows(tui::Console& con, GlobalConfig& c, const std::string& configDir) {
     return {
-        Action("Global", [&con, &c] { return FromMain(con, "Global", GlobalRows(con, c), {5, 6}); }),
-        Action("Areas", [&con, &c] { return FromMain(con, "Areas", AreasRows(con, c), {5, 7}); }),
-        Action("Message", [&con, &c] { return FromMain(con, "Message", MessageRows(c)); }),
-        Action("Files", [&con, &c] { return FromMain(con, "Files", FilesRows(c)); }),
-        Action("Announce", [&con, &c] { return FromMain(con, "Announce", AnnounceRows(c)); }),
-        Action("Generate", [&con, &c] { return FromMain(con, "Generate", GenerateRows(con, c)); }),
-        Action("Manager", [&con, &c, configDir] { return FromMain(con, "Manager", ManagerRows(con, c, configDir), {5, 11}); }),
+        Action("Global", [&con, &c] { return FromMain(con, "Global", GlobalRows(con, c), {5, 6}); },
+               "The system's names and addresses, Ruvo's own files, templates and log"),
+        Action("Areas", [&con, &c] { return FromMain(con, "Areas", AreasRows(con, c), {5, 7}); },
+               "How echomail and file areas are requested, created and listed"),
+        Action("Message", [&con, &c] { return FromMain(con, "Message", MessageRows(c)); },
+               "The messages Ruvo writes and how it treats the requests it reads"),
+        Action("Files", [&con, &c] { return FromMain(con, "Files", FilesRows(c)); },
+               "How incoming and outgoing files are handled"),
+        Action("Announce", [&con, &c] { return FromMain(con, "Announce", AnnounceRows(c)); },
+               "The messages that announce new areas and new files"),
+        Action("Generate", [&con, &c] { return FromMain(con, "Generate", GenerateRows(con, c)); },
+               "The MSGAREA.CTL and FILEAREA.CTL entries Ruvo writes for new areas"),
+        Action("Manager", [&con, &c, configDir] { return FromMain(con, "Manager", ManagerRows(con, c, configDir), {5, 11}); },
+               "Echomail and file feeds, nodelinks and protected areas"),
     };
 }
 
