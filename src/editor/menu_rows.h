@@ -90,8 +90,10 @@ inline tui::Row Switch(std::string_view caption, std::uint8_t& byte) {
 inline tui::Row Action(std::string_view caption, std::function<bool()> open, std::string_view help = {}) {
     return {std::string(caption), tui::Action{std::move(open)}, std::string(help)};
 }
-// A caption only; Enter does nothing.
-inline tui::Row Heading(std::string_view caption) { return {std::string(caption), tui::Heading{}, {}}; }
+// A caption only, over the rows it groups (help says what they are); Enter does nothing.
+inline tui::Row Heading(std::string_view caption, std::string_view help = {}) {
+    return {std::string(caption), tui::Heading{}, std::string(help)};
+}
 
 // Where a positioned menu window goes; (0, 0) centres it.
 struct Place {

@@ -170,10 +170,10 @@ tui::Rows AnnounceRows(GlobalConfig& c) {
 
 tui::Rows GenerateRows(tui::Console& con, GlobalConfig& c) {
     return {
-        Heading("MSGAREA.CTL"),
+        Heading("MSGAREA.CTL", "The entry Ruvo writes in MSGAREA.CTL for each new echomail area"),
         Text(c, c.MsgAreaCtlTemplate),
         FieldAction(c, c.MsgAreaCtlExtra, [&con, &c] { return EditExtraLines(con, c.MsgAreaCtlExtra, "Msg Extra"); }),
-        Heading("FILEAREA.CTL"),
+        Heading("FILEAREA.CTL", "The entry Ruvo writes in FILEAREA.CTL for each new file area"),
         Text(c, c.FileAreaCtlTemplate),
         FieldAction(c, c.FileAreaCtlExtra, [&con, &c] { return EditExtraLines(con, c.FileAreaCtlExtra, "File Extra"); }),
         Text(c, c.UploadPath),
