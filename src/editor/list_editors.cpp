@@ -177,8 +177,10 @@ bool EditList(tui::Console& con, const ListEditorKind<Record>& kind, store::Reco
             }
         } else if (pressed == key::PgUp) {
             if (!none && current > 0) --current;
+            else if (!none) con.HelpNote = "This is the first record";
         } else if (pressed == key::PgDn) {
             if (!none && current + 1 < list.Size()) ++current;
+            else if (!none) con.HelpNote = "This is the last record";
         } else if (pressed == key::F4) {
             if (!none) kind.Report(con, list);
         } else if (EditorKeys.Contains(pressed)) {  // F10 or D

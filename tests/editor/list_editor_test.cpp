@@ -169,6 +169,18 @@ TEST_F(EchoFeedsTest, DelOfTheOnlyRecordEmptiesTheList) {
     }
 }
 
+// PgUp on the first record and PgDn on the last say so on the help line, until the next key.
+TEST_F(EchoFeedsTest, PgUpOnTheFirstAndPgDnOnTheLastSaySo) {
+    WriteBytes(File(), EchoFile(3));
+    Keys({PgUp, PgDn, PgDn, PgDn, Esc});
+    Run(EditEchoFeeds);
+    ASSERT_EQ(screens.size(), 5u);
+    EXPECT_EQ(platform::RowBytes(screens[1], 25).find("This is the first record"), 0u);
+    EXPECT_EQ(platform::RowBytes(screens[2], 25).find("This is the first record"), std::string::npos);
+    EXPECT_EQ(platform::RowBytes(screens[3], 25).find("This is the last record"), std::string::npos);
+    EXPECT_EQ(platform::RowBytes(screens[4], 25).find("This is the last record"), 0u);
+}
+
 // A save says what it wrote on the top line, with the file's whole path, until the next key.
 TEST_F(EchoFeedsTest, ASaveSaysWhatItWrote) {
     WriteBytes(File(), EchoFile(3));
