@@ -11,22 +11,13 @@
 #include <vector>
 
 #include "runtime/file_io.h"
+#include "runtime/strings.h"
 
 namespace ruvo::bbslift {
 
 namespace {
 
 constexpr char CtrlZ = 26;
-
-bool SameWordUpper(std::string_view word, std::string_view upper) {
-    if (word.size() != upper.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        char c = word[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != upper[i]) return false;
-    }
-    return true;
-}
 
 // The keywords a Squish configuration file begins with; an AREAS.BBS never does, since its
 // first word is a path or the system's name.
@@ -36,7 +27,7 @@ bool IsSquishKeyword(std::string_view word) {
                                                     "NETFILE", "COMPRESS", "ROUTING"};
     if (word.find_first_of("\\/:") != std::string_view::npos) return false;
     for (std::string_view k : Keywords)
-        if (SameWordUpper(word, k)) return true;
+        if (runtime::SameIgnoringCase(word, k)) return true;
     return false;
 }
 

@@ -16,19 +16,10 @@ namespace {
 
 constexpr char CtrlZ = 26;
 
-bool SameWord(std::string_view word, std::string_view upper) {
-    if (word.size() != upper.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        char c = word[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != upper[i]) return false;
-    }
-    return true;
-}
-
 bool IsAreaKeyword(std::string_view word) {
-    return SameWord(word, "ECHOAREA") || SameWord(word, "NETAREA") || SameWord(word, "BADAREA") ||
-           SameWord(word, "DUPEAREA");
+    for (std::string_view area : {"ECHOAREA", "NETAREA", "BADAREA", "DUPEAREA"})
+        if (runtime::SameIgnoringCase(word, area)) return true;
+    return false;
 }
 
 struct Scanner {
@@ -73,13 +64,13 @@ struct Scanner {
         if (IsAreaKeyword(keyword)) {
             std::string_view tag = runtime::TakeWord(line);
             if (!tag.empty()) into.Tags.Insert(tag.substr(0, runtime::MaxTextLength));
-        } else if (!into.HasAddress && SameWord(keyword, "ADDRESS")) {
+        } else if (!into.HasAddress && runtime::SameIgnoringCase(keyword, "ADDRESS")) {
             runtime::NodeAddress a;
             if (runtime::ParseAddress(runtime::TakeWord(line), a)) {
                 into.HasAddress = true;
                 into.Start = {a.Zone, a.Net};
             }
-        } else if (SameWord(keyword, "INCLUDE")) {
+        } else if (runtime::SameIgnoringCase(keyword, "INCLUDE")) {
             std::string_view name = runtime::TakeWord(line);
             if (!name.empty()) Include(name, depth + 1, where, number);
         }

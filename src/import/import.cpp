@@ -465,10 +465,7 @@ store::EchoFeed ImportEchoFeed(std::string rest, ValueNotes* n) {
     if (!r.CanCreateAreas.Get()) return r;  // the address alone
     std::string list = runtime::UpperCaseUnlessHostPath(FirstWord(Next(rest)));
     if (StartsWith(FirstWord(Next(rest)), 'A')) list = "@" + list;  // an AREAS.BBS file
-    r.ForwardLists[0].Set(list);
-    if (n && list.size() > r.ForwardLists[0].Capacity)
-        n->Say("ForwardLists", "\"" + list + "\" is " + std::to_string(list.size()) + " characters, longer than the " +
-                                   std::to_string(r.ForwardLists[0].Capacity) + " of the field", "stored cut");
+    Put(r, r.ForwardLists[0], list, n);  // the first line of the field: its description's
     PutNumber(r, r.Level, Next(rest), n);
     Put(r, r.Locks, FirstWord(Next(rest)), n);
     Put(r, r.Name, Spaced(Next(rest)), n);
@@ -486,10 +483,7 @@ store::FileFeed ImportFileFeed(std::string rest, ValueNotes* n) {
     if (!r.CanCreateAreas.Get()) return r;
     std::string list = runtime::UpperCaseUnlessHostPath(FirstWord(Next(rest)));
     if (StartsWith(FirstWord(Next(rest)), 'R')) list = "@" + list;  // a FILEBONE.NA file
-    r.ForwardLists[0].Set(list);
-    if (n && list.size() > r.ForwardLists[0].Capacity)
-        n->Say("ForwardLists", "\"" + list + "\" is " + std::to_string(list.size()) + " characters, longer than the " +
-                                   std::to_string(r.ForwardLists[0].Capacity) + " of the field", "stored cut");
+    Put(r, r.ForwardLists[0], list, n);  // the first line of the field: its description's
     PutNumber(r, r.Level, Next(rest), n);
     Put(r, r.Locks, FirstWord(Next(rest)), n);
     Put(r, r.Name, Spaced(Next(rest)), n);

@@ -149,10 +149,15 @@ bool ReadToEnd(int fd, std::string& text) {
     }
 }
 
-ssize_t ReadFull(int fd, char* into, std::size_t size) {
+namespace {
+
+// size bytes through readAt(into, count, done), fewer only at the end of the file; an
+// interrupted call is made again.
+template <class ReadAt>
+ssize_t FillFrom(ReadAt readAt, char* into, std::size_t size) {
     std::size_t got = 0;
     while (got < size) {
-        ssize_t n = ::read(fd, into + got, size - got);
+        const ssize_t n = readAt(into + got, size - got, got);
         if (n < 0) {
             if (errno == EINTR) continue;
             return -1;
@@ -161,6 +166,12 @@ ssize_t ReadFull(int fd, char* into, std::size_t size) {
         got += static_cast<std::size_t>(n);
     }
     return static_cast<ssize_t>(got);
+}
+
+}  // namespace
+
+ssize_t ReadFull(int fd, char* into, std::size_t size) {
+    return FillFrom([fd](char* at, std::size_t count, std::size_t) { return ::read(fd, at, count); }, into, size);
 }
 
 std::string NotAFile(const std::string& path) {
@@ -182,17 +193,9 @@ std::string WhereAndWhy(const std::string& path, int error) {
 }
 
 ssize_t PreadFull(int fd, char* into, std::size_t size, off_t offset) {
-    std::size_t got = 0;
-    while (got < size) {
-        ssize_t n = ::pread(fd, into + got, size - got, offset + static_cast<off_t>(got));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    return static_cast<ssize_t>(got);
+    return FillFrom([fd, offset](char* at, std::size_t count, std::size_t done) {
+        return ::pread(fd, at, count, offset + static_cast<off_t>(done));
+    }, into, size);
 }
 
 }  // namespace ruvo::runtime

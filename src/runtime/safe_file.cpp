@@ -1,4 +1,5 @@
 #include "runtime/safe_file.h"
+#include "runtime/file_io.h"
 #include "runtime/paths.h"
 #include "runtime/strings.h"
 
@@ -161,16 +162,10 @@ bool PendingFile::ReadBack(off_t offset, char* into, std::size_t size) {
         errno = EINVAL;
         return false;
     }
-    for (std::size_t done = 0; done < size;) {
-        const ssize_t n = ::pread(fd_.Value, into + done, size - done, offset + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;  // shorter than what was written: not ours any more
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    const ssize_t got = PreadFull(fd_.Value, into, size, offset);
+    if (got == static_cast<ssize_t>(size)) return true;
+    if (got >= 0) errno = EIO;  // shorter than what was written: not ours any more
+    return false;
 }
 
 bool PendingFile::Overwrite(off_t offset, std::string_view bytes) {

@@ -455,11 +455,6 @@ TEST(ConfigDocument, InPiecesAsWhole) {
     }
 }
 
-}  // namespace
-}  // namespace ruvo::store
-
-namespace ruvo::store {
-namespace {
 
 // Each field of each record is described once, by its own name and place, with the caption and
 // help line of its row; the fields lie within the unit and do not overlap.

@@ -375,11 +375,6 @@ TEST(ConfigText, ADocumentThroughANamedPipe) {
     EXPECT_EQ(Ruvocfg({"--apply", "dir.toml"}, config.Path, work.Path).Err, "ruvocfg: cannot read dir.toml: Is a directory\n");
 }
 
-}  // namespace
-}  // namespace ruvo::textmode
-
-namespace ruvo::textmode {
-namespace {
 
 // The same bad values through each way in: /C stores them as given and names them, --check
 // reports them, --export names what --apply would refuse, and --apply refuses them with the
@@ -436,11 +431,6 @@ TEST(ConfigText, EveryWayInSaysTheSameOfTheSameBadValues) {
     EXPECT_EQ(Listing(other.Path), "");
 }
 
-}  // namespace
-}  // namespace ruvo::textmode
-
-namespace ruvo::textmode {
-namespace {
 
 // A document without settings, applied where there is no RUVO.DAT, makes one from the defaults,
 // with nothing behind its texts but zeros; one that is there (or cannot be read) is left alone.
@@ -473,11 +463,6 @@ TEST(ConfigText, AMissingRuvoDatStartsFromTheDefaults) {
     EXPECT_EQ(ReadFile(damaged / "RUVO.DAT"), "short");
 }
 
-}  // namespace
-}  // namespace ruvo::textmode
-
-namespace ruvo::textmode {
-namespace {
 
 // --check reads a list a part at a time: a duplicate whose records stand in different parts is
 // found, and a list that is not whole records is said as such, with nothing of its records.
@@ -510,11 +495,6 @@ TEST(ConfigText, CheckReadsABigListInParts) {
     EXPECT_EQ(damaged.Out.find("NODELINK.DAT record"), std::string::npos);
 }
 
-}  // namespace
-}  // namespace ruvo::textmode
-
-namespace ruvo::textmode {
-namespace {
 
 // A template's % letters that its field does not know are a note of --check, not a problem: the
 // exit code stays as the rest of the configuration makes it.
