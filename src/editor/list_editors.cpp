@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
@@ -15,6 +14,7 @@
 #include "runtime/paths.h"
 #include "runtime/strings.h"
 #include "store/config_file.h"
+#include "store/config_lock.h"
 #include "store/flags.h"
 #include "store/list_file.h"
 #include "tui/form.h"
@@ -100,7 +100,8 @@ int WithoutKey(const store::RecordList<Record>& list) {
 }
 
 // The top line after a save, until the next key: what it left out and what the file could not
-// keep, each named by the file; else what was written ("Wrote /fido/NODELINK.DAT, 12 records").
+// keep, each named by the file; else what was written ("Wrote /fido/NODELINK.DAT, 12 records";
+// path as shown).
 std::string SavedNote(const std::string& path, int written, int leftOut, std::string_view keyField,
                       const std::string& keptNote) {
     std::string note;
@@ -109,7 +110,7 @@ std::string SavedNote(const std::string& path, int written, int leftOut, std::st
                (leftOut == 1 ? " record without " : " records without ") + std::string(keyField) +
                (leftOut == 1 ? " was" : " were") + " not saved";
     if (!keptNote.empty()) note += (note.empty() ? "" : "; ") + keptNote;
-    if (note.empty()) return WroteNote(std::filesystem::absolute(path).lexically_normal().string(), written);
+    if (note.empty()) return WroteNote(path, written);
     if (note.size() > platform::PageColumns) note.resize(platform::PageColumns);
     return note;
 }
@@ -209,7 +210,7 @@ void RunListEditor(tui::Console& con, const ListEditorKind<Record>& kind, const 
             // Opening an empty list here would let the next save replace the user's file.
             std::string why = runtime::WhereAndWhy(path, error);
             if (status == store::ReadStatus::Damaged)
-                why = std::filesystem::absolute(path).lexically_normal().string() + " is " +
+                why = store::ShownConfigDir(configDir) + fileName + " is " +
                       std::to_string(read.Size) + " bytes, not a whole number of " +
                       std::to_string(Traits::UnitSize) + "-byte records";
             tui::ErrorBox(con, "Unable to read `" + fileName + "';" + ErrorDetail(why));
@@ -238,7 +239,7 @@ void RunListEditor(tui::Console& con, const ListEditorKind<Record>& kind, const 
         store::SafeWrite how;
         const int leftOut = WithoutKey(list);
         if (store::WriteListFile(path, list, how)) {
-            savedNote = SavedNote(path, static_cast<int>(list.Size()) - leftOut, leftOut, kind.KeyField,
+            savedNote = SavedNote(store::ShownConfigDir(configDir) + ownName, static_cast<int>(list.Size()) - leftOut, leftOut, kind.KeyField,
                                   store::NotKeptNote(ownName, how));
             break;
         }

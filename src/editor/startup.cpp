@@ -1,6 +1,5 @@
 #include "editor/startup.h"
 
-#include <filesystem>
 
 #include <cstring>
 
@@ -14,6 +13,7 @@
 #include "runtime/paths.h"
 #include "runtime/strings.h"
 #include "store/config_file.h"
+#include "store/config_lock.h"
 #include "store/global_config.h"
 #include "tui/console.h"
 #include "tui/form.h"
@@ -123,7 +123,7 @@ int LoadOrCreate(tui::Console& con, Session& session) {
         return 1;
     case store::LoadResult::Missing: break;
     }
-    const std::string where = std::filesystem::absolute(session.ConfigDir).lexically_normal().string();
+    const std::string where = store::ShownConfigDir(session.ConfigDir);
     if (!tui::AskYesNo(con, "`RUVO.DAT' not found, create?",
                        {.Help = ErrorDetail("RUVO.DAT with the default settings, in " + where)}))
         return 0;
@@ -207,7 +207,7 @@ int RunEditor(platform::Terminal& terminal, const CommandLine& commandLine, cons
     if (saved.Wrote || !saved.Note.empty()) terminal.Restore();
     if (saved.Wrote) {
         const std::string path = store::ConfigPath(session.ConfigDir, store::ConfigFileName);
-        std::printf("Wrote %s\n", std::filesystem::absolute(path).lexically_normal().c_str());
+        std::printf("Wrote %s%s\n", store::ShownConfigDir(session.ConfigDir).c_str(), runtime::BaseNameOf(path).c_str());
         std::fflush(stdout);
     }
     if (!saved.Note.empty()) std::fprintf(stderr, "ruvocfg: %s\n", saved.Note.c_str());

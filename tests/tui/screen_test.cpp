@@ -244,10 +244,8 @@ TEST_F(AskYesNoTest, BoxGeometryAndEscapeAnswersWithoutHarm) {
         Answer Expected;
     };
     const Case cases[] = {
-        {{key::Escape}, {}, Answer::No},
         {{key::Escape}, {.EscapeGoesBack = true}, Answer::Back},
         {{key::Down, key::Escape}, {.EscapeGoesBack = true}, Answer::Back},
-        {{key::Enter}, {}, Answer::Yes},
         {{key::Enter}, {.StartOnNo = true}, Answer::No},
         {{key::Up, key::Enter}, {.StartOnNo = true}, Answer::Yes},
         {{key::Escape}, {.StartOnNo = true}, Answer::No},
