@@ -14,6 +14,7 @@ const tui::KeysHelp MainMenuKeys{"Main menu keys",
                                  {
                                      {"Up, Down", "move the bar"},
                                      {"Enter", "open the menu under the bar"},
+                                     {"A letter", "the bar to the next entry that begins with it"},
                                      {"F10, D", "write the settings report RUVOCFG.TXT"},
                                      {"Esc", "end the program (asks to save changed settings)"},
                                      {"Ctrl-L", "redraw the screen"},

@@ -123,8 +123,8 @@ int ValueWidth(const Binding& value) {
     return 0;
 }
 
-Picker::Picker(int x, int y, const Rows& list, int selection, int rows, Attrs attrs, bool search)
-    : x_(x), y_(y), list_(&list), attrs_(attrs), searchable_(search) {
+Picker::Picker(int x, int y, const Rows& list, int selection, int rows, Attrs attrs, bool search, bool letters)
+    : x_(x), y_(y), list_(&list), attrs_(attrs), searchable_(search), letters_(letters && !search) {
     for (const Row& row : list) width_ = std::max(width_, Length(row.Caption));
     const int count = static_cast<int>(list.size());
     if (selection < 1 || selection > count) selection = 1;
@@ -150,7 +150,28 @@ bool Holds(std::string_view caption, std::string_view text) {
                        [](char a, char b) { return Folded(a) == Folded(b); }) != caption.end();
 }
 
+// The first character of a caption that a typed letter goes by: blanks and the tree's branch
+// characters (code page 437 box drawing) before it do not count.
+char Initial(std::string_view caption) {
+    for (const char c : caption) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c != ' ' && (b < 0xB3 || b > 0xDA)) return Folded(c);
+    }
+    return '\0';
+}
+
 }  // namespace
+
+void Picker::JumpTo(char letter) {
+    const int count = static_cast<int>(list_->size());
+    for (int i = 1; i <= count; ++i) {
+        const int n = (current_ - 1 + i) % count + 1;
+        if (Initial(Nth(n).Caption) == Folded(letter)) {
+            MoveTo(n);
+            return;
+        }
+    }
+}
 
 void Picker::Find() {
     const int count = static_cast<int>(list_->size());
@@ -198,6 +219,8 @@ Picker::Outcome Picker::OnEvent(const platform::Event& event, const platform::Ke
     } else if (!allFit && k == platform::key::PgDn) {
         top_ = std::min(count - rows_ + 1, top_ + rows_);
         MoveTo(std::min(count, current_ + rows_));
+    } else if (letters_ && k.IsCharacter() && k != platform::Typed(' ')) {
+        JumpTo(static_cast<char>(k.Char()));
     } else if (searchable_ && k.IsCharacter()) {
         search_ += static_cast<char>(k.Char());
         Find();
@@ -357,7 +380,7 @@ int PickList(Console& con, int x, int y, const Rows& list, int selection, platfo
     }
     const std::uint8_t bar = static_cast<std::uint8_t>(con.Palette.BarText + 16 * con.Palette.BarBack);
     Picker picker(x, y, list, selection, rows, {CurrentColours(con), bar, Colours(con.Palette.HelpText, con.Palette.DesktopBack)},
-                  options.Search);
+                  options.Search, options.Letters);
     picker.SetMouse(options.Mouse);
     // The console's cursor and colours end where the last text drawn ended, as if written there.
     auto draw = [&] {
@@ -493,6 +516,7 @@ FormResult RunForm(Console& con, int x, int y, std::string_view title, const Row
     // A window of values is a form; one of entries only is a menu.
     ListOptions list = options.List;
     if (!list.Help) list.Help = at.ValueWidth > 0 ? &FormKeys : &MenuKeys;
+    list.Letters = !list.Search;
     // The whole line of a row inside the frame takes a click on it, its value included.
     list.Mouse.Window = Box{at.X, at.Y, at.X + at.InnerWidth + 3, at.Y + at.Shown + 1};
     list.Mouse.RowLeft = at.X + 1;

@@ -91,6 +91,9 @@ struct ListOptions {
     platform::KeySet ExitKeys{};  // the keys that end the list besides Enter and Escape
     const KeysHelp* Help = nullptr;
     bool Search = false;
+    // A typed letter moves the bar to the next row whose caption begins with it (RunForm sets it
+    // for a menu or a form that does not search).
+    bool Letters = false;
     MouseRules Mouse{};
 };
 
@@ -105,8 +108,11 @@ public:
         std::uint8_t Normal, Bar, Help;
     };
     // rows: how many are shown (0 or more than there are: all). The list must not be empty.
-    // search: typed characters search the captions (see Search).
-    Picker(int x, int y, const Rows& list, int selection, int rows, Attrs attrs, bool search = false);
+    // search: typed characters search the captions (see Search); letters: a typed letter moves
+    // the bar to the next row, round from the top, whose caption begins with it in any letter
+    // case, the tree characters before a branch's caption not counted.
+    Picker(int x, int y, const Rows& list, int selection, int rows, Attrs attrs, bool search = false,
+           bool letters = false);
 
     Outcome OnEvent(const platform::Event& event, const platform::KeySet& exitKeys);
     void SetMouse(const MouseRules& rules) { mouse_ = rules; }
@@ -132,6 +138,7 @@ private:
     void MoveBar(int n);
     void NoteMove(int oldTop);
     void Find();
+    void JumpTo(char letter);
     TextEnd DrawRow(platform::Page& page, int n, std::uint8_t attr) const;
     TextEnd DrawHelp(platform::Page& page) const;
     const Row& Nth(int n) const { return (*list_)[static_cast<std::size_t>(n - 1)]; }
@@ -141,7 +148,7 @@ private:
     int width_ = 0, rows_ = 0;
     int current_ = 1, top_ = 1;
     Attrs attrs_;
-    bool searchable_;
+    bool searchable_, letters_;
     std::string search_;
     bool found_ = true;  // whether a line holds the search text
     // What Draw has to do: the whole window, or the rows the bar left and reached, and the help line.

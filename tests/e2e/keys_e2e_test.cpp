@@ -105,7 +105,7 @@ TEST(KeysEndToEnd, SearchAndPagingInABrowseListOfAThousandFeeds) {
     ASSERT_TRUE(tmux.WaitFor("Nodelinks")) << tmux.LastScreen();
     tmux.Keys({"Enter"});  // Echo feeds
     ASSERT_TRUE(tmux.WaitFor("Uplink 1 ")) << tmux.LastScreen();
-    ASSERT_TRUE(PressF1(tmux, " List editor keys ", "browse the list and pick a record", "Del")) << tmux.LastScreen();
+    ASSERT_TRUE(PressF1(tmux, " List editor keys ", "browse the list and pick a record", "DC")) << tmux.LastScreen();
 
     tmux.Keys({"F10"});
     ASSERT_TRUE(tmux.WaitFor(" Browse ")) << tmux.LastScreen();

@@ -420,6 +420,36 @@ TEST(FormObjects, TypingSearchesTheLines) {
     }
 }
 
+// A typed letter takes the bar to the next row whose caption begins with it, in any letter case
+// and round from the top; a branch's tree characters do not count, and a letter no caption
+// begins with leaves the bar where it is.
+TEST(FormObjects, ATypedLetterGoesToTheNextRowBeginningWithIt) {
+    const Rows rows = {{"Sysop", Heading{}, ""},     {"\xC0 Attributes", Heading{}, ""}, {"Pointnet", Heading{}, ""},
+                       {"Pack mail", Heading{}, ""}, {"\xC3 Archiver", Heading{}, ""},   {"seen-by", Heading{}, ""}};
+    Picker picker(3, 3, rows, 1, 0, {0x17, 0x70, 0x02}, false, true);
+    struct Step { char typed; int selection; };
+    const Step steps[] = {{'p', 3}, {'P', 4}, {'p', 3}, {'a', 5}, {'A', 2}, {'s', 6}, {'S', 1}, {'z', 1}, {'1', 1}};
+    for (const Step& s : steps) {
+        EXPECT_EQ(picker.OnEvent(platform::Event::OfKey(Typed(Byte(s.typed))), {}), Picker::Outcome::Handled);
+        EXPECT_EQ(picker.Selection(), s.selection) << "after " << s.typed;
+    }
+    EXPECT_EQ(picker.Search(), "");
+}
+
+// Menus and forms go by letters; the searching list keeps typing for its search, and an exit key
+// that is a letter (the capital D that stands in for F10) stays an exit key.
+TEST_F(FormTest, RunFormGoesByLettersUnlessItSearches) {
+    const Rows rows = {{"Global", Line{}, ""}, {"Areas", Line{}, ""}, {"Manager", Line{}, ""}, {"Dimensions", Line{}, ""}};
+    Press(*terminal, Typing("m", {EnterKey}));
+    EXPECT_EQ(RunForm(con, 0, 0, "Main", rows, 1, true).Chosen, 3);
+    Press(*terminal, Typing("gD"));
+    EXPECT_EQ(RunForm(con, 0, 0, "Main", rows, 2, true, {.List = {.ExitKeys = {Typed('D')}}}).Key, Typed('D'));
+    Press(*terminal, Typing("ag", {EnterKey}));
+    // "a" is in "Global" already, "ag" only in "Manager"; a letter jump would have gone to "Areas".
+    EXPECT_EQ(RunForm(con, 0, 0, "Browse", rows, 1, true, {.List = {.Search = true}}).Chosen, 3);
+    EXPECT_EQ(terminal->KeysLeft(), 0u);
+}
+
 TEST(FormObjects, AMatchInsideTheWindowRedrawsOnlyTheBarsRows) {
     Rows rows;
     for (int i = 1; i <= 1000; ++i) rows.push_back({"Line " + std::to_string(i), Line{}, ""});
