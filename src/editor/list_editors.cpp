@@ -58,6 +58,7 @@ const tui::KeysHelp BrowseKeys{"Browse keys",
                                    {"Typing", "search: the bar goes to the next line that holds the"},
                                    {"", "text typed, in any letter case; the text is shown on"},
                                    {"", "the bottom line, and Backspace shortens it"},
+                                   {"F3", "the next line that holds the search text"},
                                    {"Enter", "show the record under the bar"},
                                    {"Esc", "clear the search text; without one, close the list"},
                                    {"Mouse", "click a line: the bar goes there; click it again: show it"},
@@ -89,6 +90,8 @@ struct ListEditorKind {
     tui::Rows (*Form)(tui::Console& con, Entry& entry);                  // the record form, bound to the record
     void (*Report)(tui::Console& con, const store::RecordList<Record>&);  // F4
     std::string (*BrowseLine)(const Record&);                            // F10
+    std::string_view BrowseHeading;                                      // its columns' names
+    std::string_view BrowseLegend;                                       // the help line under them
     std::string_view KeyField;                                           // what a record the save leaves out lacks
 };
 
@@ -131,12 +134,16 @@ void Browse(tui::Console& con, const ListEditorKind<Record>& kind, const store::
     for (const store::ListRecord<Record>& entry : list.Records) {
         std::string line = kind.BrowseLine(entry.Rec);
         if (line.size() > BrowseLineWidth) line.resize(BrowseLineWidth);
-        lines.push_back({std::move(line), tui::Line{}, {}});
+        lines.push_back({std::move(line), tui::Line{}, std::string(kind.BrowseLegend)});
     }
     tui::PushScreen(con);
     tui::StatusLine(con, "");
     const int start = static_cast<int>(current) + 1;
-    const int chosen = tui::RunForm(con, 0, 0, "Browse", lines, start, true, {.List = {.Help = &BrowseKeys, .Search = true}}).Chosen;
+    const std::string count = std::to_string(list.Size());
+    const tui::FormOptions options{.List = {.Help = &BrowseKeys, .Search = true},
+                                   .Heading = std::string(kind.BrowseHeading.substr(0, BrowseLineWidth)),
+                                   .Counter = [&count](int n) { return std::to_string(n) + " of " + count; }};
+    const int chosen = tui::RunForm(con, 0, 0, "Browse", lines, start, true, options).Chosen;
     tui::PopScreen(con);
     if (chosen >= 1 && static_cast<std::size_t>(chosen) <= list.Size()) current = static_cast<std::size_t>(chosen) - 1;
 }
@@ -158,9 +165,13 @@ bool EditList(tui::Console& con, const ListEditorKind<Record>& kind, store::Reco
         tui::Rows rows = kind.Form(con, none ? blank : list.Records[current]);
         std::function<void()> refuse;
         if (none) refuse = [&] { tui::ErrorBox(con, kind.EmptyMessage); };
+        // The frame's edge says which record this is ("3 of 9").
+        const std::string counter = none ? std::string() : std::to_string(current + 1) + " of " + std::to_string(list.Size());
         const tui::FormResult result =
             tui::RunForm(con, 0, 0, kind.Title, rows, 1, firstShowing,
-                         {.List = {.ExitKeys = EditorKeys, .Help = &RecordListKeys}, .Refuse = refuse});
+                         {.List = {.ExitKeys = EditorKeys, .Help = &RecordListKeys},
+                          .Refuse = refuse,
+                          .Counter = [&counter](int) { return counter; }});
         firstShowing = false;
         changed = changed || result.Changed;
 
@@ -261,6 +272,8 @@ const ListEditorKind<store::EchoFeed> EchoFeedEditor{
     .Form = [](tui::Console& con, store::ListRecord<store::EchoFeed>& node) { return EchoFeedRows(con, node.Rec); },
     .Report = WriteEchoFeedReport,
     .BrowseLine = EchoFeedBrowseLine,
+    .BrowseHeading = "Address      Name         C Lvl Lock Attr Forward",
+    .BrowseLegend = "C: can create areas (\xFE yes, \xFA no); Lvl: level; Attr: message attributes",
     .KeyField = "an address",
 };
 
@@ -273,6 +286,8 @@ const ListEditorKind<store::FileFeed> FileFeedEditor{
     .Form = [](tui::Console& con, store::ListRecord<store::FileFeed>& node) { return FileFeedRows(con, node.Rec); },
     .Report = WriteFileFeedReport,
     .BrowseLine = FileFeedBrowseLine,
+    .BrowseHeading = "Address      Name         C Lvl Lock Attr TIC     Forward",
+    .BrowseLegend = "C: can create areas (\xFE yes, \xFA no); Lvl: level; Attr: message attributes",
     .KeyField = "an address",
 };
 
@@ -286,6 +301,8 @@ const ListEditorKind<store::Nodelink> NodelinkEditor{
     .Form = [](tui::Console& con, store::ListRecord<store::Nodelink>& node) { return NodelinkRows(con, node.Rec, node.Akas); },
     .Report = WriteNodelinkReport,
     .BrowseLine = NodelinkBrowseLine,
+    .BrowseHeading = "Address      Name                 Lvl Keys  Attr TIC     Mgmt",
+    .BrowseLegend = "Lvl: level; Attr: message attributes; Mgmt: what the link may manage",
     .KeyField = "an address",
 };
 
@@ -298,6 +315,8 @@ const ListEditorKind<store::ProtectedArea> ProtectedAreaEditor{
     .Form = [](tui::Console&, store::ListRecord<store::ProtectedArea>& node) { return ProtectedAreaRows(node.Rec); },
     .Report = WriteProtectedAreaReport,
     .BrowseLine = ProtectedAreaBrowseLine,
+    .BrowseHeading = "Kind Tag                       Lvl Locks",
+    .BrowseLegend = "Kind: an echomail or a file area; Lvl: the level a link needs for it",
     .KeyField = "a tag",
 };
 

@@ -173,11 +173,16 @@ void Picker::JumpTo(char letter) {
     }
 }
 
-void Picker::Find() {
+void Picker::Find() { FindFrom(0); }
+
+void Picker::FindNext() { FindFrom(1); }
+
+// The first line holding the search text from the bar's row plus skip on, round from the top.
+void Picker::FindFrom(int skip) {
     const int count = static_cast<int>(list_->size());
     found_ = true;
     if (search_.empty()) return;
-    for (int i = 0; i < count; ++i) {
+    for (int i = skip; i < count + skip; ++i) {
         const int n = (current_ - 1 + i) % count + 1;
         if (Holds(Nth(n).Caption, search_)) {
             MoveTo(n);
@@ -221,6 +226,8 @@ Picker::Outcome Picker::OnEvent(const platform::Event& event, const platform::Ke
         MoveTo(std::min(count, current_ + rows_));
     } else if (letters_ && k.IsCharacter() && k != platform::Typed(' ')) {
         JumpTo(static_cast<char>(k.Char()));
+    } else if (searchable_ && k == platform::key::F3 && !search_.empty()) {
+        FindNext();
     } else if (searchable_ && k.IsCharacter()) {
         search_ += static_cast<char>(k.Char());
         Find();
@@ -390,6 +397,8 @@ int PickList(Console& con, int x, int y, const Rows& list, int selection, platfo
         }
     };
     draw();
+    int moved = picker.Selection();
+    if (options.Moved) options.Moved(moved);
     // The key that dismissed an error box counts here only as an exit key: it never moves the bar.
     if (platform::Key passed = TakePassedOn(con); exitKeys.Contains(passed)) {
         key = passed;
@@ -420,6 +429,7 @@ int PickList(Console& con, int x, int y, const Rows& list, int selection, platfo
         case Picker::Outcome::Handled: break;
         }
         draw();
+        if (options.Moved && picker.Selection() != moved) options.Moved(moved = picker.Selection());
     }
 }
 
@@ -447,26 +457,34 @@ bool EditValue(Console& con, const Binding& value) {
 
 namespace {
 
-// Where a form's window, its captions and its values go.
+// Where a form's window, its captions and its values go: the frame from (X, Y) to (Right,
+// Bottom), the heading (if any) on the row under its top edge, then Shown rows from Top.
 struct FormPlace {
     int X, Y, InnerWidth, Shown, ValueColumn, ValueEnd;
+    int Top = 0, Right = 0, Bottom = 0;
     int CaptionWidth = 0, ValueWidth = 0;
 };
 
-FormPlace PlaceForm(int x, int y, std::string_view title, const Rows& rows) {
+FormPlace PlaceForm(int x, int y, std::string_view title, const Rows& rows, std::string_view heading) {
     FormPlace at{};
     for (const Row& row : rows) {
         at.CaptionWidth = std::max(at.CaptionWidth, Length(row.Caption));
         at.ValueWidth = std::max(at.ValueWidth, ValueWidth(row.Value));
     }
-    at.InnerWidth = std::max(Length(title), at.CaptionWidth + 1 + at.ValueWidth);
-    at.Shown = std::min(static_cast<int>(rows.size()), 18);
+    at.InnerWidth = std::max({Length(title), at.CaptionWidth + 1 + at.ValueWidth, Length(heading)});
+    // A heading takes one of the 18 rows a window shows, so that the frame and its shadow stay
+    // above the bottom rule.
+    const int headingRows = heading.empty() ? 0 : 1;
+    at.Shown = std::min(static_cast<int>(rows.size()), 18 - headingRows);
     if (x == 0 || y == 0) {
         x = 39 - at.InnerWidth / 2;
-        y = 12 - at.Shown / 2;
+        y = 12 - (at.Shown + headingRows) / 2;
     }
     at.X = x;
     at.Y = y;
+    at.Top = y + 1 + headingRows;
+    at.Right = x + at.InnerWidth + 3;
+    at.Bottom = at.Top + at.Shown;
     at.ValueColumn = x + at.CaptionWidth + 3;
     // A value is shown over every cell its row holds, up to the blank column inside the frame,
     // so that no digit of a longer value stays behind a shorter one.
@@ -474,17 +492,25 @@ FormPlace PlaceForm(int x, int y, std::string_view title, const Rows& rows) {
     return at;
 }
 
-// The window (framed, what is under it dimmed, when framed) and every value shown in it.
-void DrawForm(Console& con, const FormPlace& at, std::string_view title, const Rows& rows, bool framed) {
+// The window (framed, what is under it dimmed, when framed), its heading and every value shown
+// in it.
+void DrawForm(Console& con, const FormPlace& at, std::string_view title, const Rows& rows, bool framed,
+              std::string_view heading) {
     if (framed) {
         DimDesktop(con);
         SetColours(con, con.Palette.WindowText, con.Palette.WindowBack);
-        DrawFrame(con, at.X, at.Y, at.X + at.InnerWidth + 3, at.Y + at.Shown + 1, title);
+        DrawFrame(con, at.X, at.Y, at.Right, at.Bottom, title);
     }
     SetColours(con, con.Palette.ValueText, con.Palette.WindowBack);
-    ClearBox(con, at.X + 1, at.Y + 1, at.X + at.InnerWidth + 2, at.Y + at.Shown);
+    ClearBox(con, at.X + 1, at.Y + 1, at.X + at.InnerWidth + 2, at.Bottom - 1);
+    if (!heading.empty()) {
+        SetColours(con, con.Palette.TitleText, con.Palette.WindowBack);
+        MoveCursor(con, at.X + 2, at.Y + 1);
+        WriteText(con, heading);
+        SetColours(con, con.Palette.ValueText, con.Palette.WindowBack);
+    }
     for (int j = 1; j <= at.Shown; ++j) {
-        MoveCursor(con, at.ValueColumn, at.Y + j);
+        MoveCursor(con, at.ValueColumn, at.Top + j - 1);
         ShowValue(con, rows[static_cast<std::size_t>(j - 1)].Value);
     }
 }
@@ -493,15 +519,15 @@ void DrawForm(Console& con, const FormPlace& at, std::string_view title, const R
 bool EditInPlace(Console& con, const FormPlace& at, const Row& chosen, int row) {
     const auto blankValue = [&] {
         SetColours(con, con.Palette.ValueText, con.Palette.WindowBack);
-        ClearBox(con, at.ValueColumn, at.Y + row, at.ValueEnd, at.Y + row);
-        MoveCursor(con, at.ValueColumn, at.Y + row);
+        ClearBox(con, at.ValueColumn, at.Top + row - 1, at.ValueEnd, at.Top + row - 1);
+        MoveCursor(con, at.ValueColumn, at.Top + row - 1);
     };
     if (ValueWidth(chosen.Value) > 0) blankValue();
-    MoveCursor(con, at.ValueColumn, at.Y + row);
+    MoveCursor(con, at.ValueColumn, at.Top + row - 1);
     const bool changed = EditValue(con, chosen.Value);
     if (ValueWidth(chosen.Value) > 0) blankValue();
     SetColours(con, con.Palette.ValueText, con.Palette.WindowBack);
-    MoveCursor(con, at.ValueColumn, at.Y + row);
+    MoveCursor(con, at.ValueColumn, at.Top + row - 1);
     ShowValue(con, chosen.Value);
     return changed;
 }
@@ -512,21 +538,33 @@ FormResult RunForm(Console& con, int x, int y, std::string_view title, const Row
                    const FormOptions& options) {
     FormResult result;
     if (rows.empty()) return result;
-    const FormPlace at = PlaceForm(x, y, title, rows);
+    const FormPlace at = PlaceForm(x, y, title, rows, options.Heading);
     // A window of values is a form; one of entries only is a menu.
     ListOptions list = options.List;
     if (!list.Help) list.Help = at.ValueWidth > 0 ? &FormKeys : &MenuKeys;
     list.Letters = !list.Search;
     // The whole line of a row inside the frame takes a click on it, its value included.
-    list.Mouse.Window = Box{at.X, at.Y, at.X + at.InnerWidth + 3, at.Y + at.Shown + 1};
+    list.Mouse.Window = Box{at.X, at.Y, at.Right, at.Bottom};
     list.Mouse.RowLeft = at.X + 1;
     list.Mouse.RowRight = at.X + at.InnerWidth + 2;
+    if (options.Counter) {
+        list.Moved = [&con, &at, &options, moved = std::move(list.Moved)](int n) {
+            if (moved) moved(n);
+            // Where the list left the cursor and the colours stays so.
+            const int column = CursorColumn(con), row = CursorRow(con);
+            const std::uint8_t attr = CurrentColours(con);
+            SetColours(con, con.Palette.WindowText, con.Palette.WindowBack);
+            FrameEdgeNote(con, at.X, at.Right, at.Bottom, options.Counter(n));
+            MoveCursor(con, column, row);
+            SetCurrentColours(con, attr);
+        };
+    }
     for (;;) {
-        DrawForm(con, at, title, rows, framed);
+        DrawForm(con, at, title, rows, framed, options.Heading);
         framed = false;  // an action's window closes onto this one, frame and all
         for (;;) {
             SetTextColor(con, con.Palette.WindowText);
-            selection = PickList(con, at.X + 2, at.Y + 1, rows, selection, result.Key, at.Shown, list);
+            selection = PickList(con, at.X + 2, at.Top, rows, selection, result.Key, at.Shown, list);
             if (selection == 0) return result;
             const Row& chosen = rows[static_cast<std::size_t>(selection - 1)];
             if (std::holds_alternative<Line>(chosen.Value)) {

@@ -95,6 +95,8 @@ struct ListOptions {
     // for a menu or a form that does not search).
     bool Letters = false;
     MouseRules Mouse{};
+    // Called with the row under the bar once the list is drawn, and again whenever the bar moves.
+    std::function<void(int selection)> Moved{};
 };
 
 // The bar over a list of captions, as state and events: the selection and the top row shown,
@@ -128,7 +130,8 @@ public:
     void DamageHelp() { help_ = true; }
     // The text typed so far, shown on the help line in place of the row's help while it is not
     // empty: the bar goes to the first line from the bar on, and round from the top, that holds
-    // it in any letter case. Backspace shortens it; Escape empties it before it closes the list.
+    // it in any letter case; F3 takes it to the next such line after the bar. Backspace shortens
+    // it; Escape empties it before it closes the list.
     const std::string& Search() const { return search_; }
 
 private:
@@ -138,6 +141,8 @@ private:
     void MoveBar(int n);
     void NoteMove(int oldTop);
     void Find();
+    void FindNext();
+    void FindFrom(int skip);
     void JumpTo(char letter);
     TextEnd DrawRow(platform::Page& page, int n, std::uint8_t attr) const;
     TextEnd DrawHelp(platform::Page& page) const;
@@ -198,10 +203,16 @@ private:
 int PickList(Console& con, int x, int y, const Rows& list, int selection, platform::Key& key, int rows,
              const ListOptions& options = {});
 
-// What a form offers beyond its rows: what its list offers, and Refuse (see RunForm).
+// What a form offers beyond its rows: what its list offers, Refuse (see RunForm), a heading
+// line over the rows inside the frame that does not scroll with them (the columns of a list),
+// and the counter on the frame's bottom edge, given the row under the bar ("3 of 9" for the
+// record shown, "12 of 300" for the line under the bar; empty: the plain edge), drawn with the
+// form and whenever the bar moves.
 struct FormOptions {
     ListOptions List{};
     std::function<void()> Refuse{};
+    std::string Heading{};
+    std::function<std::string(int selection)> Counter{};
 };
 
 // How a form ended.

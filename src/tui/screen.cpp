@@ -92,6 +92,19 @@ void DrawFrame(Console& con, int x1, int y1, int x2, int y2, std::string_view ti
     }
 }
 
+void FrameEdgeNote(Console& con, int x1, int x2, int y, std::string_view note) {
+    const std::uint8_t back = static_cast<std::uint8_t>((CurrentColours(con) >> 4) & 0x07);
+    SetTextColor(con, static_cast<std::uint8_t>(back + 8));
+    for (int column = std::max(x1, 0) + 1; column <= std::min(x2, platform::PageColumns + 1) - 1; ++column)
+        PutCell(con, column, y, 0xDC);
+    if (note.empty()) return;
+    SetTextColor(con, con.Palette.TitleText);
+    MoveCursor(con, x2 - Length(note) - 1, y);
+    WriteText(con, " ");
+    WriteText(con, note);
+    WriteText(con, " ");
+}
+
 void DrawDesktop(Console& con, std::string_view title, std::string_view secondLine) {
     SetColours(con, con.Palette.DesktopText, con.Palette.DesktopBack);
     ClearBox(con, 1, 1, platform::PageColumns, platform::PageRows);

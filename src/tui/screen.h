@@ -33,6 +33,10 @@ void BoxShadow(Console& con, int x1, int y1, int x2, int y2);
 // Shadow, a box in the current colours, a half-block frame in the bright form of its background,
 // and the title right-aligned on the top edge in TitleText.
 void DrawFrame(Console& con, int x1, int y1, int x2, int y2, std::string_view title);
+// The bottom edge of such a frame, from x1 to x2 on row y, drawn again in the frame's colour (the
+// bright form of the current background) with the note right-aligned on it in TitleText; an
+// empty note leaves the plain edge.
+void FrameEdgeNote(Console& con, int x1, int x2, int y, std::string_view note);
 // The whole screen: rules on rows 2 and 24, the pattern on 3-23, the two texts centred on rows
 // 12 and 14; rows 1 and 25 blank.
 void DrawDesktop(Console& con, std::string_view title, std::string_view secondLine);

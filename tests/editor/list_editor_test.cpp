@@ -312,7 +312,8 @@ TEST_F(EchoFeedsTest, BrowseStartsOnTheCurrentRecord) {
     }
 }
 
-// A list longer than 18 lines scrolls: the current record starts on the window's last row.
+// A list longer than 17 lines (the heading takes the window's 18th) scrolls: the current record
+// starts on the window's last row.
 TEST_F(EchoFeedsTest, ALongBrowseListScrolls) {
     WriteBytes(File(), EchoFile(30));
     for (int i = 1; i < 25; ++i) Keys({PgDn});
@@ -331,8 +332,8 @@ TEST_F(EchoFeedsTest, ALongBrowseListScrolls) {
         return 0;
     };
     ASSERT_NE(rowOf(25), 0);
-    EXPECT_EQ(rowOf(8), rowOf(25) - 17);  // 18 rows: the 8th to the 25th
-    EXPECT_EQ(rowOf(7), 0);
+    EXPECT_EQ(rowOf(9), rowOf(25) - 16);  // 17 rows: the 9th to the 25th
+    EXPECT_EQ(rowOf(8), 0);
     EXPECT_EQ(rowOf(26), 0);
     const int column = static_cast<int>(platform::RowBytes(browse, rowOf(25)).find("A25 ")) + 1;
     EXPECT_EQ(browse.At(column, rowOf(25)).Attr, 0x70);  // the bar
@@ -697,15 +698,18 @@ TEST_F(EchoFeedsTest, SearchAndPagingInAThousandRecordBrowseList) {
         const char* text;       // typed after the keys
         std::vector<Key> after;
         int current;            // the record then current, from 1
+        int bar = 0;            // the line under the bar once the text is typed (0: as current)
     };
     const Key Home = key::Home, End = key::End, Backspace = key::Backspace;
     const Case cases[] = {
         {"typing finds the record", {}, "fEEd 777", {Enter}, 777},
         {"the address, from the bar on", {PgDn, PgDn}, "a9", {Enter}, 90},
         {"backspace shortens", {}, "feed 7778", {Backspace, Enter}, 777},
-        {"no line holds it: the bar stays", {PgDn}, "zz", {Enter}, 19},
-        {"esc clears the search, then closes", {}, "feed 500", {Esc, Esc}, 1},
-        {"end, then a page up", {End, PgUp}, "", {Enter}, 982},
+        {"no line holds it: the bar stays", {PgDn}, "zz", {Enter}, 18},
+        {"esc clears the search, then closes", {}, "feed 500", {Esc, Esc}, 1, 500},
+        {"F3 finds the next line holding it", {}, "feed 77", {F3, F3, Enter}, 771, 77},
+        {"F3 without a search text does nothing", {PgDn}, "", {F3, Enter}, 18},
+        {"end, then a page up", {End, PgUp}, "", {Enter}, 983},
         {"a page down, then home", {PgDn, Home}, "", {Enter}, 1},
     };
     for (const Case& c : cases) {
@@ -725,6 +729,11 @@ TEST_F(EchoFeedsTest, SearchAndPagingInAThousandRecordBrowseList) {
             // The wait after the last character typed: the text on the help line.
             const platform::Page& typed = screens.at(1 + c.keys.size() + std::strlen(c.text));
             EXPECT_EQ(platform::RowBytes(typed, 25).substr(0, 8 + std::strlen(c.text)), std::string("Search: ") + c.text);
+            // The frame's edge counts the line under the bar.
+            const std::string counter = " " + std::to_string(c.bar ? c.bar : c.current) + " of 1000 ";
+            bool shown = false;
+            for (int row = 3; row <= 23; ++row) shown = shown || platform::RowBytes(typed, row).find(counter) != std::string::npos;
+            EXPECT_TRUE(shown) << counter;
         }
     }
 }

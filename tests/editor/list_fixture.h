@@ -40,7 +40,7 @@ namespace key = platform::key;
 
 inline const Key Esc = key::Escape, Enter = key::Enter, Up = key::Up, Down = key::Down,
                  Ins = key::Ins, Del = key::Del, PgUp = key::PgUp,
-                 PgDn = key::PgDn, F4 = key::F4, F10 = key::F10;
+                 PgDn = key::PgDn, F4 = key::F4, F10 = key::F10, F3 = key::F3;
 
 inline std::string ReadBytes(const std::string& path) { return test::ReadFile(path); }
 inline void WriteBytes(const std::string& path, const std::string& bytes) { test::WriteFile(path, bytes); }
