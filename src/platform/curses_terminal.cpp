@@ -60,7 +60,7 @@ public:
     bool IsColour() const override { return colour_; }
     void Show(const Page& page, int cursorColumn, int cursorRow, bool cursorVisible) override;
     Event ReadEvent() override;
-    void Pause(int ms) override;
+    bool Pause(int ms) override;
     void Restore() override;
     void ReportMouse(bool on) override;
 
@@ -530,17 +530,30 @@ void CursesTerminal::Show(const Page& page, int cursorColumn, int cursorRow, boo
     Draw();
 }
 
-void CursesTerminal::Pause(int ms) {
+bool CursesTerminal::Pause(int ms) {
     if (active_) doupdate();
     using Clock = std::chrono::steady_clock;
     auto deadline = Clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms);
     for (;;) {
         HandleSignals(true);
+        if (!active_) End(LostTerminalCode, "");
+        Fetch();
+        if (std::optional<Input> input = decoder_->Next(NowMs())) {
+            switch (input->Kind) {
+            case InputKind::Break: End(exitcode::CtrlBreak, "^C");
+            case InputKind::Suspend: Suspend(); continue;
+            case InputKind::Redraw: Redraw(); continue;
+            // A key ends the wait unless the page is not showing; the mouse does not.
+            case InputKind::Key:
+                if (!tooSmall_) return true;
+                continue;
+            default: continue;
+            }
+        }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return;
-        // Only the self-pipe: keys typed meanwhile wait for the next key read.
-        struct pollfd wake = {signals::WakeFd(), POLLIN, 0};
-        poll(&wake, 1, static_cast<int>(left) + 1);
+        if (left <= 0) return false;
+        const int held = decoder_->WaitMs(NowMs());  // an ESC waiting for the rest of a sequence
+        WaitForInput(held >= 0 ? std::min(held, static_cast<int>(left)) : static_cast<int>(left) + 1);
     }
 }
 

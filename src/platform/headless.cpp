@@ -15,9 +15,18 @@ void HeadlessTerminal::Show(const Page& page, int cursorColumn, int cursorRow, b
 Event HeadlessTerminal::ReadEvent() {
     if (events_.empty()) throw ScriptExhausted();
     if (hook_) hook_(*this, hookContext_);
-    Event event = events_.front();
+    Event event = events_.front().What;
     events_.pop_front();
     return event;
+}
+
+bool HeadlessTerminal::Pause(int ms) {
+    if (!events_.empty() && events_.front().DuringPause) {
+        events_.pop_front();
+        return true;
+    }
+    nowMs_ += static_cast<std::uint64_t>(ms < 0 ? 0 : ms);
+    return false;
 }
 
 void HeadlessTerminal::Feed(std::string_view bytes) {

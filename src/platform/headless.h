@@ -26,17 +26,21 @@ public:
     bool IsColour() const override { return colour_; }
     void Show(const Page& page, int cursorColumn, int cursorRow, bool cursorVisible) override;
     Event ReadEvent() override;
-    void Pause(int ms) override { nowMs_ += static_cast<std::uint64_t>(ms < 0 ? 0 : ms); }
+    // Takes the next key when the script typed it during a pause (PressDuringPause); else the
+    // clock moves on by ms.
+    bool Pause(int ms) override;
     void Restore() override { ++restores_; }
     void ReportMouse(bool on) override { mouse_ = on; }
 
     // Script: typed characters as they are, each as its own key.
     void Type(std::string_view text);
-    void Press(Key key) { events_.push_back(Event::OfKey(key)); }
+    void Press(Key key) { events_.push_back({Event::OfKey(key), false}); }
+    // A key typed while the program pauses: the pause it ends takes it.
+    void PressDuringPause(Key key) { events_.push_back({Event::OfKey(key), true}); }
     void Press(std::initializer_list<Key> keys) {
         for (Key k : keys) Press(k);
     }
-    void Send(Event event) { events_.push_back(event); }
+    void Send(Event event) { events_.push_back({event, false}); }
     // What a terminal would send, decoded as the terminal backend decodes it (keys.h) with the
     // common key sequences: mouse reports in either form, keys, typed characters. The bytes
     // count as having arrived together, so an ESC alone is Escape only at the end.
@@ -62,7 +66,11 @@ public:
 
 private:
     bool colour_;
-    std::deque<Event> events_;
+    struct Scripted {
+        Event What;
+        bool DuringPause;
+    };
+    std::deque<Scripted> events_;
     Page shown_{};
     std::size_t shows_ = 0;
     int cursorColumn_ = 1, cursorRow_ = 1;

@@ -112,8 +112,9 @@ public:
     // Waits for the next event, blocking without using the processor. Ctrl-C, hang-ups and a lost
     // terminal do not return: they end the program (stop.h).
     virtual Event ReadEvent() = 0;
-    // Waits ms milliseconds with the page showing (the title screen's pause).
-    virtual void Pause(int ms) = 0;
+    // Waits ms milliseconds with the page showing (the title screen's pause). A key pressed
+    // meanwhile ends the wait and is taken, not passed on: true then.
+    virtual bool Pause(int ms) = 0;
     // Hands the terminal back as it was found (modes, cursor, normal screen). Safe to call twice.
     virtual void Restore() = 0;
     // Asks the terminal for mouse reports (on) or leaves the mouse to it (off, as at the start).

@@ -175,7 +175,7 @@ void ClearToEndOfLine(Console& con) {
 
 void Delay(Console& con, int ms) {
     ShowPage(con);
-    TerminalOf(con).Pause(ms);
+    (void)TerminalOf(con).Pause(ms);
 }
 
 }  // namespace ruvo::tui

@@ -114,7 +114,8 @@ struct TextEnd {
 TextEnd PutText(platform::Page& page, int column, int row, std::string_view text, std::uint8_t attr);
 // Blanks from the cursor to the end of its row in the current colours; the cursor stays.
 void ClearToEndOfLine(Console& con);
-// Waits ms milliseconds with the page showing.
+// Waits ms milliseconds with the page showing, or until a key is pressed, which ends the wait
+// and is taken.
 void Delay(Console& con, int ms);
 
 }  // namespace ruvo::tui

@@ -1,4 +1,4 @@
-// The keys a sysop relies on, in the real ruvocfg in tmux: a number field refusing what no
+// The keys a sysop relies on, in the real ruvocfg in tmux: a key that ends the title; a number field refusing what no
 // 16-bit field holds and leaving no stale digit; search and paging in a browse list of 1,000
 // echo feeds; F1 in the main menu, a form, the number editor, a question, a list editor and a
 // browse list.
@@ -34,6 +34,24 @@ bool PressF1(Tmux& tmux, const std::string& title, const std::string& line, cons
     if (!tmux.WaitFor(title) || !tmux.WaitFor(line)) return false;
     tmux.Keys({close});
     return tmux.WaitGone(title) && tmux.WaitUntil([&](const std::string& screen) { return screen == before; });
+}
+
+// A key pressed on the title screen ends it and does nothing more: "m" would have taken the
+// main menu's bar to Manager.
+TEST(KeysEndToEnd, AKeyOnTheTitleEndsItAndIsNotPassedOn) {
+    Tmux tmux;
+    ScratchDir work;
+    WriteFile(work / "RUVO.DAT", std::string(6428, '\0'));
+    ASSERT_TRUE(tmux.Start(Quote(Program), work.Path.string()));
+    ASSERT_TRUE(tmux.WaitFor(" Ruvo Configuration Utility")) << tmux.LastScreen();
+    tmux.Type("m");
+    ASSERT_TRUE(tmux.WaitFor("F10=Report")) << tmux.LastScreen();
+    tmux.Keys({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("General operational parameters")) << tmux.LastScreen();  // Global's menu
+    tmux.Keys({"Escape"});
+    ASSERT_TRUE(tmux.WaitGone("General operational parameters")) << tmux.LastScreen();
+    tmux.Keys({"Escape"});
+    EXPECT_EQ(tmux.WaitExit(), 0) << tmux.LastScreen();
 }
 
 TEST(KeysEndToEnd, ANumberFieldRefusesTextAndShowsNoStaleDigit) {

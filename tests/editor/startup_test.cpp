@@ -28,6 +28,24 @@ TEST_F(EditorTest, NoFileYesCreatesTheDefaultsAndOpensTheMainMenu) {
     EXPECT_EQ(tui::ScreenDepth(con), 0u);
 }
 
+// A key pressed while the title shows ends it at once and does nothing else: the Escape that
+// follows is the one that leaves the main menu.
+TEST_F(EditorTest, AKeyEndsTheTitleAndIsNotPassedOn) {
+    WriteFile(ConfigFile(), std::string(6428, '\0'));
+    for (const Key typed : {Esc, Enter, Typed('m'), key::F10}) {
+        Term.PressDuringPause(typed);
+        Keys({Esc});
+        Moments.clear();
+        EXPECT_EQ(Run(), 0) << typed;
+        ASSERT_EQ(Moments.size(), 1u) << typed;
+        EXPECT_TRUE(Shows(Moments[0].Screen, " Main "));
+        EXPECT_EQ(Moments[0].NowMs, Term.NowMs()) << typed;  // no time passed on the clock
+        EXPECT_EQ(Term.KeysLeft(), 0u);
+        EXPECT_EQ(ReadFile(ConfigFile()), std::string(6428, '\0'));
+        EXPECT_FALSE(std::filesystem::exists(ConfigDir / "RUVOCFG.TXT"));
+    }
+}
+
 TEST_F(EditorTest, NoFileNoEndsWithoutAFile) {
     Keys({Down, Enter});
     EXPECT_EQ(Run(), 0);

@@ -122,6 +122,12 @@ TEST_F(ConsoleTest, DelayShowsThePageAndWaitsOnTheClock) {
     Delay(con, 2000);
     EXPECT_EQ(terminal->NowMs(), 2000u);
     EXPECT_EQ(terminal->Shown(), con.Page);
+    // A key typed meanwhile ends the wait and is taken: the next wait reads the key after it.
+    terminal->PressDuringPause(key::Escape);
+    terminal->Press(key::Enter);
+    Delay(con, 2000);
+    EXPECT_EQ(terminal->NowMs(), 2000u);
+    EXPECT_EQ(WaitKey(con), key::Enter);
 }
 
 }  // namespace
