@@ -90,6 +90,8 @@ namespace {
 const std::string Title = " Ruvo Configuration Utility, Version " + std::string(Version) + " ";
 constexpr std::string_view Notice = "Enter chooses, Esc goes back, F10 in the main menu writes RUVOCFG.TXT";
 
+constexpr std::string_view ChangedMark = "Changed";
+
 [[noreturn]] void StopShort() {
     platform::Stop(platform::exitcode::ReadError, "RUVO.DAT is shorter than 6428 bytes");
 }
@@ -194,6 +196,8 @@ int RunEditor(platform::Terminal& terminal, const CommandLine& commandLine, cons
         return code;
     }
     session.AsRead = session.Config;
+    // While the settings differ from the bytes read, the top line says so.
+    con.TopMark = [&session] { return session.Changed() ? std::string(ChangedMark) : std::string(); };
 
     tui::Delay(con, 2000);
     // "Save changes?" only while the settings differ from the bytes read: a value typed back as

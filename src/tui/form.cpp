@@ -577,9 +577,13 @@ FormResult RunForm(Console& con, int x, int y, std::string_view title, const Row
             }
             if (const auto* action = std::get_if<Action>(&chosen.Value)) {
                 if (action->Run && action->Run()) result.Changed = true;
+                ShowTopMark(con);  // over the top line the entry's screen put back
                 break;  // shown again, on the same row
             }
-            if (EditInPlace(con, at, chosen, selection)) result.Changed = true;
+            if (EditInPlace(con, at, chosen, selection)) {
+                result.Changed = true;
+                ShowTopMark(con);
+            }
         }
     }
 }

@@ -129,6 +129,14 @@ void TopLineNote(Console& con, std::string_view note) {
     StatusLine(con, note.substr(0, platform::PageColumns));
 }
 
+void ShowTopMark(Console& con) {
+    if (!con.TopMark) return;
+    const std::string mark = con.TopMark();
+    const int cells = std::max(Length(mark), con.TopMarkShown);
+    PutText(con.Page, 1, 1, runtime::PadRight(mark, cells), Colours(con.Palette.TitleText, con.Palette.DesktopBack));
+    con.TopMarkShown = Length(mark);
+}
+
 void StatusLine(Console& con, std::string_view text) {
     SetColours(con, con.Palette.StatusText, con.Palette.DesktopBack);
     MoveCursor(con, 1, 1);
@@ -145,6 +153,8 @@ void StatusLine(Console& con, std::string_view text) {
         }
         runtime::DropFirstWord(rest);
     }
+    con.TopMarkShown = 0;  // the line was blanked under it
+    ShowTopMark(con);
 }
 
 void MessageBox(Console& con, std::string_view text) {

@@ -140,6 +140,22 @@ TEST_F(EditorTest, AValuePutBackAsItWasIsNoChange) {
     }
 }
 
+// The top line says "Changed" while the settings differ from the file as read, in a form as in
+// the main menu, and no longer once a value is put back as it was.
+TEST_F(EditorTest, TheTopLineSaysWhileTheSettingsAreChanged) {
+    WriteFile(ConfigFile(), ForeignFile());
+    // Message; "Create copies of messages" switched, back, and again; Esc to the main menu; Esc
+    // at "Save changes?" goes back; Esc, then No.
+    Keys({Down, Down, Enter, Enter, Enter, Enter, Esc, Esc, Esc, Esc, Down, Enter});
+    EXPECT_EQ(Run(), 0);
+    const bool marked[] = {false, false, false, false, true, false, true, true, true, true, true};
+    for (std::size_t i = 0; i < std::size(marked); ++i)
+        EXPECT_EQ(platform::RowBytes(Moments.at(i).Screen, 1).starts_with("Changed "), marked[i]) << "wait " << i;
+    EXPECT_TRUE(Shows(Moments.at(8).Screen, "Save changes?"));
+    EXPECT_EQ(ReadFile(ConfigFile()), ForeignFile());
+    EXPECT_EQ(Term.KeysLeft(), 0u);
+}
+
 TEST_F(EditorTest, YesToSaveChangesWritesTheRecordAndKeepsWhatItDoesNotEdit) {
     WriteFile(ConfigFile(), ForeignFile());
     store::GlobalConfig expected;
