@@ -83,8 +83,8 @@ tui::Row FieldAction(const Record& record, const Member& member, std::function<b
 }
 
 // A dialog's switch byte.
-inline tui::Row Switch(std::string_view caption, std::uint8_t& byte) {
-    return {std::string(caption), tui::YesNoField{{&byte}}, {}};
+inline tui::Row Switch(std::string_view caption, std::uint8_t& byte, std::string_view help) {
+    return {std::string(caption), tui::YesNoField{{&byte}}, std::string(help)};
 }
 // Enter runs open, which says whether it changed anything.
 inline tui::Row Action(std::string_view caption, std::function<bool()> open, std::string_view help = {}) {

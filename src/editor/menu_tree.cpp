@@ -104,8 +104,10 @@ tui::Rows LogRows(GlobalConfig& c) {
 
 tui::Rows AreasRows(tui::Console& con, GlobalConfig& c) {
     return {
-        Action("Echomail", [&con, &c] { return OpenSavedWindow(con, "Echomail", EchomailRows(c)); }),
-        Action("File", [&con, &c] { return OpenSavedWindow(con, "File", FileAreaRows(c)); }),
+        Action("Echomail", [&con, &c] { return OpenSavedWindow(con, "Echomail", EchomailRows(c)); },
+               "Echomail areas: their aliases file, where new ones go, their groups"),
+        Action("File", [&con, &c] { return OpenSavedWindow(con, "File", FileAreaRows(c)); },
+               "File areas: their aliases file, where new ones go, their groups"),
     };
 }
 

@@ -22,6 +22,8 @@ tui::Rows LineRows(std::span<store::ShortString<N>> lines, int captionWidth, std
     return rows;
 }
 
+constexpr std::string_view ExtraLineHelp = "A line written as it stands into each new area's entry (blank: none)";
+constexpr std::string_view AkaHelp = "Another address of this link, such as 2:5020/1234.5 (blank: none)";
 constexpr std::string_view ForwardListHelp =
     "Precede file specification with @ for AREAS.BBS/FILEBONE.NA formatted file";
 
@@ -29,14 +31,14 @@ constexpr std::string_view ForwardListHelp =
 
 tui::Rows SwitchRows(const store::FlagDialogKind& kind, std::uint8_t* switches) {
     tui::Rows rows;
-    for (const store::FlagSwitch& s : kind.Shown) rows.push_back(Switch(s.Caption, switches[store::StoredIndex(kind, s.Bit)]));
+    for (const store::FlagSwitch& s : kind.Shown) rows.push_back(Switch(s.Caption, switches[store::StoredIndex(kind, s.Bit)], s.Help));
     return rows;
 }
 
 tui::Rows ForwardListRows(store::ShortString<60> (&lists)[3]) { return LineRows<60>(lists, 0, ForwardListHelp); }
-tui::Rows ExtraLineRows(store::Lines<24, 10>& block) { return LineRows<24>(block.Line, 2, {}); }
+tui::Rows ExtraLineRows(store::Lines<24, 10>& block) { return LineRows<24>(block.Line, 2, ExtraLineHelp); }
 tui::Rows AkaRows(store::NodelinkAkas& akas) {
-    tui::Rows rows = LineRows<20>(akas.Akas, 2, {});
+    tui::Rows rows = LineRows<20>(akas.Akas, 2, AkaHelp);
     // Each aka is an address, refused like the record's own; one already stored that is none is
     // shown as it is, with a note.
     const store::FieldSpec& spec = store::AkasSpec();
@@ -44,7 +46,7 @@ tui::Rows AkaRows(store::NodelinkAkas& akas) {
         std::get<tui::TextField>(rows[k].Value).Refuse = TextRule(spec);
         rows[k].LiveHelp = [&spec, &aka = akas.Akas[k]]() -> std::string {
             const std::string why = store::RefusedText(spec, aka.Get());
-            return why.empty() ? std::string() : "Not valid, kept until changed: " + why;
+            return why.empty() ? std::string(AkaHelp) : "Not valid, kept until changed: " + why;
         };
     }
     return rows;

@@ -26,10 +26,11 @@ std::uint16_t ReadManagementLetters(std::string_view text);
 std::uint16_t ReadTicLetters(std::string_view text);
 std::uint16_t ReadFeedTicLetters(std::string_view text);
 
-// One switch of a flag dialog: the bit it stands for and its caption.
+// One switch of a flag dialog: the bit it stands for, its caption and its help line.
 struct FlagSwitch {
     std::uint16_t Bit;
     std::string_view Caption;
+    std::string_view Help;
 };
 
 // A flag dialog as data. Shown: the switches in the order the dialog lists them. Stored: the
@@ -43,21 +44,21 @@ struct FlagDialogKind {
 };
 
 inline constexpr FlagSwitch AttributeSwitches[] = {
-    {0x0100, "Local"},
-    {0x0080, "Kill/Sent"},
-    {0x0200, "Hold"},
-    {0x0002, "Crash"},
+    {0x0100, "Local", "Mark the messages as written on this system (L in the browse list)"},
+    {0x0080, "Kill/Sent", "Delete each message once it has been sent (K in the browse list)"},
+    {0x0200, "Hold", "Keep the messages until the other system calls for them (H in the browse list)"},
+    {0x0002, "Crash", "Send the messages at once and directly, not routed (C in the browse list)"},
 };
 // The attribute dialog rebuilds the word from its four switches alone: the Private bit 0x0001
 // and every bit outside the four are cleared on closing.
 inline constexpr std::uint16_t AttributeBits[] = {0x0100, 0x0080, 0x0200, 0x0002};
 
 inline constexpr FlagSwitch ManagementSwitches[] = {
-    {0x0001, "Allow to manage your areas"},
-    {0x0002, "Treat as an auto system"},
-    {0x0004, "Don't allow a free ride"},
-    {0x0010, "Allow forward requests"},
-    {0x0008, "Exclude from notify runs"},
+    {0x0001, "Allow to manage your areas", "The link may connect and disconnect areas by request (M; % on an imported line)"},
+    {0x0002, "Treat as an auto system", "Handle the link as an automatic system, not a person (S; @ on an imported line)"},
+    {0x0004, "Don't allow a free ride", "Refuse the link a free ride (F in the browse list; ! on an imported line)"},
+    {0x0010, "Allow forward requests", "Requests for areas not carried here go on to the feeds (R in the browse list)"},
+    {0x0008, "Exclude from notify runs", "Notify runs send the link nothing (X in the browse list; - on an imported line)"},
 };
 inline constexpr std::uint16_t ManagementBits[] = {0x0001, 0x0002, 0x0004, 0x0010, 0x0008};
 
@@ -65,22 +66,22 @@ inline constexpr std::uint16_t ManagementBits[] = {0x0001, 0x0002, 0x0004, 0x001
 inline constexpr std::uint16_t TicBits[] = {0x0001, 0x0002, 0x0004, 0x0008, 0x0010, 0x0020, 0x0040, 0x0080};
 
 inline constexpr FlagSwitch NodelinkTicSwitches[] = {  // 0x0020 (passthru) not shown
-    {0x0001, "No TIC/FLE file"},
-    {0x0002, "FLE file"},
-    {0x0080, "Hold"},
-    {0x0040, "Crash"},
-    {0x0010, "Pre-release"},
-    {0x0004, "Accept files"},
-    {0x0008, "Ignore when sending"},
+    {0x0001, "No TIC/FLE file", "Send the files alone, with neither a TIC nor an FLE file (T)"},
+    {0x0002, "FLE file", "Send an FLE file with each file in place of a TIC file (F)"},
+    {0x0080, "Hold", "Keep the files until the other system calls for them (H)"},
+    {0x0040, "Crash", "Send the files at once and directly (C)"},
+    {0x0010, "Pre-release", "Send this link the files marked for pre-release too (P)"},
+    {0x0004, "Accept files", "Take the files this link sends (*)"},
+    {0x0008, "Ignore when sending", "Pass this link over when files are sent out (&)"},
 };
 inline constexpr FlagSwitch FeedTicSwitches[] = {  // 0x0004 (accept files) not shown
-    {0x0001, "No TIC/FLE file"},
-    {0x0002, "FLE file"},
-    {0x0080, "Hold"},
-    {0x0040, "Crash"},
-    {0x0010, "Pre-release"},
-    {0x0008, "Ignore when sending"},
-    {0x0020, "Create `passthru' areas"},
+    {0x0001, "No TIC/FLE file", "Send the files alone, with neither a TIC nor an FLE file (T)"},
+    {0x0002, "FLE file", "Send an FLE file with each file in place of a TIC file (F)"},
+    {0x0080, "Hold", "Keep the files until the other system calls for them (H)"},
+    {0x0040, "Crash", "Send the files at once and directly (C)"},
+    {0x0010, "Pre-release", "Send this link the files marked for pre-release too (P)"},
+    {0x0008, "Ignore when sending", "Pass this link over when files are sent out (&)"},
+    {0x0020, "Create `passthru' areas", "Areas this feed creates pass files on and keep none here (0)"},
 };
 
 inline constexpr FlagDialogKind AttributeDialog{"Attributes", AttributeSwitches, AttributeBits};

@@ -111,18 +111,18 @@ TEST_F(DialogTest, ExtraLinesEditOnlyTheBlockTheyAreGiven) {
     c.IgnoreFromList.Line[0].Set("someone");
     const store::GlobalConfig before = c;
     DownBy(9);
-    EnterText("ten");
+    EnterText("line ten");
     Keys({Esc});
     EditExtraLines(con, c.MsgAreaCtlExtra, "Msg Extra");
     store::GlobalConfig expected = before;
-    expected.MsgAreaCtlExtra.Line[9].Set("ten");
+    expected.MsgAreaCtlExtra.Line[9].Set("line ten");
     EXPECT_EQ(Bytes(c), Bytes(expected));
     EXPECT_TRUE(Shows(Moments[0].Screen, " Msg Extra "));
     // A new dialog shows the block it is given, not the last one shown.
     Keys({Esc});
     EditExtraLines(con, c.FileAreaCtlExtra, "File Extra");
     EXPECT_TRUE(Shows(Moments.back().Screen, "file five"));
-    EXPECT_FALSE(Shows(Moments.back().Screen, "ten"));
+    EXPECT_FALSE(Shows(Moments.back().Screen, "line ten"));
     EXPECT_EQ(Bytes(c), Bytes(expected));
 }
 

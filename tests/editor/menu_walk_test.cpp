@@ -3,6 +3,9 @@
 #include <set>
 
 #include "editor_support.h"
+#include "editor/menu_tree.h"
+#include "editor/record_forms.h"
+#include "store/flags.h"
 #include "store/records.h"
 
 namespace ruvo::editor::testing {
@@ -304,6 +307,65 @@ TEST_F(EditorTest, F1ShowsTheKeysOfEachPlaceAndPutsTheScreenBack) {
         EXPECT_TRUE(Moments[i - 1].Screen == Moments[i + 1].Screen);
         EXPECT_EQ(ReadFile(ConfigDir / "ECHOFEED.DAT").size(), sizeof feed);
     }
+}
+
+}  // namespace
+}  // namespace ruvo::editor::testing
+
+namespace ruvo::editor::testing {
+namespace {
+
+// Every row of every menu, form and dialog has a help line that says what it is for, on a
+// record of zeros as on one with values the check refuses (their note then takes the line).
+TEST(EveryRow, HasAHelpLine) {
+    tui::Console con;
+    store::GlobalConfig c{};
+    store::EchoFeed echo{};
+    store::FileFeed file{};
+    store::Nodelink link{};
+    store::NodelinkAkas akas{};
+    store::ProtectedArea area{};
+    std::array<std::uint8_t, 16> switches{};
+    const std::pair<const char*, tui::Rows> windows[] = {
+        {"Main", MainRows(con, c, "/tmp/")},
+        {"Global", GlobalRows(con, c)},
+        {"General", GeneralRows(con, c)},
+        {"Filenames", FilenamesRows(c)},
+        {"Template", TemplateRows(c)},
+        {"Log", LogRows(c)},
+        {"Areas", AreasRows(con, c)},
+        {"Echomail", EchomailRows(c)},
+        {"File", FileAreaRows(c)},
+        {"Message", MessageRows(c)},
+        {"Files", FilesRows(c)},
+        {"Announce", AnnounceRows(c)},
+        {"Generate", GenerateRows(con, c)},
+        {"Security", SecurityRows(con, c, "/tmp/")},
+        {"Manager", ManagerRows(con, c, "/tmp/")},
+        {"Echo Feeds", EchoFeedRows(con, echo)},
+        {"File Feeds", FileFeedRows(con, file)},
+        {"NodeLinks", NodelinkRows(con, link, akas)},
+        {"Protected Areas", ProtectedAreaRows(area)},
+        {"Attributes", SwitchRows(store::AttributeDialog, switches.data())},
+        {"Management", SwitchRows(store::ManagementDialog, switches.data())},
+        {"Nodelink flags", SwitchRows(store::NodelinkTicDialog, switches.data())},
+        {"Feed flags", SwitchRows(store::FeedTicDialog, switches.data())},
+        {"Forward Lists", ForwardListRows(echo.ForwardLists)},
+        {"Extra", ExtraLineRows(c.MsgAreaCtlExtra)},
+        {"Akas", AkaRows(akas)},
+    };
+    for (const auto& [title, rows] : windows) {
+        EXPECT_FALSE(rows.empty()) << title;
+        for (const tui::Row& row : rows) {
+            const std::string help = row.LiveHelp ? row.LiveHelp() : row.Help;
+            EXPECT_FALSE(help.empty()) << title << " > " << row.Caption;
+            EXPECT_LE(help.size(), std::size_t{80}) << title << " > " << row.Caption;
+            EXPECT_NE(help, row.Caption) << title;
+        }
+    }
+    // A value an older tool stored that the check refuses: the note takes the help line.
+    akas.Akas[0].Set("not an address");
+    EXPECT_TRUE(AkaRows(akas)[0].LiveHelp().starts_with("Not valid, kept until changed: ")) << AkaRows(akas)[0].LiveHelp();
 }
 
 }  // namespace
