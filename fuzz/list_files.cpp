@@ -3,7 +3,8 @@
 // not a whole number of units are refused with an empty list; otherwise every unit is a record
 // byte for byte, in file order, linked both ways. The list's report, and the browse line of each
 // record, equal those of the records' tidy twins (tidy.h) with other password bytes: no text is
-// read past its length or its field, and no password is ever shown.
+// read past its length or its field, and no password is ever shown. The report of a UTF-8 locale
+// is the DOS one character for character (utf8_report.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "store/list_file.h"
 #include "store/records.h"
 #include "tidy.h"
+#include "utf8_report.h"
 
 using namespace ruvo;
 
@@ -37,7 +39,7 @@ store::ListRecord<Record> TwinOf(const store::ListRecord<Record>& entry) {
 }
 
 template <class Record>
-void CheckList(std::string_view file, std::string (*report)(const store::RecordList<Record>&),
+void CheckList(std::string_view file, std::string (*report)(const store::RecordList<Record>&, editor::ReportEncoding),
                std::string (*browseLine)(const Record&)) {
     constexpr std::size_t Unit = store::ListFileTraits<Record>::UnitSize;
     store::RecordList<Record> list;
@@ -64,7 +66,9 @@ void CheckList(std::string_view file, std::string (*report)(const store::RecordL
             FUZZ_CHECK(browseLine(noPassword) == browseLine(entry.Rec));
         }
     }
-    FUZZ_CHECK(report(list) == report(twins));
+    const std::string dos = report(list, editor::ReportEncoding::Dos);
+    FUZZ_CHECK(dos == report(twins, editor::ReportEncoding::Dos));
+    FUZZ_CHECK(fuzz::SameReportInUtf8(dos, report(list, editor::ReportEncoding::Utf8)));
 }
 
 }  // namespace

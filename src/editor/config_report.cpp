@@ -51,9 +51,9 @@ void WriteMenuSection(ReportText& report, const tui::Rows& rows, std::string_vie
     report.Line();
 }
 
-std::string ConfigReport(store::GlobalConfig& c) {
+std::string ConfigReport(store::GlobalConfig& c, ReportEncoding encoding) {
     tui::Console con;  // the tables want one for their actions, which the report never runs
-    ReportText report;
+    ReportText report(encoding);
     WriteMenuSection(report, GeneralRows(con, c), "GENERAL");
     WriteMenuSection(report, FilenamesRows(c), "FILENAMES");
     WriteMenuSection(report, LogRows(c), "LOG");
@@ -70,6 +70,6 @@ std::string ConfigReport(store::GlobalConfig& c) {
     return std::move(report.Bytes);
 }
 
-void WriteConfigReport(tui::Console& con, store::GlobalConfig& c) { WriteReport(con, ConfigReportName, ConfigReport(c)); }
+void WriteConfigReport(tui::Console& con, store::GlobalConfig& c) { WriteReport(con, ConfigReportName, ConfigReport(c, LocaleReportEncoding())); }
 
 }  // namespace ruvo::editor

@@ -15,9 +15,9 @@ constexpr std::string_view ConfigReportName = "RUVOCFG.TXT";
 
 // The title line, an empty line, one line per row, an empty line.
 void WriteMenuSection(ReportText& report, const tui::Rows& rows, std::string_view title);
-// The thirteen sections of c, as bytes.
-std::string ConfigReport(store::GlobalConfig& c);
-// Writes RUVOCFG.TXT in the current directory (F10 in the main menu).
+// The thirteen sections of c, in the encoding given.
+std::string ConfigReport(store::GlobalConfig& c, ReportEncoding encoding);
+// Writes RUVOCFG.TXT in the current directory (F10 in the main menu), in the encoding of the locale.
 void WriteConfigReport(tui::Console& con, store::GlobalConfig& c);
 
 }  // namespace ruvo::editor

@@ -48,8 +48,9 @@ void FeedTail(ReportText& report, const Feed& r) {
 
 // A report: its title line, an empty line, and the block of every record in list order.
 template <class Record, class Block>
-std::string ListReport(std::string_view title, const store::RecordList<Record>& list, Block block) {
-    ReportText report;
+std::string ListReport(std::string_view title, const store::RecordList<Record>& list, ReportEncoding encoding,
+                       Block block) {
+    ReportText report(encoding);
     report.Line(TitleLine(title));
     report.Line();
     for (const store::ListRecord<Record>& record : list.Records) block(report, record);
@@ -65,8 +66,8 @@ std::string LevelText(const store::Int16LE& level) {
     return runtime::LongToText(static_cast<std::uint16_t>(level.Get()));
 }
 
-std::string EchoFeedReport(const store::RecordList<store::EchoFeed>& list) {
-    return ListReport("ECHO FEEDS", list, [](ReportText& report, const store::ListRecord<store::EchoFeed>& node) {
+std::string EchoFeedReport(const store::RecordList<store::EchoFeed>& list, ReportEncoding encoding) {
+    return ListReport("ECHO FEEDS", list, encoding, [](ReportText& report, const store::ListRecord<store::EchoFeed>& node) {
         const store::EchoFeed& r = node.Rec;
         NodeHeader(report, r);
         report.Line("  Acc:  " + PadRight(LevelText(r.Level), 16) + "Locks: " + r.Locks.Get());
@@ -76,8 +77,8 @@ std::string EchoFeedReport(const store::RecordList<store::EchoFeed>& list) {
     });
 }
 
-std::string FileFeedReport(const store::RecordList<store::FileFeed>& list) {
-    return ListReport("FILE FEEDS", list, [](ReportText& report, const store::ListRecord<store::FileFeed>& node) {
+std::string FileFeedReport(const store::RecordList<store::FileFeed>& list, ReportEncoding encoding) {
+    return ListReport("FILE FEEDS", list, encoding, [](ReportText& report, const store::ListRecord<store::FileFeed>& node) {
         const store::FileFeed& r = node.Rec;
         NodeHeader(report, r);
         report.Line("  Acc:  " + PadRight(LevelText(r.Level), 16) + "Locks: " + r.Locks.Get());
@@ -88,8 +89,8 @@ std::string FileFeedReport(const store::RecordList<store::FileFeed>& list) {
     });
 }
 
-std::string NodelinkReport(const store::RecordList<store::Nodelink>& list) {
-    return ListReport("NODELINKS", list, [](ReportText& report, const store::ListRecord<store::Nodelink>& node) {
+std::string NodelinkReport(const store::RecordList<store::Nodelink>& list, ReportEncoding encoding) {
+    return ListReport("NODELINKS", list, encoding, [](ReportText& report, const store::ListRecord<store::Nodelink>& node) {
         const store::Nodelink& r = node.Rec;
         NodeHeader(report, r);
         report.Line("  Acc:  " + PadRight(LevelText(r.Level), 16) + "Keys: " + r.Keys.Get());
@@ -102,8 +103,8 @@ std::string NodelinkReport(const store::RecordList<store::Nodelink>& list) {
     });
 }
 
-std::string ProtectedAreaReport(const store::RecordList<store::ProtectedArea>& list) {
-    return ListReport("PROTECTED AREAS", list,
+std::string ProtectedAreaReport(const store::RecordList<store::ProtectedArea>& list, ReportEncoding encoding) {
+    return ListReport("PROTECTED AREAS", list, encoding,
                       [](ReportText& report, const store::ListRecord<store::ProtectedArea>& node) {
                           const store::ProtectedArea& r = node.Rec;
                           report.Line(" Area " + r.Tag.Get());
@@ -114,16 +115,16 @@ std::string ProtectedAreaReport(const store::RecordList<store::ProtectedArea>& l
 }
 
 void WriteEchoFeedReport(tui::Console& con, const store::RecordList<store::EchoFeed>& list) {
-    WriteReport(con, "ECHOFEED.TXT", EchoFeedReport(list), Count(list));
+    WriteReport(con, "ECHOFEED.TXT", EchoFeedReport(list, LocaleReportEncoding()), Count(list));
 }
 void WriteFileFeedReport(tui::Console& con, const store::RecordList<store::FileFeed>& list) {
-    WriteReport(con, "FILEFEED.TXT", FileFeedReport(list), Count(list));
+    WriteReport(con, "FILEFEED.TXT", FileFeedReport(list, LocaleReportEncoding()), Count(list));
 }
 void WriteNodelinkReport(tui::Console& con, const store::RecordList<store::Nodelink>& list) {
-    WriteReport(con, "NODELINK.TXT", NodelinkReport(list), Count(list));
+    WriteReport(con, "NODELINK.TXT", NodelinkReport(list, LocaleReportEncoding()), Count(list));
 }
 void WriteProtectedAreaReport(tui::Console& con, const store::RecordList<store::ProtectedArea>& list) {
-    WriteReport(con, "PROTAREA.TXT", ProtectedAreaReport(list), Count(list));
+    WriteReport(con, "PROTAREA.TXT", ProtectedAreaReport(list, LocaleReportEncoding()), Count(list));
 }
 
 }  // namespace ruvo::editor

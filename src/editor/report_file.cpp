@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/page.h"
+#include "runtime/codepage.h"
 #include "runtime/safe_file.h"
 #include "runtime/trust.h"
 #include "runtime/strings.h"
@@ -13,9 +14,18 @@
 
 namespace ruvo::editor {
 
+ReportEncoding LocaleReportEncoding() {
+    return runtime::LocaleIsUtf8() ? ReportEncoding::Utf8 : ReportEncoding::Dos;
+}
+
 void ReportText::Line(std::string_view text) {
-    Bytes.append(text);
-    Bytes.append("\r\n");
+    if (Encoding == ReportEncoding::Utf8) {
+        Bytes.append(runtime::Cp437ToUtf8(text));
+        Bytes.push_back('\n');
+    } else {
+        Bytes.append(text);
+        Bytes.append("\r\n");
+    }
 }
 
 std::string TitleLine(std::string_view title) {

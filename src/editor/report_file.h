@@ -1,5 +1,6 @@
 // The one place that writes a text report (RUVOCFG.TXT and the four list reports). A report is
-// built in memory as DOS text (code page 437 bytes as they are, lines ended by CR LF) and then
+// built in memory, line by line, in the encoding of the locale: DOS text (code page 437 bytes as
+// they are, lines ended by CR LF), or in a UTF-8 locale UTF-8 text with LF line ends. It is then
 // written to its bare name in the current directory.
 #pragma once
 
@@ -10,10 +11,21 @@
 
 namespace ruvo::editor {
 
+enum class ReportEncoding {
+    Dos,   // code page 437 bytes, CR LF
+    Utf8,  // each byte as the Unicode character the screen shows for it, LF
+};
+
+// Utf8 in a UTF-8 locale, else Dos (runtime::LocaleIsUtf8, the terminal's own test).
+ReportEncoding LocaleReportEncoding();
+
 // A report being built.
 struct ReportText {
+    explicit ReportText(ReportEncoding encoding) : Encoding(encoding) {}
+    ReportEncoding Encoding;
     std::string Bytes;
-    // Appends text and CR LF.
+    // Appends text (code page 437) and the line end, both in Encoding. In UTF-8 the control bytes
+    // of a text become the glyphs the screen shows, so a line of the report stays one line.
     void Line(std::string_view text = {});
 };
 

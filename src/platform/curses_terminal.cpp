@@ -7,7 +7,6 @@
 #undef columns
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -195,7 +194,7 @@ bool CursesTerminal::Open(const TerminalOptions& options, std::string& error) {
         colour_ = true;
         colours_ = COLORS;
     }
-    utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    utf8_ = runtime::LocaleIsUtf8();
     Redraw();
     return true;
 }

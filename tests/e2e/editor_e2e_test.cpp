@@ -1,5 +1,5 @@
 // ruvocfg on a real terminal (tmux): create RUVO.DAT, edit, F10, save; Ctrl-C leaving a usable
-// terminal; a terminal of 24 rows; NO_COLOR.
+// terminal; a terminal of 24 rows; NO_COLOR; the report in the encoding of the locale.
 #include <gtest/gtest.h>
 
 #include "tmux.h"
@@ -35,7 +35,7 @@ TEST(EditorEndToEnd, CreateEditExportAndSave) {
     ASSERT_EQ(dat.size(), 6428u);
     EXPECT_EQ(dat.substr(2213, 9), "\x08Jo Sysop");
     const std::string report = ReadFile(work / "RUVOCFG.TXT");
-    EXPECT_NE(report.find(" Sysop  . . . . . . . . . . . . Jo Sysop\r\n"), std::string::npos);
+    EXPECT_NE(report.find(" Sysop  . . . . . . . . . . . . Jo Sysop\n"), std::string::npos);  // a UTF-8 locale
 }
 
 TEST(EditorEndToEnd, CtrlCEndsWith255AndHandsTheTerminalBack) {
@@ -148,6 +148,35 @@ TEST(EditorEndToEnd, RuvoNamesTheConfigDirectoryAndReportsStayInTheCurrentOne) {
     EXPECT_EQ(ReadFile(config / "RUVO.DAT").size(), 6428u);
     EXPECT_FALSE(FileExists(work / "RUVO.DAT"));
     EXPECT_FALSE(FileExists(config / "RUVOCFG.TXT"));
+}
+
+// RUVOCFG.TXT in code page 437 with CR LF outside a UTF-8 locale, in UTF-8 with LF in one.
+TEST(EditorEndToEnd, TheReportIsInTheEncodingOfTheLocale) {
+    const struct {
+        const char* locale;
+        std::string line;     // the tree character of a caption
+        const char* foreign;  // what the other encoding has and this one must not
+    } cases[] = {
+        {"LC_ALL=C", " \xC0 Msg attributes...  . . . . . n/a\r\n", "\xE2"},
+        {"LANG=C.UTF-8", " \u2514 Msg attributes...  . . . . . n/a\n", "\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        ScratchDir work;
+        Tmux tmux({c.locale});
+        ASSERT_TRUE(tmux.Start(Quote(Program), work.Path.string()));
+        ASSERT_TRUE(tmux.WaitFor("`RUVO.DAT' not found, create?")) << tmux.LastScreen();
+        tmux.Keys({"Enter"});
+        ASSERT_TRUE(tmux.WaitFor("F10=Report")) << tmux.LastScreen();
+        tmux.Keys({"F10"});
+        ASSERT_TRUE(tmux.WaitUntil([&](const std::string&) { return FileExists(work / "RUVOCFG.TXT"); }));
+        tmux.Keys({"Escape"});
+        EXPECT_EQ(tmux.WaitExit(), 0);
+        const std::string report = ReadFile(work / "RUVOCFG.TXT");
+        EXPECT_EQ(report.rfind("GENERAL " + std::string(71, '-'), 0), 0u) << report;
+        EXPECT_NE(report.find(c.line), std::string::npos) << report;
+        EXPECT_EQ(report.find(c.foreign), std::string::npos) << report;
+    }
 }
 
 }  // namespace

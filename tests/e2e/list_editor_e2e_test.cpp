@@ -100,9 +100,10 @@ TEST(ListEditorEndToEnd, AddTwoEchoFeedsSaveAndExport) {
     EXPECT_EQ(Field(records[1], 0, 35), "First uplink");
 
     const std::string report = ReadFile(config / "ECHOFEED.TXT");
-    EXPECT_EQ(report.rfind("ECHO FEEDS " + std::string(68, '-') + "\r\n\r\n", 0), 0u) << report;
-    const std::size_t second = report.find(" Node 2:5020/2\r\n  Name: Second uplink");
-    const std::size_t first = report.find(" Node 2:5020/1\r\n  Name: First uplink");
+    // In UTF-8, as the locale of the pane is.
+    EXPECT_EQ(report.rfind("ECHO FEEDS " + std::string(68, '-') + "\n\n", 0), 0u) << report;
+    const std::size_t second = report.find(" Node 2:5020/2\n  Name: Second uplink");
+    const std::size_t first = report.find(" Node 2:5020/1\n  Name: First uplink");
     EXPECT_NE(second, std::string::npos) << report;
     EXPECT_NE(first, std::string::npos) << report;
     EXPECT_LT(second, first);

@@ -10,9 +10,12 @@
 #include "editor/record_forms.h"
 #include "editor/menu_rows.h"
 #include "editor_support.h"
+#include "support/locale.h"
 
 namespace ruvo::editor::testing {
 namespace {
+
+constexpr ReportEncoding Dos = ReportEncoding::Dos, Utf8 = ReportEncoding::Utf8;
 
 // Settings with a fixed look: the defaults with the four paths of a C:\FIDO directory, a name
 // with a code page 437 letter, a negative number and a few extra lines.
@@ -45,16 +48,48 @@ protected:
     std::string ReportFile() const { return WorkDir / "RUVOCFG.TXT"; }
 };
 
-TEST_F(ConfigReportTest, MatchesTheGoldenFile) {
-    const std::string path = std::string(RUVO_SOURCE_DIR) + "/tests/editor/data/ruvocfg.txt";
-    if (std::getenv("RUVO_UPDATE_GOLDEN")) WriteFile(path, ConfigReport(Settings));  // after a deliberate change
-    const std::string golden = ReadFile(path);
-    ASSERT_FALSE(golden.empty());
-    EXPECT_EQ(ConfigReport(Settings), golden);
+TEST_F(ConfigReportTest, MatchesTheGoldenFiles) {
+    for (const auto& [name, encoding] : {std::pair{"ruvocfg.txt", Dos}, std::pair{"ruvocfg_utf8.txt", Utf8}}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(RUVO_SOURCE_DIR) + "/tests/editor/data/" + name;
+        if (std::getenv("RUVO_UPDATE_GOLDEN")) WriteFile(path, ConfigReport(Settings, encoding));  // after a deliberate change
+        const std::string golden = ReadFile(path);
+        ASSERT_FALSE(golden.empty());
+        EXPECT_EQ(ConfigReport(Settings, encoding), golden);
+    }
+}
+
+// In UTF-8 each byte is the letter the screen shows for it, a control byte of a value included
+// (so that it never ends a line), and every line ends in LF alone.
+TEST_F(ConfigReportTest, InUtf8EachByteIsItsLetterAndLinesEndInLf) {
+    Settings.RescanBatchFile.Set(std::string("A\rB\nC", 5));
+    const std::string report = ConfigReport(Settings, Utf8);
+    EXPECT_EQ(report.find('\r'), std::string::npos);
+    for (const std::string& line : {"GENERAL " + std::string(71, '-') + "\n\n", std::string(" Sysop  . . . . . . . . . . . . J\u00FCrgen Sysop\n"),
+                             std::string(" \u2514 Msg attributes...  . . . . . n/a\n"),
+                             std::string("  3 . . . . . . . . . . . . . . \u2500\u2500 three\n"),
+                             std::string(" Echo rescan  . . . . . . . . . A\u266AB\u25D9C\n")})
+        EXPECT_NE(report.find(line), std::string::npos) << line;
+    std::size_t lines = 0;
+    for (char c : report) lines += c == '\n';
+    const std::string dos = ConfigReport(Settings, Dos);
+    std::size_t dosLines = 0;
+    for (std::size_t at = dos.find("\r\n"); at != std::string::npos; at = dos.find("\r\n", at + 2)) ++dosLines;
+    EXPECT_EQ(lines, dosLines);
+}
+
+// The locale decides, as it does for the terminal: code page 437 and CR LF outside UTF-8.
+TEST_F(ConfigReportTest, WrittenInTheEncodingOfTheLocale) {
+    for (const auto& [locale, encoding] : {std::pair{"C", Dos}, std::pair{"C.UTF-8", Utf8}}) {
+        SCOPED_TRACE(locale);
+        test::ScopedLocale scoped(locale);
+        WriteConfigReport(con, Settings);
+        EXPECT_EQ(ReadFile(ReportFile()), ConfigReport(Settings, encoding));
+    }
 }
 
 TEST_F(ConfigReportTest, ThirteenSectionsOfTitleEmptyRowsEmpty) {
-    const std::string report = ConfigReport(Settings);
+    const std::string report = ConfigReport(Settings, Dos);
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < report.size();) {
         std::size_t end = report.find("\r\n", at);
@@ -78,7 +113,7 @@ TEST_F(ConfigReportTest, ThirteenSectionsOfTitleEmptyRowsEmpty) {
 }
 
 TEST_F(ConfigReportTest, RowsOfEachKind) {
-    const std::string report = ConfigReport(Settings);
+    const std::string report = ConfigReport(Settings, Dos);
     auto has = [&](std::string_view line) { return report.find(std::string(line) + "\r\n") != std::string::npos; };
     EXPECT_TRUE(has(" Pointnet . . . . . . . . . . . 65531"));  // read 0 to 65535, as its field is
     EXPECT_TRUE(has(" Create backup  . . . . . . . . No"));
@@ -93,16 +128,16 @@ TEST_F(ConfigReportTest, RowsOfEachKind) {
 
 TEST_F(ConfigReportTest, ShowsUnsavedValuesAndAPasswordAsAsterisks) {
     Settings.LogLevel.Set(-1);
-    EXPECT_NE(ConfigReport(Settings).find(" Level  . . . . . . . . . . . . -1\r\n"), std::string::npos);
+    EXPECT_NE(ConfigReport(Settings, Dos).find(" Level  . . . . . . . . . . . . -1\r\n"), std::string::npos);
     // A "P" row writes eight asterisks for any non-empty password, nothing for an empty one.
     store::ShortString<8> password{};
     password.Set("abc");
     const tui::Rows list{Password("Password", password)};
-    ReportText text;
+    ReportText text(Dos);
     WriteMenuSection(text, list, "X");
     EXPECT_NE(text.Bytes.find(" Password . . . . . . . . . . . ********\r\n"), std::string::npos);
     password.Set("");
-    text = {};
+    text = ReportText(Dos);
     WriteMenuSection(text, list, "X");
     EXPECT_NE(text.Bytes.find(" Password . . . . . . . . . . . \r\n"), std::string::npos);
 }
@@ -116,7 +151,7 @@ TEST_F(ConfigReportTest, DamagedLengthBytesPrintNoMoreThanTheField) {
     std::memset(c.MsgAreaCtlExtra.Line[9].Text, 'x', sizeof c.MsgAreaCtlExtra.Line[9].Text);
     c.MsgAreaCtlExtra.Line[9].Len = 200;
     c.SortAreas.Value = 2;
-    const std::string report = ConfigReport(Settings);
+    const std::string report = ConfigReport(Settings, Dos);
     EXPECT_NE(report.find(" Alias  . . . . . . . . . . . . " + std::string(40, 'a') + "\r\n"), std::string::npos);
     EXPECT_NE(report.find(" 10 . . . . . . . . . . . . . . " + std::string(24, 'x') + "\r\n"), std::string::npos);
     EXPECT_NE(report.find(" Sort areas . . . . . . . . . . Yes\r\n"), std::string::npos);
@@ -124,7 +159,7 @@ TEST_F(ConfigReportTest, DamagedLengthBytesPrintNoMoreThanTheField) {
 
 TEST_F(ConfigReportTest, WrittenToTheCurrentDirectory) {
     WriteConfigReport(con, Settings);
-    EXPECT_EQ(ReadFile(ReportFile()), ConfigReport(Settings));
+    EXPECT_EQ(ReadFile(ReportFile()), ConfigReport(Settings, Dos));
     EXPECT_FALSE(std::filesystem::exists(ConfigDir / "RUVOCFG.TXT"));
     EXPECT_EQ(tui::ScreenDepth(con), 0u);
 }
@@ -145,7 +180,7 @@ TEST_F(ConfigReportTest, OneThatCannotBeCreatedIsSaid) {
         if (name == ReportFile()) {
             WriteConfigReport(con, Settings);
         } else {
-            WriteReport(con, name, ConfigReport(Settings));
+            WriteReport(con, name, ConfigReport(Settings, Dos));
         }
         ASSERT_EQ(Moments.size(), 1u);
         const std::string shown = name == ReportFile() ? "RUVOCFG.TXT" : name;  // the name as the writer has it

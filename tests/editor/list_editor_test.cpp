@@ -423,7 +423,7 @@ TEST_F(EchoFeedsTest, F4WritesTheReportAndTheEditorGoesOn) {
     Run(EditEchoFeeds);
     store::RecordList<EchoFeed> list;
     ASSERT_EQ(store::ReadListFile(File(), list), store::ReadStatus::Ok);
-    EXPECT_EQ(ReadBytes(Path("ECHOFEED.TXT")), EchoFeedReport(list));
+    EXPECT_EQ(ReadBytes(Path("ECHOFEED.TXT")), EchoFeedReport(list, ReportEncoding::Dos));
     EXPECT_EQ(WaitsShowing("Save changes?"), 0);
 }
 

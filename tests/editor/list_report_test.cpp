@@ -7,6 +7,8 @@
 namespace ruvo::editor::testing {
 namespace {
 
+constexpr ReportEncoding Dos = ReportEncoding::Dos, Utf8 = ReportEncoding::Utf8;
+
 using store::EchoFeed;
 using store::FileFeed;
 using store::Nodelink;
@@ -118,10 +120,12 @@ RecordList<ProtectedArea> ProtectedAreas() {
 }
 
 TEST(ListReports, MatchTheirGoldenFiles) {
-    EXPECT_TRUE(MatchesGolden("list_echofeed.txt", EchoFeedReport(EchoFeeds())));
-    EXPECT_TRUE(MatchesGolden("list_filefeed.txt", FileFeedReport(FileFeeds())));
-    EXPECT_TRUE(MatchesGolden("list_nodelink.txt", NodelinkReport(Nodelinks())));
-    EXPECT_TRUE(MatchesGolden("list_protarea.txt", ProtectedAreaReport(ProtectedAreas())));
+    EXPECT_TRUE(MatchesGolden("list_echofeed.txt", EchoFeedReport(EchoFeeds(), Dos)));
+    EXPECT_TRUE(MatchesGolden("list_filefeed.txt", FileFeedReport(FileFeeds(), Dos)));
+    EXPECT_TRUE(MatchesGolden("list_nodelink.txt", NodelinkReport(Nodelinks(), Dos)));
+    EXPECT_TRUE(MatchesGolden("list_protarea.txt", ProtectedAreaReport(ProtectedAreas(), Dos)));
+    // In UTF-8: the placeholder byte of the letter columns is the middle dot, and lines end in LF.
+    EXPECT_TRUE(MatchesGolden("list_nodelink_utf8.txt", NodelinkReport(Nodelinks(), Utf8)));
 }
 
 // Every line ends in CR LF, the title is 79 characters, and no password reaches a report.
@@ -130,10 +134,10 @@ TEST(ListReports, TitleLinesAndPasswords) {
         std::string text;
         std::string title;
     } cases[] = {
-        {EchoFeedReport(EchoFeeds()), "ECHO FEEDS " + std::string(68, '-')},
-        {FileFeedReport(FileFeeds()), "FILE FEEDS " + std::string(68, '-')},
-        {NodelinkReport(Nodelinks()), "NODELINKS " + std::string(69, '-')},
-        {ProtectedAreaReport(ProtectedAreas()), "PROTECTED AREAS " + std::string(63, '-')},
+        {EchoFeedReport(EchoFeeds(), Dos), "ECHO FEEDS " + std::string(68, '-')},
+        {FileFeedReport(FileFeeds(), Dos), "FILE FEEDS " + std::string(68, '-')},
+        {NodelinkReport(Nodelinks(), Dos), "NODELINKS " + std::string(69, '-')},
+        {ProtectedAreaReport(ProtectedAreas(), Dos), "PROTECTED AREAS " + std::string(63, '-')},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.text.substr(0, 83), c.title + "\r\n\r\n");

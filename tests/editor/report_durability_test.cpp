@@ -34,9 +34,9 @@ protected:
         void (*Write)(tui::Console&, store::GlobalConfig&, const store::RecordList<store::EchoFeed>&);
     };
     static constexpr Report Reports[] = {
-        {"RUVOCFG.TXT", [](store::GlobalConfig& c, const store::RecordList<store::EchoFeed>&) { return ConfigReport(c); },
+        {"RUVOCFG.TXT", [](store::GlobalConfig& c, const store::RecordList<store::EchoFeed>&) { return ConfigReport(c, ReportEncoding::Dos); },
          [](tui::Console& con, store::GlobalConfig& c, const store::RecordList<store::EchoFeed>&) { WriteConfigReport(con, c); }},
-        {"ECHOFEED.TXT", [](store::GlobalConfig&, const store::RecordList<store::EchoFeed>& f) { return EchoFeedReport(f); },
+        {"ECHOFEED.TXT", [](store::GlobalConfig&, const store::RecordList<store::EchoFeed>& f) { return EchoFeedReport(f, ReportEncoding::Dos); },
          [](tui::Console& con, store::GlobalConfig&, const store::RecordList<store::EchoFeed>& f) { WriteEchoFeedReport(con, f); }},
     };
 };

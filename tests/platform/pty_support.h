@@ -18,6 +18,7 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include "platform/terminal.h"
+#include "support/locale.h"
 
 #include <term.h>
 #undef lines
@@ -128,14 +129,6 @@ private:
     std::string old_;
 };
 
-// Sets the character type of the locale for the life of the object.
-class ScopedLocale {
-public:
-    explicit ScopedLocale(const char* name) : old_(std::setlocale(LC_CTYPE, nullptr)) { std::setlocale(LC_CTYPE, name); }
-    ~ScopedLocale() { std::setlocale(LC_CTYPE, old_.c_str()); }
-
-private:
-    std::string old_;
-};
+using test::ScopedLocale;
 
 }  // namespace ruvo::platform::testing
