@@ -13,9 +13,10 @@ namespace ruvo::editor {
 
 namespace {
 
-// The value of a row as the report writes it: a password as eight asterisks when it is set.
+// The value of a row as the report writes it: a password as eight asterisks when it is set, a
+// flag word by the names of its set bits, a row that opens lines or a menu as "n/a".
 std::string ReportValue(const tui::Binding& value) {
-    if (std::holds_alternative<tui::Action>(value)) return "n/a";
+    if (const auto* action = std::get_if<tui::Action>(&value)) return action->Summary ? action->Summary() : "n/a";
     if (const auto* text = std::get_if<tui::TextField>(&value)) {
         if (!text->Text) return {};
         if (text->Password) return text->Text.Length() ? "********" : "";
@@ -32,21 +33,44 @@ std::string ReportValue(const tui::Binding& value) {
     return {};
 }
 
+// A row of lead (the blank, caption, dots and blank) and value, in lines of at most ReportColumns:
+// a value too long for one goes on at its ", " after a comma, each further line under the first.
+// A single item longer than the room is never cut.
+void RowLines(ReportText& report, const std::string& lead, const std::string& value) {
+    constexpr std::size_t ReportColumns = 79;
+    constexpr std::string_view Between = ", ";
+    std::string line = lead;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t end = std::min(value.find(Between, at), value.size());
+        const std::string_view item = std::string_view(value).substr(at, end - at);
+        const bool last = end == value.size();
+        const std::size_t wanted = item.size() + (last ? 0 : 1);  // its comma
+        if (line.size() > lead.size() && line.size() + 1 + wanted > ReportColumns) {
+            report.Line(line);
+            line.assign(lead.size(), ' ');
+        } else if (line.size() > lead.size()) {
+            line.push_back(' ');
+        }
+        line.append(item);
+        if (last) break;
+        line.push_back(',');
+        at = end + Between.size();
+    }
+    report.Line(line);
+}
+
 }  // namespace
 
 void WriteMenuSection(ReportText& report, const tui::Rows& rows, std::string_view title) {
     report.Line(TitleLine(title));
     report.Line();
     for (const tui::Row& row : rows) {
-        std::string line = " ";
         if (std::holds_alternative<tui::Heading>(row.Value)) {
-            line.append(row.Caption);
-        } else {
-            line += runtime::DotLeader(row.Caption, 30);
-            line += ' ';
-            line += ReportValue(row.Value);
+            report.Line(" " + row.Caption);
+            continue;
         }
-        report.Line(line);
+        RowLines(report, " " + runtime::DotLeader(row.Caption, 30) + " ", ReportValue(row.Value));
     }
     report.Line();
 }

@@ -39,4 +39,14 @@ tui::Row FieldRow(const store::FieldSpec& spec, tui::Binding value, const std::u
     return row;
 }
 
+std::function<std::string()> FlagSummary(const store::FieldSpec& spec, const std::uint8_t* unit) {
+    if (spec.Kind != store::FieldKind::Flags) return {};
+    return [&spec, unit] {
+        std::string words;
+        for (const std::string& name : store::FlagNames(store::WordOf(unit, spec), spec.Switches))
+            words += (words.empty() ? "" : ", ") + name;
+        return words.empty() ? std::string("none") : words;
+    };
+}
+
 }  // namespace ruvo::editor

@@ -44,6 +44,9 @@ std::string StoredNote(const store::FieldSpec& spec, const std::uint8_t* unit, s
 // fault of the tables, and the row then says so in its caption).
 const store::FieldSpec& SpecOf(const store::FieldSpec* spec);
 tui::Row FieldRow(const store::FieldSpec& spec, tui::Binding value, const std::uint8_t* unit);
+// For a flag word of unit: the names of its set bits as the document has them, joined by ", ",
+// or "none" when no bit is set. Nothing for a field of another kind.
+std::function<std::string()> FlagSummary(const store::FieldSpec& spec, const std::uint8_t* unit);
 
 // Record: one of the record structs (a caption is no record).
 template <class Record>
@@ -76,10 +79,13 @@ tui::Row Number(const Record& record, store::Int16LE& field, int width) {
 }
 // The row of a field that a dialog edits (a flag word, a block of lines): Enter runs open, which
 // says whether it changed anything; caption and help from the field's description.
+// A flag word's row sums up its value as FlagSummary does.
 template <RecordType Record, class Member>
 tui::Row FieldAction(const Record& record, const Member& member, std::function<bool()> open) {
     const store::FieldSpec& spec = SpecOf(store::SpecOf(record, member));
-    return {std::string(spec.Caption), tui::Action{std::move(open)}, std::string(spec.Help)};
+    return {std::string(spec.Caption),
+            tui::Action{std::move(open), FlagSummary(spec, reinterpret_cast<const std::uint8_t*>(&record))},
+            std::string(spec.Help)};
 }
 
 // A dialog's switch byte.

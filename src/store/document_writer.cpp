@@ -5,6 +5,7 @@
 #include "store/config_document.h"
 #include "store/document_parts.h"
 #include "store/field_check.h"
+#include "store/flags.h"
 
 namespace ruvo::store {
 
@@ -16,23 +17,12 @@ using document::Bytes;
 void AppendFlags(std::string& out, std::uint16_t word, const FieldSpec& field) {
     out.push_back('[');
     bool first = true;
-    const auto item = [&](std::string_view text) {
+    for (const std::string& name : FlagNames(word, field.Switches)) {
         if (!first) out += ", ";
         first = false;
         out.push_back('"');
-        out += text;
+        out += name;
         out.push_back('"');
-    };
-    std::uint16_t named = 0;
-    for (const FlagSwitch& s : field.Switches) {
-        named |= s.Bit;
-        if (word & s.Bit) item(s.Caption);
-    }
-    for (unsigned bit = 1; bit <= 0x8000; bit <<= 1) {
-        if (!(word & bit) || (named & bit)) continue;
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "0x%04X", bit);
-        item(hex);
     }
     out.push_back(']');
 }

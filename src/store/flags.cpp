@@ -1,5 +1,7 @@
 #include "store/flags.h"
 
+#include <cstdio>
+
 #include "runtime/strings.h"
 
 namespace ruvo::store {
@@ -81,6 +83,22 @@ int StoredIndex(const FlagDialogKind& kind, std::uint16_t bit) {
     for (std::size_t i = 0; i < kind.Stored.size(); ++i)
         if (kind.Stored[i] == bit) return static_cast<int>(i);
     return -1;
+}
+
+std::vector<std::string> FlagNames(std::uint16_t word, std::span<const FlagSwitch> switches) {
+    std::vector<std::string> names;
+    std::uint16_t named = 0;
+    for (const FlagSwitch& s : switches) {
+        named |= s.Bit;
+        if (word & s.Bit) names.emplace_back(s.Caption);
+    }
+    for (unsigned bit = 1; bit <= 0x8000; bit <<= 1) {
+        if (!(word & bit) || (named & bit)) continue;
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%04X", bit);
+        names.emplace_back(hex);
+    }
+    return names;
 }
 
 }  // namespace ruvo::store

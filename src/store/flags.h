@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ruvo::store {
 
@@ -93,6 +94,10 @@ inline constexpr FlagDialogKind FeedTicDialog{"Flags", FeedTicSwitches, TicBits}
 void LoadSwitches(std::uint16_t word, std::span<const std::uint16_t> bits, std::uint8_t* switches);
 // The OR of bits[i] for every non-zero switches[i]; nothing else.
 std::uint16_t StoreSwitches(std::span<const std::uint16_t> bits, const std::uint8_t* switches);
+
+// The names of the bits set in word, as the document says them: the caption of each bit that
+// switches names, in their order, then every other bit as 0xHHHH from the lowest up.
+std::vector<std::string> FlagNames(std::uint16_t word, std::span<const FlagSwitch> switches);
 
 // Index into Stored of the bit a shown switch edits (for binding a dialog row to its byte);
 // -1 when the kind does not store that bit.

@@ -45,6 +45,9 @@ struct YesNoField {
 };
 struct Action {  // Enter runs the handler, which says whether it changed anything
     std::function<bool()> Run;
+    // What the dialog behind the row holds, in words, for the settings report (none: a block of
+    // lines or another menu, which the report does not spell out).
+    std::function<std::string()> Summary{};
 };
 struct Line {};  // a line of a list to choose from: Enter ends the form with its number
 using Binding = std::variant<Heading, TextField, NumberField, YesNoField, Action, Line>;

@@ -154,11 +154,11 @@ TEST(EditorEndToEnd, RuvoNamesTheConfigDirectoryAndReportsStayInTheCurrentOne) {
 TEST(EditorEndToEnd, TheReportIsInTheEncodingOfTheLocale) {
     const struct {
         const char* locale;
-        std::string line;     // the tree character of a caption
+        std::string line;     // the tree character and the flag word
         const char* foreign;  // what the other encoding has and this one must not
     } cases[] = {
-        {"LC_ALL=C", " \xC0 Msg attributes...  . . . . . n/a\r\n", "\xE2"},
-        {"LANG=C.UTF-8", " \u2514 Msg attributes...  . . . . . n/a\n", "\r"},
+        {"LC_ALL=C", " \xC0 Msg attributes...  . . . . . Local, 0x0001\r\n", "\xE2"},
+        {"LANG=C.UTF-8", " \u2514 Msg attributes...  . . . . . Local, 0x0001\n", "\r"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);

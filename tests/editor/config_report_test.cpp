@@ -66,7 +66,7 @@ TEST_F(ConfigReportTest, InUtf8EachByteIsItsLetterAndLinesEndInLf) {
     const std::string report = ConfigReport(Settings, Utf8);
     EXPECT_EQ(report.find('\r'), std::string::npos);
     for (const std::string& line : {"GENERAL " + std::string(71, '-') + "\n\n", std::string(" Sysop  . . . . . . . . . . . . J\u00FCrgen Sysop\n"),
-                             std::string(" \u2514 Msg attributes...  . . . . . n/a\n"),
+                             std::string(" \u2514 Msg attributes...  . . . . . Local, 0x0001\n"),
                              std::string("  3 . . . . . . . . . . . . . . \u2500\u2500 three\n"),
                              std::string(" Echo rescan  . . . . . . . . . A\u266AB\u25D9C\n")})
         EXPECT_NE(report.find(line), std::string::npos) << line;
@@ -118,7 +118,9 @@ TEST_F(ConfigReportTest, RowsOfEachKind) {
     EXPECT_TRUE(has(" Pointnet . . . . . . . . . . . 65531"));  // read 0 to 65535, as its field is
     EXPECT_TRUE(has(" Create backup  . . . . . . . . No"));
     EXPECT_TRUE(has(" Sort areas . . . . . . . . . . Yes"));
-    EXPECT_TRUE(has(" \xC0 Msg attributes...  . . . . . n/a"));
+    EXPECT_TRUE(has(" \xC0 Msg attributes...  . . . . . Local, 0x0001"));  // a flag word, as --export names it
+    EXPECT_TRUE(has(" \xC0 Extra... . . . . . . . . . . n/a"));            // ten lines behind it
+    EXPECT_TRUE(has(" Protected areas... . . . . . . n/a"));                // a list
     EXPECT_TRUE(has(" MSGAREA.CTL"));
     EXPECT_TRUE(has(" FD rescan  . . . . . . . . . . "));  // an empty text: 32 characters
     EXPECT_TRUE(has(" 10 . . . . . . . . . . . . . . Spammer"));
@@ -140,6 +142,34 @@ TEST_F(ConfigReportTest, ShowsUnsavedValuesAndAPasswordAsAsterisks) {
     text = ReportText(Dos);
     WriteMenuSection(text, list, "X");
     EXPECT_NE(text.Bytes.find(" Password . . . . . . . . . . . \r\n"), std::string::npos);
+}
+
+// A flag word by the names of its set bits in the order of its dialog, any other bit by its hex
+// value, "none" when no bit is set; a row too long for 79 columns goes on under the first value.
+TEST_F(ConfigReportTest, FlagWordsByTheirNamesWrappedAt79Columns) {
+    const std::string lead = " \xC0 Msg attributes...  . . . . . ", under(32, ' ');
+    const struct {
+        std::uint16_t word;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {0x0000, {lead + "none"}},
+        {0x0282, {lead + "Kill/Sent, Hold, Crash"}},
+        {0x0302, {lead + "Local, Hold, Crash"}},
+        {0xFFFF, {lead + "Local, Kill/Sent, Hold, Crash, 0x0001, 0x0004,",
+                  under + "0x0008, 0x0010, 0x0020, 0x0040, 0x0400, 0x0800,",  // 79 columns
+                  under + "0x1000, 0x2000, 0x4000, 0x8000"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        Settings.SysopAttributes.Set(c.word);
+        std::string block;
+        for (const std::string& line : c.lines) {
+            EXPECT_LE(line.size(), 79u);
+            block += line + "\r\n";
+        }
+        const std::string report = ConfigReport(Settings, Dos);
+        EXPECT_NE(report.find("Sysop\r\n" + block + " Pointnet"), std::string::npos) << report.substr(0, 1200);
+    }
 }
 
 // A damaged file: length bytes above the capacity print the capacity, never the next field;
