@@ -1,11 +1,13 @@
 #include "editor/report_file.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "platform/page.h"
 #include "runtime/codepage.h"
+#include "runtime/file_io.h"
 #include "runtime/safe_file.h"
 #include "runtime/trust.h"
 #include "runtime/strings.h"
@@ -39,6 +41,7 @@ namespace {
 
 // Where a bare name in the current directory is, as the sysop would look for it.
 std::string InCurrentDirectory(const std::string& name) {
+    if (name.starts_with('/')) return name;
     std::error_code error;
     std::string dir = std::filesystem::current_path(error).string();
     if (error) return name;
@@ -46,8 +49,6 @@ std::string InCurrentDirectory(const std::string& name) {
     return dir + name;
 }
 
-// What the help line says of a report written: its 80 columns keep the name and the count, and
-// a long path gives way at its start.
 }  // namespace
 
 void WriteReport(tui::Console& con, std::string_view fileName, const std::string& content, std::optional<int> records) {
@@ -67,9 +68,12 @@ void WriteReport(tui::Console& con, std::string_view fileName, const std::string
     tui::PushScreen(con);
     tui::MessageBox(con, "Exporting to " + name + " ...");
     const bool written = store::WriteFileAtomic(name, pieces, how);
+    const int error = errno;
     tui::PopScreen(con);
     if (!written) {
-        tui::ErrorBox(con, (how.Made ? "Unable to write `" : "Unable to create `") + name + "';");
+        // The line of old, then where and why ("/home/fido/RUVOCFG.TXT is a directory, not a file").
+        tui::ErrorBox(con, (how.Made ? "Unable to write `" : "Unable to create `") + name + "';" +
+                               ErrorDetail(runtime::WhereAndWhy(InCurrentDirectory(name), error)));
         return;
     }
     con.HelpNote = WroteNote(InCurrentDirectory(name), records);

@@ -215,6 +215,11 @@ TEST_F(ConfigReportTest, OneThatCannotBeCreatedIsSaid) {
         ASSERT_EQ(Moments.size(), 1u);
         const std::string shown = name == ReportFile() ? "RUVOCFG.TXT" : name;  // the name as the writer has it
         EXPECT_TRUE(Shows(Moments[0].Screen, "Unable to create `" + shown + "'"));
+        // The second line says where and why.
+        const std::string where = name == ReportFile() ? WorkDir.Path + "/RUVOCFG.TXT" : ReportFile() + "/x/";
+        const std::string why = what == std::string("a missing directory") ? ": No such file or directory"
+                                                                          : std::string(" is ") + what + ", not a file";
+        EXPECT_TRUE(Shows(Moments[0].Screen, ErrorDetail(where + why))) << where + why;
         EXPECT_TRUE(con.HelpNote.empty());
         EXPECT_EQ(tui::ScreenDepth(con), 0u);
         EXPECT_EQ(std::filesystem::exists(ReportFile()), what != std::string("a missing directory"));
@@ -242,6 +247,7 @@ TEST_F(ConfigReportTest, OneThatCannotBeWrittenWholeIsRemoved) {
     EXPECT_FALSE(std::filesystem::exists(ReportFile()));
     ASSERT_EQ(Moments.size(), 1u);
     EXPECT_TRUE(Shows(Moments[0].Screen, "Unable to write `RUVOCFG.TXT'"));
+    EXPECT_TRUE(Shows(Moments[0].Screen, ErrorDetail(WorkDir.Path + "/RUVOCFG.TXT: File too large")));
     EXPECT_EQ(tui::ScreenDepth(con), 0u);
 }
 
