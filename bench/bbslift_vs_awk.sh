@@ -8,9 +8,9 @@
 #
 #   bench/bbslift_vs_awk.sh [path/to/bbslift] [areas]
 #
-# Without a program it builds the Release one (no sanitizers) in build-bench/. The files live in
-# a folder under the current one (BENCH_DIR to choose another), on a disk rather than tmpfs, so
-# the fsyncs cost what they cost a sysop. The awk copies the node lists as written; bbslift parses
+# Without a program it builds the Release one (no sanitizers) in build-rel/, the benchmarks' build.
+# The files live in a folder under the current one (BENCH_DIR to choose another), on a disk rather
+# than tmpfs, so the fsyncs cost what they cost a sysop. The awk copies the node lists as written; bbslift parses
 # them, joins tags given twice and writes the lists again in the smart form, so it does more work
 # per line than the awk does. Goal: at most 2.5 times the copy with fsync, and below the awk.
 set -euo pipefail
@@ -20,9 +20,9 @@ bin=${1:-}
 areas=${2:-200000}
 runs=${RUNS:-5}
 if [ -z "$bin" ]; then
-    cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DRUVO_TESTS=OFF > /dev/null
-    cmake --build build-bench --target bbslift -j "$(nproc)" > /dev/null
-    bin=build-bench/bbslift
+    cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release -DRUVO_BENCH=ON > /dev/null
+    cmake --build build-rel --target bbslift -j "$(nproc)" > /dev/null
+    bin=build-rel/bbslift
 fi
 [ -x "$bin" ] || { echo "bench: $bin not found or not executable" >&2; exit 1; }
 bin=$(readlink -f "$bin")

@@ -15,12 +15,13 @@ lock and stores nothing, or a bbslift run that appends nothing), and the files a
 A run that ended before its signal came counts as a run all the same; the table says how many
 were stopped while they ran.
 
-    bench/kill_loop.py [--build build] [--runs 200] [--kinds import,config,nodelinks,bbslift]
+    bench/kill_loop.py [--build build-rel] [--runs 200] [--kinds import,config,nodelinks,bbslift]
 
-Use a Release build without sanitizers (cmake -S . -B build && cmake --build build -j 8): it needs
-build/ruvocfg, build/bbslift and build/bench/editor_save_run. The editor's saves are driven by
-editor_save_run, which runs the editor's own code on the headless terminal (the start of an
-editor run, its key script, its save). The table is printed in Markdown at the end.
+Use the Release build of the benchmarks (cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release
+-DRUVO_BENCH=ON && cmake --build build-rel -j 8): it needs build-rel/ruvocfg, build-rel/bbslift and
+build-rel/bench/editor_save_run. The editor's saves are driven by editor_save_run, which runs the
+editor's own code on the headless terminal (the start of an editor run, its key script, its save).
+The table is printed in Markdown at the end.
 """
 
 import argparse
@@ -298,7 +299,7 @@ class BbsliftKind:
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--build", default="build")
+    parser.add_argument("--build", default="build-rel")
     parser.add_argument("--runs", type=int, default=200)
     parser.add_argument("--kinds", default="import,config,nodelinks,bbslift")
     parser.add_argument("--seed", type=int, default=None)
@@ -312,7 +313,7 @@ def main():
 
     for b in (Bins.ruvocfg, Bins.bbslift, Bins.editor_save_run):
         if not os.access(b, os.X_OK):
-            sys.exit(f"kill_loop: {b} not found; build the project first")
+            sys.exit(f"kill_loop: {b} not found; build the benchmarks first (see the top of this file)")
 
     signals = {"import": [signal.SIGKILL, signal.SIGINT, signal.SIGTERM],
                "config": [signal.SIGKILL], "nodelinks": [signal.SIGKILL],
