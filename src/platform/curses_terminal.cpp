@@ -359,7 +359,9 @@ void CursesTerminal::Draw() {
         if (!tooSmall_ || !shownValid_) {
             werase(stdscr);
             wattrset(stdscr, A_NORMAL);
-            mvwaddnstr(stdscr, 0, 0, SizeNotice(columns, rows).c_str(), columns);
+            int row = 0;
+            for (const std::string& line : SizeNoticeLines(columns, rows))
+                mvwaddnstr(stdscr, row++, 0, line.c_str(), columns);
             tooSmall_ = true;
             shownValid_ = true;
         }

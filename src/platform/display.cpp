@@ -44,9 +44,31 @@ CellStyle StyleOf(std::uint8_t attr, bool colour, int colours) {
 
 bool TooSmall(int columns, int rows) { return columns < MinimumColumns || rows < MinimumRows; }
 
-std::string SizeNotice(int columns, int rows) {
-    return "Please enlarge the window to at least 80 x 24 (it is " + std::to_string(columns) + " x " +
-           std::to_string(rows) + ")";
+std::vector<std::string> SizeNoticeLines(int columns, int rows) {
+    std::vector<std::string> lines;
+    if (columns <= 0 || rows <= 0) return lines;
+    // A size is one word: "80 x 24" is never broken after its 80.
+    const std::string sizes[] = {"80 x 24", std::to_string(columns) + " x " + std::to_string(rows) + ")"};
+    std::vector<std::string> words = {"Please", "enlarge", "the", "window", "to", "at", "least", sizes[0], "(it", "is",
+                                      sizes[1]};
+    const auto width = static_cast<std::size_t>(columns);
+    std::string line;
+    for (std::string& word : words) {
+        if (!line.empty() && line.size() + 1 + word.size() <= width) {
+            line += ' ' + word;
+            continue;
+        }
+        if (!line.empty()) lines.push_back(std::move(line));
+        // A word wider than the window goes on over as many lines as it needs.
+        while (word.size() > width) {
+            lines.push_back(word.substr(0, width));
+            word.erase(0, width);
+        }
+        line = std::move(word);
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    if (lines.size() > static_cast<std::size_t>(rows)) lines.resize(static_cast<std::size_t>(rows));
+    return lines;
 }
 
 int TerminalRowFor(int pageRow, int terminalRows) {

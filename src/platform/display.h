@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ruvo::platform {
 
@@ -38,8 +39,10 @@ CellStyle StyleOf(std::uint8_t attr, bool colour, int colours);
 
 // The page needs 80 columns and 24 rows; a terminal smaller than that shows only a notice.
 bool TooSmall(int columns, int rows);
-// The one-line notice shown on a terminal that is too small.
-std::string SizeNotice(int columns, int rows);
+// The notice shown on a terminal that is too small, "Please enlarge the window to at least 80 x 24
+// (it is 60 x 20)", wrapped at word boundaries into lines of at most columns characters, at most
+// rows of them: whole on a window of 20 x 5 and upwards, cut on a smaller one.
+std::vector<std::string> SizeNoticeLines(int columns, int rows);
 
 // The terminal row (0-based) that shows page row pageRow (1-based), or -1 when it is not shown.
 // On a terminal of 24 rows the help line (row 25) takes the place of the bottom rule (row 24).

@@ -79,6 +79,34 @@ TEST(EditorEndToEnd, OnTwentyFourRowsTheHelpLineIsTheLastRow) {
     EXPECT_EQ(tmux.WaitExit(), 0);
 }
 
+// A window too small for the page shows the notice wrapped to fit it, and nothing else; the
+// page comes back once the window is large enough.
+TEST(EditorEndToEnd, ATooSmallWindowShowsTheNoticeWrappedToIt) {
+    Tmux tmux;
+    ScratchDir work;
+    WriteFile(work / "RUVO.DAT", std::string(6428, '\0'));
+    ASSERT_TRUE(tmux.Start(Quote(Program), work.Path.string(), 80, 25));
+    ASSERT_TRUE(tmux.WaitFor("F10=Report")) << tmux.LastScreen();
+    struct Case {
+        int Width, Height;
+        std::string Screen;
+    };
+    const Case cases[] = {
+        {20, 5, "Please enlarge the\nwindow to at least\n80 x 24 (it is\n20 x 5)\n\n"},
+        {40, 10, "Please enlarge the window to at least\n80 x 24 (it is 40 x 10)\n" + std::string(8, '\n')},
+        {79, 23, "Please enlarge the window to at least 80 x 24 (it is 79 x 23)\n" + std::string(22, '\n')},
+    };
+    for (const Case& c : cases) {
+        tmux.Resize(c.Width, c.Height);
+        EXPECT_TRUE(tmux.WaitUntil([&](const std::string& screen) { return screen == c.Screen; }))
+            << c.Width << " x " << c.Height << ":\n" << tmux.LastScreen();
+    }
+    tmux.Resize(80, 24);
+    ASSERT_TRUE(tmux.WaitFor("F10=Report")) << tmux.LastScreen();
+    tmux.Keys({"Escape"});
+    EXPECT_EQ(tmux.WaitExit(), 0);
+}
+
 // What the attributes of a capture-pane -e screen say: whether any colour was set, and whether
 // the first cell of text was drawn in reverse video.
 struct Attributes {

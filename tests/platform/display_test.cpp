@@ -81,7 +81,25 @@ TEST(Display, TooSmall) {
     EXPECT_FALSE(TooSmall(200, 60));
     EXPECT_TRUE(TooSmall(79, 25));
     EXPECT_TRUE(TooSmall(80, 23));
-    EXPECT_NE(SizeNotice(60, 20).find("80 x 24"), std::string::npos);
+}
+
+// The notice fits the window it is shown in, broken between words and never inside a size.
+TEST(Display, TheSizeNoticeWrapsToTheWindow) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        int Columns, Rows;
+        Lines Shown;
+    };
+    const Case cases[] = {
+        {79, 23, {"Please enlarge the window to at least 80 x 24 (it is 79 x 23)"}},
+        {40, 10, {"Please enlarge the window to at least", "80 x 24 (it is 40 x 10)"}},
+        {20, 5, {"Please enlarge the", "window to at least", "80 x 24 (it is", "20 x 5)"}},
+        {20, 3, {"Please enlarge the", "window to at least", "80 x 24 (it is"}},  // cut below
+        {6, 2, {"Please", "enlarg"}},                                        // a word wider than the window
+        {0, 5, {}},
+        {20, 0, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SizeNoticeLines(c.Columns, c.Rows), c.Shown) << c.Columns << " x " << c.Rows;
 }
 
 }  // namespace
