@@ -106,7 +106,13 @@ void ShowKeys(Console& con, const KeysHelp& keys) {
     PushScreen(con);
     HideCursor(con);
     SetColours(con, con.Palette.WindowText, con.Palette.WindowBack);
-    DrawFrame(con, x1, y1, x2, y2, keys.Title);
+    // The title ends inside the frame, which keeps its corner: the box goes over windows of the same
+    // colours, and a title whose blank took the corner would run on into the window's top row
+    // ("Editing keys al" over the General form's title).
+    DrawFrame(con, x1, y1, x2, y2, {});
+    SetTextColor(con, con.Palette.TitleText);
+    MoveCursor(con, x2 - Length(keys.Title) - 2, y1);
+    WriteText(con, " " + std::string(keys.Title) + " ");
     for (int i = 0; i < lines; ++i) {
         const KeyLine& line = keys.Lines[static_cast<std::size_t>(i)];
         SetColours(con, con.Palette.TitleText, con.Palette.WindowBack);

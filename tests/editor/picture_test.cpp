@@ -158,6 +158,7 @@ const PictureCase Cases[] = {
     {"general-attributes", Setup::Configured, Join({MainRow(1), Row(1), Row(2)})},
     {"general-editing-text", Setup::Configured, Join({MainRow(1), Row(1), {Enter, Typed('X')}})},
     {"general-editing-number", Setup::Configured, Join({MainRow(1), Row(1), Row(3)})},
+    {"general-editing-number-keys", Setup::Configured, Join({MainRow(1), Row(1), Row(3), {key::F1}})},
     {"filenames", Setup::Configured, Join({MainRow(1), Row(2)})},
     {"template", Setup::Configured, Join({MainRow(1), Row(3)})},
     {"log", Setup::Configured, Join({MainRow(1), Row(4)})},
