@@ -36,6 +36,15 @@ bool EditExtraLines(tui::Console& con, store::Lines<24, 10>& block, std::string_
     return OpenSavedWindow(con, title, ExtraLineRows(block));
 }
 
-bool EditAkas(tui::Console& con, store::NodelinkAkas& akas) { return OpenSavedWindow(con, "Akas", AkaRows(akas)); }
+// A row below the centre: centred, the box would lie on the NodeLinks window's title row, both
+// having ten rows.
+bool EditAkas(tui::Console& con, store::NodelinkAkas& akas) {
+    const tui::Rows rows = AkaRows(akas);
+    const tui::Box centred = tui::CentredFrame("Akas", rows);
+    tui::PushScreen(con);
+    const bool changed = OpenWindow(con, "Akas", rows, Place{centred.Left, centred.Top + 1});
+    tui::PopScreen(con);
+    return changed;
+}
 
 }  // namespace ruvo::editor

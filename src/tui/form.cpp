@@ -588,6 +588,11 @@ FormResult RunForm(Console& con, int x, int y, std::string_view title, const Row
     }
 }
 
+Box CentredFrame(std::string_view title, const Rows& rows) {
+    const FormPlace at = PlaceForm(0, 0, title, rows, {});
+    return Box{at.X, at.Y, at.Right, at.Bottom};
+}
+
 bool EditLine(Console& con, const TextField& field) {
     if (!field.Text) return false;
     return EditField(con, field.Text, field.Password, field.Refuse);

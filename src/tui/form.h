@@ -235,6 +235,10 @@ struct FormResult {
 FormResult RunForm(Console& con, int x, int y, std::string_view title, const Rows& rows, int selection, bool framed,
                    const FormOptions& options = {});
 
+// The frame of the rows as RunForm centres them (x and y 0), for a window that goes a little off
+// the centre.
+Box CentredFrame(std::string_view title, const Rows& rows);
+
 // The field editors work at the cursor, and the mouse does nothing there. EditLine edits a text
 // (masked for a password) in a field of its capacity; Enter stores the trimmed text, Escape
 // keeps the old one. True when stored.
