@@ -23,10 +23,10 @@
 #include "bbslift/areas_file.h"
 #include "bbslift/convert.h"
 #include "bbslift/lift_run.h"
-#include "bbslift/shown.h"
 #include "bbslift/squish_config.h"
 #include "bbslift/squish_file.h"
 #include "runtime/file_io.h"
+#include "runtime/locale.h"
 #include "runtime/pending_files.h"
 #include "runtime/safe_file.h"
 #include "runtime/stop_signals.h"
@@ -35,6 +35,8 @@
 #include "runtime/version.h"
 
 namespace ruvo::bbslift {
+
+using runtime::Shown;
 
 namespace {
 

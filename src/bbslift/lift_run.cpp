@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "bbslift/in_order.h"
-#include "bbslift/shown.h"
+#include "runtime/locale.h"
 #include "runtime/strings.h"
 
 namespace ruvo::bbslift {
+
+using runtime::Shown;
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "bbslift/bbslift.h"
+#include "runtime/locale.h"
 #include "runtime/trust.h"
 
 namespace {
@@ -45,6 +46,7 @@ int EnterSquishDirectory(const std::string& squishPath, bool writes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    runtime::UseEnvironmentLocale();
     try {
         return bbslift::BbsLift(argc, argv, EnterSquishDirectory);
     } catch (const std::bad_alloc&) {

@@ -6,11 +6,13 @@
 #include <cerrno>
 #include <cstring>
 
-#include "bbslift/shown.h"
 #include "runtime/file_io.h"
+#include "runtime/locale.h"
 #include "runtime/strings.h"
 
 namespace ruvo::bbslift {
+
+using runtime::Shown;
 
 namespace {
 

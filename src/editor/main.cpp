@@ -13,6 +13,7 @@
 #include "platform/stop.h"
 #include "store/config_file.h"
 #include "store/config_lock.h"
+#include "runtime/locale.h"
 #include "runtime/trust.h"
 
 #include <fcntl.h>
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
     // mid-screen or mid-save.
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
+    runtime::UseEnvironmentLocale();
     try {
         const editor::CommandLine commandLine = editor::ParseCommandLine(argc, argv);
         if (Reads(commandLine.Mode))

@@ -57,6 +57,9 @@ std::string& Next(std::string& rest) {
 
 bool StartsWith(const std::string& word, char upper) { return !word.empty() && UpperCase(word)[0] == upper; }
 
+// A text of the input as a note quotes it.
+std::string ShownText(std::string_view text) { return runtime::Shown(text); }
+
 // A value stored as the keyword gives it, cut to its field as the Part does; what the field
 // check refuses of the value as given, or the cut, is named in notes.
 template <class Record, std::size_t N>
@@ -64,7 +67,7 @@ void Put(const Record& record, store::ShortString<N>& field, const std::string& 
     field.Set(value);
     if (!notes) return;
     if (const store::FieldSpec* spec = store::SpecOf(record, field)) {
-        const std::string why = store::RefusedText(*spec, value);
+        const std::string why = store::RefusedText(*spec, value, ShownText);
         if (!why.empty()) notes->Say(spec->Name, why, value.size() > N ? "stored cut" : "stored as given");
     }
 }
@@ -362,8 +365,8 @@ private:
         auto* before = reinterpret_cast<std::uint8_t*>(unit.data());
         const store::FieldSpec& keyField = layout_->Fields[static_cast<std::size_t>(layout_->KeyField)];
         std::fflush(out);
-        std::fprintf(err, "`%s': replaces the %s record of %s\n", where.c_str(), staged_.Name.c_str(),
-                     std::string(store::TextOf(before, keyField)).c_str());
+        std::fprintf(err, "`%s': replaces the %s record of %s\n", runtime::Shown(where).c_str(), staged_.Name.c_str(),
+                     runtime::Shown(store::TextOf(before, keyField)).c_str());
         if (place.Old) {
             // Over the old record as the file holds it, whatever earlier lines gave: the last
             // line's fields, and the old bytes behind them.
@@ -408,8 +411,8 @@ void NoteUnreadWords(const std::string& keyword, std::string rest, std::FILE* ou
     const std::string address = FirstWord(rest);
     if (FirstWord(Next(Next(rest))).empty()) return;
     std::fflush(out);
-    std::fprintf(err, "%s %s: the create word is not Y, so the words after it are not read\n", keyword.c_str(),
-                 address.c_str());
+    std::fprintf(err, "%s %s: the create word is not Y, so the words after it are not read\n",
+                 runtime::Shown(keyword).c_str(), runtime::Shown(address).c_str());
 }
 
 // The input, opened with the runner's own rights (a file of the command line); a link in its
@@ -546,24 +549,24 @@ void ImportRecordLine(const std::string& keyword, const std::string& rest, Impor
     };
     if (keyword == ";PROTECTAREA") {
         store::ProtectedArea r = ImportProtectedArea(rest, &notes);
-        std::fprintf(out, "Protected area: %s\n", r.Tag.Get().c_str());
+        std::fprintf(out, "Protected area: %s\n", runtime::Shown(r.Tag.Get()).c_str());
         said();
         lists.ProtectedAreas.Add(lists.ConfigDir, &r, notes.Where, out, err);
     } else if (keyword == ";NODELINK") {
         // The record and its aka block go in as one unit, so the file keeps its pairs.
         store::ListRecord<store::Nodelink> unit{ImportNodelink(rest, &notes), {}};
-        std::fprintf(out, "Nodelink: %s\n", unit.Rec.Address.Get().c_str());
+        std::fprintf(out, "Nodelink: %s\n", runtime::Shown(unit.Rec.Address.Get()).c_str());
         said();
         lists.Nodelinks.Add(lists.ConfigDir, &unit, notes.Where, out, err);
     } else if (keyword == ";ECHOFEED") {
         store::EchoFeed r = ImportEchoFeed(rest, &notes);
-        std::fprintf(out, "Echomail feed: %s\n", r.Address.Get().c_str());
+        std::fprintf(out, "Echomail feed: %s\n", runtime::Shown(r.Address.Get()).c_str());
         if (!r.CanCreateAreas.Get()) NoteUnreadWords(keyword, rest, out, err);
         said();
         lists.EchoFeeds.Add(lists.ConfigDir, &r, notes.Where, out, err);
     } else if (keyword == ";FILEFEED") {
         store::FileFeed r = ImportFileFeed(rest, &notes);
-        std::fprintf(out, "File feed: %s\n", r.Address.Get().c_str());
+        std::fprintf(out, "File feed: %s\n", runtime::Shown(r.Address.Get()).c_str());
         if (!r.CanCreateAreas.Get()) NoteUnreadWords(keyword, rest, out, err);
         said();
         lists.FileFeeds.Add(lists.ConfigDir, &r, notes.Where, out, err);
@@ -690,7 +693,8 @@ void StoreInputName(GlobalConfig& settings, const std::string& name, std::FILE* 
     const std::size_t capacity = settings.SquishConfigFile.Capacity;
     std::fprintf(err, "`/C %s': SquishConfigFile: \"%s\" is %zu characters, longer than the %zu of the field: stored as the "
                       "bare name %s%s\n",
-                 name.c_str(), path.c_str(), path.size(), capacity, settings.SquishConfigFile.Get().c_str(),
+                 runtime::Shown(name).c_str(), runtime::Shown(path).c_str(), path.size(), capacity,
+                 runtime::Shown(settings.SquishConfigFile.Get()).c_str(),
                  bare.size() > capacity ? ", cut to the field" : "");
 }
 
@@ -704,14 +708,15 @@ int ImportLegacyConfig(const std::string& configDir, std::string_view fileName, 
     int openError = 0;
     const runtime::UniqueFd input = OpenInput(name, openError);
     if (!input.Open()) {
-        std::fprintf(err, "\nFatal error opening `%s'!\n%s\n", name.c_str(), runtime::WhereAndWhy(name, openError).c_str());
+        std::fprintf(err, "\nFatal error opening `%s'!\n%s\n", runtime::Shown(name).c_str(),
+                     runtime::Shown(runtime::WhereAndWhy(name, openError)).c_str());
         return 1;
     }
     StoreInputName(settings, name, err);
     ImportedLists lists{.ConfigDir = configDir};
     if (!ImportLines(input.Value, settings, lists, out, err)) {
         // The files begun so far go with the lists: nothing is touched.
-        std::fprintf(err, "Error reading `%s': %s\n", name.c_str(), std::strerror(errno));
+        std::fprintf(err, "Error reading `%s': %s\n", runtime::Shown(name).c_str(), std::strerror(errno));
         return 100;
     }
     // A new record: nothing behind its texts but zeros, as every new record the programs write.

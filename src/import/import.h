@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/locale.h"
 #include "store/global_config.h"
 #include "store/records.h"
 
@@ -13,14 +14,15 @@ namespace ruvo::import {
 
 // What the import says of the values of a line it stored as the keyword gives them though the
 // field check refuses them, or had to cut to their field: one line each, "`;FILEFEED 2:2448/0':
-// Password: the password is 9 characters, longer than the 8 of the field: stored cut".
+// Password: the password is 9 characters, longer than the 8 of the field: stored cut". The texts
+// of the line in it are shown as the locale takes them (runtime::Shown).
 struct ValueNotes {
     std::string Where;               // the keyword, and a record's address or tag
     std::vector<std::string> Lines;  // said so far
 
     // outcome: "stored cut", "stored as given", "not stored".
     void Say(std::string_view field, const std::string& why, std::string_view outcome) {
-        Lines.push_back("`" + Where + "': " + std::string(field) + ": " + why + ": " + std::string(outcome));
+        Lines.push_back("`" + runtime::Shown(Where) + "': " + std::string(field) + ": " + why + ": " + std::string(outcome));
     }
 };
 

@@ -15,7 +15,6 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +24,7 @@
 #include <string>
 
 #include "runtime/codepage.h"
+#include "runtime/locale.h"
 #include "platform/display.h"
 #include "platform/keys.h"
 #include "platform/signals.h"
@@ -575,9 +575,6 @@ std::unique_ptr<Terminal> OpenTerminal(std::string& error) {
         error = "standard output is not a terminal";
         return nullptr;
     }
-    // Only the character type: it decides UTF-8 or not; the rest of the program keeps the C
-    // locale (number formats, collation).
-    std::setlocale(LC_CTYPE, "");
     std::fflush(stdout);
     return OpenTerminalOn(TerminalOptions{STDIN_FILENO, STDOUT_FILENO, ""}, error);
 }

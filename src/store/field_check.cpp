@@ -61,13 +61,14 @@ std::string RefusedNumber(const FieldSpec& field, long value) {
     return std::to_string(value) + (set ? " is not " : " is outside ") + NumberRange(field);
 }
 
-std::string RefusedText(const FieldSpec& field, std::string_view text) {
+std::string RefusedText(const FieldSpec& field, std::string_view text, std::string (*shown)(std::string_view)) {
+    const auto quoted = [&] { return shown ? "\"" + shown(text) + "\"" : Quoted(text); };
     if (text.size() > field.Capacity)
-        return (field.Role == FieldRole::Password ? std::string("the password") : Quoted(text)) + " is " +
+        return (field.Role == FieldRole::Password ? std::string("the password") : quoted()) + " is " +
                std::to_string(text.size()) + " characters, longer than the " + std::to_string(field.Capacity) +
                " of the field";
     if (HoldsAddresses(field.Role) && !IsNetworkAddress(text))
-        return Quoted(text) + " is not a network address (zone:net/node, each 0 to 65535)";
+        return quoted() + " is not a network address (zone:net/node, each 0 to 65535)";
     return {};
 }
 

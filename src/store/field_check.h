@@ -27,9 +27,10 @@ std::string NumberRange(const FieldSpec& field);
 std::uint16_t WordFor(long value);
 
 // Why a value may not be stored in the field; empty when it may. A text is code page 437 bytes
-// and is quoted in the words as UTF-8; a password's text is never shown, its length is.
+// and is quoted in the words as UTF-8, or as shown gives it (the import's notes show a text of its
+// input as the locale takes it); a password's text is never shown, its length is.
 std::string RefusedNumber(const FieldSpec& field, long value);
-std::string RefusedText(const FieldSpec& field, std::string_view text);
+std::string RefusedText(const FieldSpec& field, std::string_view text, std::string (*shown)(std::string_view) = nullptr);
 
 // What the check refuses of the value a unit holds, one line per text ("Akas line 2: ..."):
 // a length byte above the capacity, a text its role refuses, a number outside its rule.

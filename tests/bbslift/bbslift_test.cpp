@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -588,6 +589,47 @@ TEST_F(BbsLift, ControlCharactersOfATagNeverReachTheTerminal) {
                                 At(4) + "Area `C': its path `c:\\?]0:y?' holds a control character, which Squish would end "
                                         "the line at: left out.\n");
     EXPECT_EQ(Read(squish), "EchoArea  B              C:\\B \r\n;EchoSpec B              1 A\r\n");
+}
+
+// LC_ALL for the runs of a scope, as the shell would set it for one command.
+class LocaleForRuns {
+public:
+    explicit LocaleForRuns(const char* name) {
+        if (const char* was = std::getenv("LC_ALL")) was_ = was;
+        ::setenv("LC_ALL", name, 1);
+    }
+    ~LocaleForRuns() {
+        if (was_) ::setenv("LC_ALL", was_->c_str(), 1);
+        else ::unsetenv("LC_ALL");
+    }
+
+private:
+    std::optional<std::string> was_;
+};
+
+// In a UTF-8 locale a text of AREAS.BBS that is not UTF-8 is named in its code page 437 letters,
+// one that is UTF-8 as it is; in any other locale the notes keep the file's bytes.
+TEST_F(BbsLift, NotesShowTheTextsAsTheLocaleTakesThem) {
+    Write(areas, "System\r\nc:\\m\x81sic M\x81SIC 1:2/3 h\x81h\r\nc:\\u U\xC3\x9C 1:2/3 \xC3\xBC\r\n");
+    struct Case {
+        const char* Locale;
+        std::string Notes;
+    };
+    const Case cases[] = {
+        {"C.UTF-8", At(2) + "Area `M\xC3\xBCSIC': left out what is neither an address nor a switch: h\xC3\xBCh.\n" +
+                        At(3) + "Area `U\xC3\x9C': left out what is neither an address nor a switch: \xC3\xBC.\n"},
+        {"C", At(2) + "Area `M\x81SIC': left out what is neither an address nor a switch: h\x81h.\n" + At(3) +
+                  "Area `U\xC3\x9C': left out what is neither an address nor a switch: \xC3\xBC.\n"},
+    };
+    for (const Case& c : cases) {
+        Write(squish, "");
+        const LocaleForRuns locale(c.Locale);
+        Result r = RunBbsLift({areas.string(), squish.string(), "1", "A"});
+        EXPECT_EQ(r.code, 0) << c.Locale;
+        EXPECT_EQ(Notes(r.err), c.Notes) << c.Locale;
+        // The file gets the bytes as they are either way.
+        EXPECT_NE(Read(squish).find("EchoArea  M\x81SIC"), std::string::npos) << c.Locale;
+    }
 }
 
 TEST_F(BbsLift, WriteErrorPutsTheFileBack) {

@@ -32,10 +32,12 @@ struct RunOptions {
     std::optional<std::string> ConfigDir;  // RUVO; unset when empty optional
     long FileSizeLimit = -1;
     bool StdoutReaderGone = false;  // standard output a pipe that nobody reads any more
+    const char* Locale = nullptr;   // LC_ALL
 };
 
 Result RunRuvocfg(const std::vector<std::string>& args, const RunOptions& options) {
     return test::RunProgram(RUVOCFG_BIN, args, options.Cwd, options.ConfigDir, 30, [&options] {
+        if (options.Locale) ::setenv("LC_ALL", options.Locale, 1);
         if (options.StdoutReaderGone) {
             int p[2];
             if (pipe(p) != 0) _exit(122);
@@ -301,6 +303,35 @@ TEST(ImportRun, ValuesCutOrRefusedAreNamed) {
     EXPECT_EQ(c.SysopName.Get(), std::string(35, 'J'));
     const store::FileFeed feed = RecordAt<store::FileFeed>(ReadFile(dir / "FILEFEED.DAT"), 0);
     EXPECT_EQ(feed.Password.Get(), "DRIFTWOO");
+}
+
+// In a UTF-8 locale the texts of the input that are not UTF-8 are named in their code page 437
+// letters and those that are as they are; in any other locale the notes keep the input's bytes.
+// The files get the bytes as the input gives them either way.
+TEST(ImportRun, NotesShowTheTextsAsTheLocaleTakesThem) {
+    const std::string refused = " is not a network address (zone:net/node, each 0 to 65535): stored as given\n";
+    struct Case {
+        const char* Locale;
+        std::string Out, Err;
+    };
+    const Case cases[] = {
+        {"C.UTF-8", "Nodelink: 2:5020/\xC3\xBC\nNodelink: 2:5020/\xC3\xBC\n",
+         "`;NODELINK 2:5020/\xC3\xBC': Address: \"2:5020/\xC3\xBC\"" + refused +
+             "`;NODELINK 2:5020/\xC3\xBC': Address: \"2:5020/\xC3\xBC\"" + refused},
+        {"C", "Nodelink: 2:5020/\x81\nNodelink: 2:5020/\xC3\xBC\n",
+         "`;NODELINK 2:5020/\x81': Address: \"2:5020/\x81\"" + refused +
+             "`;NODELINK 2:5020/\xC3\xBC': Address: \"2:5020/\xC3\xBC\"" + refused},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir("imp");
+        WriteFile(dir / "IN.CFG", ";NODELINK 2:5020/\x81 10 AB secret Name\r\n;NODELINK 2:5020/\xC3\xBC 10 AB secret Name\r\n");
+        Result r = RunRuvocfg({"/C", "IN.CFG"}, {.Cwd = dir.Path, .ConfigDir = dir.Path, .Locale = c.Locale});
+        EXPECT_EQ(r.Exit, 0) << c.Locale << ": " << r.Err;
+        EXPECT_EQ(r.Out, c.Out) << c.Locale;
+        EXPECT_EQ(r.Err, c.Err) << c.Locale;
+        const std::string file = ReadFile(dir / "NODELINK.DAT");
+        EXPECT_EQ(RecordAt<store::Nodelink>(file, 0).Address.Get(), "2:5020/\x81") << c.Locale;
+    }
 }
 
 // A run over an existing RUVO.DAT says that what the input does not give is the defaults now,
