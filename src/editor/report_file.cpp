@@ -8,6 +8,7 @@
 #include "platform/page.h"
 #include "runtime/codepage.h"
 #include "runtime/file_io.h"
+#include "runtime/locale.h"
 #include "runtime/safe_file.h"
 #include "runtime/trust.h"
 #include "runtime/strings.h"

@@ -1,9 +1,6 @@
 #include "runtime/codepage.h"
 
-#include <langinfo.h>
-
 #include <array>
-#include <cstring>
 
 namespace ruvo::runtime {
 
@@ -99,11 +96,6 @@ std::string Cp437ToUtf8(std::string_view bytes) {
     out.reserve(bytes.size());
     for (char c : bytes) AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(c)));
     return out;
-}
-
-bool LocaleIsUtf8() {
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset && std::strcmp(codeset, "UTF-8") == 0;
 }
 
 }  // namespace ruvo::runtime

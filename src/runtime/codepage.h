@@ -19,9 +19,4 @@ bool Cp437AsciiReversed(std::uint8_t b);
 // A whole text of code page 437 bytes as UTF-8.
 std::string Cp437ToUtf8(std::string_view bytes);
 
-// Whether the character type of the locale (LC_CTYPE, as the program has taken it from the
-// environment) is UTF-8. The one test of it: the terminal then shows code page 437 as Unicode,
-// and the reports are written in UTF-8.
-bool LocaleIsUtf8();
-
 }  // namespace ruvo::runtime

@@ -56,7 +56,10 @@ bool IsUtf8(std::string_view text) {
 
 void UseEnvironmentLocale() { std::setlocale(LC_CTYPE, ""); }
 
-bool LocaleIsUtf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
+bool LocaleIsUtf8() {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset && std::strcmp(codeset, "UTF-8") == 0;
+}
 
 std::string Shown(std::string_view text, bool utf8) {
     std::string shown;

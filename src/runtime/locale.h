@@ -11,7 +11,7 @@ namespace ruvo::runtime {
 // calls it once, at its start.
 void UseEnvironmentLocale();
 // True when the character type in force writes UTF-8: the one decision for the screen's
-// characters and for the texts below.
+// characters, the reports' encoding and the texts below.
 bool LocaleIsUtf8();
 
 // A text read from a file (a tag, a path, a line) as a note or a progress line shows it. The
