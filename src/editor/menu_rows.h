@@ -13,6 +13,7 @@
 
 #include "store/fields.h"
 #include "store/field_check.h"
+#include "store/record_fields.h"
 #include "tui/form.h"
 #include "tui/screen.h"
 
@@ -95,6 +96,10 @@ inline tui::Row Switch(std::string_view caption, std::uint8_t& byte, std::string
 // Enter runs open, which says whether it changed anything.
 inline tui::Row Action(std::string_view caption, std::function<bool()> open, std::string_view help = {}) {
     return {std::string(caption), tui::Action{std::move(open)}, std::string(help)};
+}
+// The row that opens a menu: its caption and help line from the menu's place.
+inline tui::Row MenuAction(const store::MenuPlace& menu, std::function<bool()> open) {
+    return Action(menu.Title(), std::move(open), menu.Help);
 }
 // A caption only, over the rows it groups (help says what they are); Enter does nothing.
 inline tui::Row Heading(std::string_view caption, std::string_view help = {}) {

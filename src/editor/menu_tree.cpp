@@ -22,33 +22,29 @@ bool FromMain(tui::Console& con, std::string_view title, const tui::Rows& rows, 
 
 }  // namespace
 
+// The rows that open a menu take their captions, help lines and window titles from the menu
+// places of the field descriptions (store/record_fields.h), as the document's comments do.
 // Captions that begin with "\xC3 " (a branch) or "\xC0 " (the last branch) belong to the row above.
 // A list editor saves its own file: what is done there is no change of RUVO.DAT.
 tui::Rows MainRows(tui::Console& con, GlobalConfig& c, const std::string& configDir) {
     return {
-        Action("Global", [&con, &c] { return FromMain(con, "Global", GlobalRows(con, c), {5, 6}); },
-               "The system's names and addresses, Ruvo's own files, templates and log"),
-        Action("Areas", [&con, &c] { return FromMain(con, "Areas", AreasRows(con, c), {5, 7}); },
-               "How echomail and file areas are requested, created and listed"),
-        Action("Message", [&con, &c] { return FromMain(con, "Message", MessageRows(c)); },
-               "The messages Ruvo writes and how it treats the requests it reads"),
-        Action("Files", [&con, &c] { return FromMain(con, "Files", FilesRows(c)); },
-               "How incoming and outgoing files are handled"),
-        Action("Announce", [&con, &c] { return FromMain(con, "Announce", AnnounceRows(c)); },
-               "The messages that announce new areas and new files"),
-        Action("Generate", [&con, &c] { return FromMain(con, "Generate", GenerateRows(con, c)); },
-               "The MSGAREA.CTL and FILEAREA.CTL entries Ruvo writes for new areas"),
-        Action("Manager", [&con, &c, configDir] { return FromMain(con, "Manager", ManagerRows(con, c, configDir), {5, 11}); },
-               "Echomail and file feeds, nodelinks and protected areas"),
+        MenuAction(store::GlobalMenu, [&con, &c] { return FromMain(con, store::GlobalMenu.Title(), GlobalRows(con, c), {5, 6}); }),
+        MenuAction(store::AreasMenu, [&con, &c] { return FromMain(con, store::AreasMenu.Title(), AreasRows(con, c), {5, 7}); }),
+        MenuAction(store::MessageMenu, [&con, &c] { return FromMain(con, store::MessageMenu.Title(), MessageRows(c)); }),
+        MenuAction(store::FilesMenu, [&con, &c] { return FromMain(con, store::FilesMenu.Title(), FilesRows(c)); }),
+        MenuAction(store::AnnounceMenu, [&con, &c] { return FromMain(con, store::AnnounceMenu.Title(), AnnounceRows(c)); }),
+        MenuAction(store::GenerateMenu, [&con, &c] { return FromMain(con, store::GenerateMenu.Title(), GenerateRows(con, c)); }),
+        MenuAction(store::ManagerMenu,
+                   [&con, &c, configDir] { return FromMain(con, store::ManagerMenu.Title(), ManagerRows(con, c, configDir), {5, 11}); }),
     };
 }
 
 tui::Rows GlobalRows(tui::Console& con, GlobalConfig& c) {
     return {
-        Action("General", [&con, &c] { return OpenSavedWindow(con, "General", GeneralRows(con, c)); }, "General operational parameters"),
-        Action("Filenames", [&con, &c] { return OpenSavedWindow(con, "Filenames", FilenamesRows(c)); }, "Filenames and paths for Ruvo files"),
-        Action("Template", [&con, &c] { return OpenSavedWindow(con, "Template", TemplateRows(c)); }, "Template lines"),
-        Action("Log", [&con, &c] { return OpenSavedWindow(con, "Log", LogRows(c)); }, "Log file definition"),
+        MenuAction(store::GeneralMenu, [&con, &c] { return OpenSavedWindow(con, store::GeneralMenu.Title(), GeneralRows(con, c)); }),
+        MenuAction(store::FilenamesMenu, [&con, &c] { return OpenSavedWindow(con, store::FilenamesMenu.Title(), FilenamesRows(c)); }),
+        MenuAction(store::TemplateMenu, [&con, &c] { return OpenSavedWindow(con, store::TemplateMenu.Title(), TemplateRows(c)); }),
+        MenuAction(store::LogMenu, [&con, &c] { return OpenSavedWindow(con, store::LogMenu.Title(), LogRows(c)); }),
     };
 }
 
@@ -104,10 +100,8 @@ tui::Rows LogRows(GlobalConfig& c) {
 
 tui::Rows AreasRows(tui::Console& con, GlobalConfig& c) {
     return {
-        Action("Echomail", [&con, &c] { return OpenSavedWindow(con, "Echomail", EchomailRows(c)); },
-               "Echomail areas: their aliases file, where new ones go, their groups"),
-        Action("File", [&con, &c] { return OpenSavedWindow(con, "File", FileAreaRows(c)); },
-               "File areas: their aliases file, where new ones go, their groups"),
+        MenuAction(store::EchomailMenu, [&con, &c] { return OpenSavedWindow(con, store::EchomailMenu.Title(), EchomailRows(c)); }),
+        MenuAction(store::FileAreaMenu, [&con, &c] { return OpenSavedWindow(con, store::FileAreaMenu.Title(), FileAreaRows(c)); }),
     };
 }
 
@@ -172,10 +166,10 @@ tui::Rows AnnounceRows(GlobalConfig& c) {
 
 tui::Rows GenerateRows(tui::Console& con, GlobalConfig& c) {
     return {
-        Heading("MSGAREA.CTL", "The entry Ruvo writes in MSGAREA.CTL for each new echomail area"),
+        Heading(store::MsgAreaCtlGroup.Title(), store::MsgAreaCtlGroup.Help),
         Text(c, c.MsgAreaCtlTemplate),
         FieldAction(c, c.MsgAreaCtlExtra, [&con, &c] { return EditExtraLines(con, c.MsgAreaCtlExtra, "Msg Extra"); }),
-        Heading("FILEAREA.CTL", "The entry Ruvo writes in FILEAREA.CTL for each new file area"),
+        Heading(store::FileAreaCtlGroup.Title(), store::FileAreaCtlGroup.Help),
         Text(c, c.FileAreaCtlTemplate),
         FieldAction(c, c.FileAreaCtlExtra, [&con, &c] { return EditExtraLines(con, c.FileAreaCtlExtra, "File Extra"); }),
         Text(c, c.UploadPath),
@@ -199,18 +193,17 @@ tui::Rows SecurityRows(tui::Console& con, GlobalConfig& c, const std::string& co
         YesNo(c, c.DisableTic),
         YesNo(c, c.DisableNotLinked),
         YesNo(c, c.DisableRescan),
-        Action("Protected areas...", [&con, configDir] { EditProtectedAreas(con, configDir); return false; },
-               "Protect forward-requestable areas"),
+        MenuAction(store::ProtectedAreasMenu, [&con, configDir] { EditProtectedAreas(con, configDir); return false; }),
     };
 }
 
 tui::Rows ManagerRows(tui::Console& con, GlobalConfig& c, const std::string& configDir) {
     return {
-        Action("Echo feeds", [&con, configDir] { EditEchoFeeds(con, configDir); return false; }, "Define your uplinks for echomail areas"),
-        Action("File feeds", [&con, configDir] { EditFileFeeds(con, configDir); return false; }, "Define your uplinks for your file areas"),
-        Action("Nodelinks", [&con, configDir] { EditNodelinks(con, configDir); return false; }, "Define your downlinks"),
-        Action("Security", [&con, &c, configDir] { return OpenSavedWindow(con, "Security", SecurityRows(con, c, configDir)); },
-               "Security for nodes and areas"),
+        MenuAction(store::EchoFeedsMenu, [&con, configDir] { EditEchoFeeds(con, configDir); return false; }),
+        MenuAction(store::FileFeedsMenu, [&con, configDir] { EditFileFeeds(con, configDir); return false; }),
+        MenuAction(store::NodelinksMenu, [&con, configDir] { EditNodelinks(con, configDir); return false; }),
+        MenuAction(store::SecurityMenu,
+                   [&con, &c, configDir] { return OpenSavedWindow(con, store::SecurityMenu.Title(), SecurityRows(con, c, configDir)); }),
     };
 }
 

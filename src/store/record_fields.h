@@ -49,6 +49,43 @@ enum class NumberRule : std::uint8_t {
     LogLevel,    // 1 to 6
 };
 
+// A menu of the settings editor by the captions of the rows that lead to it from the main menu
+// ("Global > General"), or of a heading that groups rows, with the help line of the row that opens
+// it (code page 437). The editor's
+// rows and window titles and the document's comments all take them from here, so the document
+// names each field where the screen shows it.
+struct MenuPlace {
+    std::string_view Path;
+    std::string_view Help{};
+    // The caption of the row that opens it, and its window's title: the last step of the path.
+    constexpr std::string_view Title() const {
+        const std::size_t at = Path.rfind(" > ");
+        return at == std::string_view::npos ? Path : Path.substr(at + 3);
+    }
+};
+
+inline constexpr MenuPlace GlobalMenu{"Global", "The system's names and addresses, Ruvo's own files, templates and log"};
+inline constexpr MenuPlace GeneralMenu{"Global > General", "General operational parameters"};
+inline constexpr MenuPlace FilenamesMenu{"Global > Filenames", "Filenames and paths for Ruvo files"};
+inline constexpr MenuPlace TemplateMenu{"Global > Template", "Template lines"};
+inline constexpr MenuPlace LogMenu{"Global > Log", "Log file definition"};
+inline constexpr MenuPlace AreasMenu{"Areas", "How echomail and file areas are requested, created and listed"};
+inline constexpr MenuPlace EchomailMenu{"Areas > Echomail", "Echomail areas: their aliases file, where new ones go, their groups"};
+inline constexpr MenuPlace FileAreaMenu{"Areas > File", "File areas: their aliases file, where new ones go, their groups"};
+inline constexpr MenuPlace MessageMenu{"Message", "The messages Ruvo writes and how it treats the requests it reads"};
+inline constexpr MenuPlace FilesMenu{"Files", "How incoming and outgoing files are handled"};
+inline constexpr MenuPlace AnnounceMenu{"Announce", "The messages that announce new areas and new files"};
+inline constexpr MenuPlace GenerateMenu{"Generate", "The MSGAREA.CTL and FILEAREA.CTL entries Ruvo writes for new areas"};
+// The rows under a heading of the Generate menu (the heading's caption and help line).
+inline constexpr MenuPlace MsgAreaCtlGroup{"Generate > MSGAREA.CTL", "The entry Ruvo writes in MSGAREA.CTL for each new echomail area"};
+inline constexpr MenuPlace FileAreaCtlGroup{"Generate > FILEAREA.CTL", "The entry Ruvo writes in FILEAREA.CTL for each new file area"};
+inline constexpr MenuPlace ManagerMenu{"Manager", "Echomail and file feeds, nodelinks and protected areas"};
+inline constexpr MenuPlace EchoFeedsMenu{"Manager > Echo feeds", "Define your uplinks for echomail areas"};
+inline constexpr MenuPlace FileFeedsMenu{"Manager > File feeds", "Define your uplinks for your file areas"};
+inline constexpr MenuPlace NodelinksMenu{"Manager > Nodelinks", "Define your downlinks"};
+inline constexpr MenuPlace SecurityMenu{"Manager > Security", "Security for nodes and areas"};
+inline constexpr MenuPlace ProtectedAreasMenu{"Manager > Security > Protected areas...", "Protect forward-requestable areas"};
+
 struct FieldSpec {
     std::string_view Name;
     FieldKind Kind;
@@ -62,6 +99,7 @@ struct FieldSpec {
     // of its menu): the forms, and the settings report that prints them, take both from here.
     std::string_view Caption{}, Help{};
     std::string_view Letters{};  // Template: the letters that may follow a "%"
+    const MenuPlace* Menu = nullptr;  // a field of RUVO.DAT: the menu that shows its row
 
     constexpr FieldSpec Expands(std::string_view letters) const {
         FieldSpec expands = *this;
@@ -74,6 +112,11 @@ struct FieldSpec {
         shown.Caption = caption;
         shown.Help = help;
         return shown;
+    }
+    constexpr FieldSpec In(const MenuPlace& menu) const {
+        FieldSpec in = *this;
+        in.Menu = &menu;
+        return in;
     }
 };
 
@@ -91,6 +134,8 @@ struct RecordLayout {
     std::span<const FieldSpec> Fields;  // in the order of the record
     int KeyField;                       // the index of the key field of a list record; -1 for RUVO.DAT
     mode_t NewFileMode;                 // of a new file, before the umask
+    const MenuPlace* Menu = nullptr;    // a list: where the editor opens it
+    std::string_view Record{};          // a list: what one of its records is ("nodelink")
 };
 
 extern const RecordLayout SettingsLayout;

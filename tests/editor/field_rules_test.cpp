@@ -1,6 +1,7 @@
 // The editor refuses what the field check refuses, with the words of its box, and shows a stored
 // value the check refuses as it is, with a note on the help line.
 #include <functional>
+#include <variant>
 #include <set>
 #include <vector>
 
@@ -148,6 +149,74 @@ TEST_F(FieldRulesTest, TheFormsShowEveryFieldOnceFromItsDescription) {
             }
         for (const ruvo::store::FieldSpec& field : layout->Fields)
             EXPECT_GE(captions.count(std::string(field.Caption)), 1u) << layout->FileName << " " << field.Name;
+    }
+}
+
+// The rows of a menu from its heading caption on to the next heading.
+tui::Rows Group(const tui::Rows& rows, std::string_view heading) {
+    tui::Rows group;
+    bool in = false;
+    for (const tui::Row& row : rows) {
+        if (std::holds_alternative<tui::Heading>(row.Value)) in = row.Caption == heading;
+        if (in) group.push_back(row);
+    }
+    return group;
+}
+
+// The places the document's comments name are the screens': each field of RUVO.DAT has its row
+// in the menu (or under the heading) its description names, and each step of a menu's path is
+// the caption of the row that opens it in the menu before.
+TEST_F(FieldRulesTest, EachSettingsFieldIsInTheMenuItsPlaceNames) {
+    const std::string dir = ConfigDir.Path + "/";
+    const tui::Rows generate = GenerateRows(con, Settings);
+    const std::pair<const store::MenuPlace*, tui::Rows> menus[] = {
+        {nullptr, MainRows(con, Settings, dir)},
+        {&store::GlobalMenu, GlobalRows(con, Settings)},
+        {&store::GeneralMenu, GeneralRows(con, Settings)},
+        {&store::FilenamesMenu, FilenamesRows(Settings)},
+        {&store::TemplateMenu, TemplateRows(Settings)},
+        {&store::LogMenu, LogRows(Settings)},
+        {&store::AreasMenu, AreasRows(con, Settings)},
+        {&store::EchomailMenu, EchomailRows(Settings)},
+        {&store::FileAreaMenu, FileAreaRows(Settings)},
+        {&store::MessageMenu, MessageRows(Settings)},
+        {&store::FilesMenu, FilesRows(Settings)},
+        {&store::AnnounceMenu, AnnounceRows(Settings)},
+        {&store::GenerateMenu, generate},
+        {&store::MsgAreaCtlGroup, Group(generate, "MSGAREA.CTL")},
+        {&store::FileAreaCtlGroup, Group(generate, "FILEAREA.CTL")},
+        {&store::ManagerMenu, ManagerRows(con, Settings, dir)},
+        {&store::SecurityMenu, SecurityRows(con, Settings, dir)},
+    };
+    const auto rowsOf = [&menus](std::string_view path) -> const tui::Rows* {
+        for (const auto& [menu, rows] : menus)
+            if ((menu ? menu->Path : std::string_view()) == path) return &rows;
+        return nullptr;
+    };
+    const auto opens = [](const tui::Rows& rows, const store::MenuPlace& menu) {
+        for (const tui::Row& row : rows)
+            if (row.Caption == menu.Title() && row.Help == menu.Help) return true;
+        return false;
+    };
+    const store::MenuPlace* lists[] = {&store::EchoFeedsMenu, &store::FileFeedsMenu, &store::NodelinksMenu,
+                                       &store::ProtectedAreasMenu};
+    std::vector<const store::MenuPlace*> places(lists, lists + std::size(lists));
+    for (const auto& [menu, rows] : menus)
+        if (menu) places.push_back(menu);
+    for (const store::MenuPlace* menu : places) {
+        const std::size_t at = menu->Path.rfind(" > ");
+        const tui::Rows* before = rowsOf(at == std::string_view::npos ? std::string_view() : menu->Path.substr(0, at));
+        ASSERT_NE(before, nullptr) << menu->Path;
+        EXPECT_TRUE(opens(*before, *menu)) << menu->Path;
+    }
+    for (const store::RecordLayout* layout : store::ListLayouts) EXPECT_NE(layout->Menu, nullptr) << layout->FileName;
+    for (const store::FieldSpec& field : store::SettingsLayout.Fields) {
+        ASSERT_NE(field.Menu, nullptr) << field.Name;
+        const tui::Rows* rows = rowsOf(field.Menu->Path);
+        ASSERT_NE(rows, nullptr) << field.Name;
+        std::size_t shown = 0;
+        for (const tui::Row& row : *rows) shown += row.Caption == field.Caption && row.Help.starts_with(field.Help);
+        EXPECT_EQ(shown, 1u) << field.Name << " in " << field.Menu->Path;
     }
 }
 

@@ -399,6 +399,70 @@ TEST(ConfigDocument, RoundTripOverRecordsOfAnyBytes) {
     }
 }
 
+// Every key of [settings] and the first table of each list stand under a comment that names
+// where the editor shows them and what they are; the first line stays the heading, and the
+// comments change nothing of what the document gives, read whole or in pieces.
+TEST(ConfigDocument, TheCommentsNameEachFieldsPlaceAndChangeNothing) {
+    ConfigBytes files;
+    files.Settings.emplace(SettingsLayout.UnitSize, '\0');
+    SetText(Bytes(*files.Settings), FieldNamed(SettingsLayout, "SysopName"), 0, "Jo");
+    SetWord(Bytes(*files.Settings), FieldNamed(SettingsLayout, "LogLevel"), 4);
+    files.Lists[0].assign(EchoFeedLayout.UnitSize, '\0');
+    files.Lists[2].assign(2 * NodelinkLayout.UnitSize, '\0');
+    const std::string text = WriteConfigDocument(files);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(lines[0] + "\n", DocumentHeading());
+    const auto above = [&lines](std::string_view line, std::size_t nth = 0) -> std::string {
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            if (lines[i] == line && nth-- == 0) return lines[i - 1];
+        return "(no such line)";
+    };
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"SysopName = \"Jo\"", "# Global > General > Sysop: Your name"},
+        {"SysopAttributes = []", "# Global > General > Msg attributes: Attributes on messages to you"},
+        {"LogLevel = 4", "# Global > Log > Level: How much information to log (1=minimal, 6=maximum)"},
+        {"MsgAreaCtlTemplate = \"\"", "# Generate > MSGAREA.CTL > Area: Template for area name (%T=tag, %t=short tag, %g=group, %l=level, %#=number)"},
+        {"UploadPath = \"\"", "# Generate > FILEAREA.CTL > Upload: Path for uploads (blank=download directory)"},
+        {"DisableRescan = false", "# Manager > Security > Rescan: Disallow use of %RESCAN token and -R switch"},
+        {"filefeed = []", "# Manager > File feeds: Define your uplinks for your file areas; no file feed in FILEFEED.DAT"},
+        {"protarea = []",
+         "# Manager > Security > Protected areas: Protect forward-requestable areas; no protected area in PROTAREA.DAT"},
+        {"[[echofeed]]",
+         "# Manager > Echo feeds: Define your uplinks for echomail areas; each [[echofeed]] table is one echomail feed of ECHOFEED.DAT"},
+        {"[[nodelink]]", "# Manager > Nodelinks: Define your downlinks; each [[nodelink]] table is one nodelink of NODELINK.DAT"},
+        {"Akas = [\"\", \"\", \"\", \"\", \"\", \"\", \"\", \"\", \"\", \"\"]", "# Manager > Nodelinks > Akas: Akas of this nodelink"},
+    };
+    for (const auto& [line, comment] : cases) EXPECT_EQ(above(line), comment) << line;
+    // Each key of [settings] under its own comment, which ends in the field's help line.
+    std::size_t settings = 0;
+    while (lines[settings] != "[settings]") ++settings;
+    for (std::size_t k = 0; k < SettingsLayout.Fields.size(); ++k) {
+        const FieldSpec& field = SettingsLayout.Fields[k];
+        const std::string& key = lines[settings + 2 + 2 * k];
+        EXPECT_TRUE(key.starts_with(std::string(field.Name) + " = ")) << key;
+        const std::string& comment = lines[settings + 1 + 2 * k];
+        EXPECT_TRUE(comment.starts_with("# ") && comment.ends_with(": " + std::string(field.Help))) << comment;
+    }
+    // The second record of a list has no comments.
+    EXPECT_EQ(above("[[nodelink]]", 1), "");
+    EXPECT_EQ(above("Name = \"\"", 2).find('#'), std::string::npos);
+
+    ConfigDocument whole, pieces;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(ReadConfigDocument(text, "d", whole, errors, 1 << 30));
+    ASSERT_TRUE(ReadConfigDocument(text, "d", pieces, errors, 256));
+    EXPECT_EQ(pieces.Settings, whole.Settings);
+    for (std::size_t i = 0; i < ListCount; ++i) EXPECT_TRUE(pieces.Lists[i] == whole.Lists[i]) << i;
+    ConfigBytes back = MergeDocument(ConfigBytes{}, std::move(whole), "/fido/").Files;
+    EXPECT_EQ(back.Settings, files.Settings);
+    EXPECT_EQ(WriteConfigDocument(back), text);
+}
+
 TEST(ConfigDocument, CodePage437BothWays) {
     for (int b = 1; b < 256; ++b) {
         if (b == '"' || b == '\\') continue;  // escaped in a document; see EveryFieldTypeBothWays
