@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace ruvo::runtime {
 
@@ -12,5 +13,9 @@ std::string DirectoryOf(const std::string& path);
 std::string DirectoryPartOf(const std::string& path);
 // The last name of a path.
 std::string BaseNameOf(const std::string& path);
+
+// A path of a DOS host, which names nothing on this one: a drive letter at its start ("C:",
+// "c:/fido") or a backslash anywhere.
+bool IsDosPath(std::string_view path);
 
 }  // namespace ruvo::runtime

@@ -54,10 +54,14 @@ private:
 struct RecordCheck {
     NameLookups& Names;
     std::vector<std::string>& Lines;
+    CheckAside& Aside;
     std::string Prefix;
     // A list record's name, made when its first line is said: most records have none to say.
     std::string_view File{}, Key{};
     std::size_t Number = 0;
+    // The record's block of the document's lines (DocumentLines), when a document gave it.
+    const std::uint32_t* DocumentLines = nullptr;
+    std::size_t Field = 0;  // 1 + the index of the field looked at; 0 for the whole record
 
     void Say(const std::string& what) {
         if (Prefix.empty()) {
@@ -65,7 +69,10 @@ struct RecordCheck {
             if (!Key.empty()) Prefix += " (" + runtime::Cp437ToUtf8(Key) + ")";
             Prefix += ": ";
         }
-        Lines.push_back(Prefix + what);
+        std::uint32_t line = 0;
+        if (DocumentLines) line = Field && DocumentLines[Field] ? DocumentLines[Field] : DocumentLines[0];
+        if (line) Lines.push_back(Aside.DocumentName + ":" + std::to_string(line) + ": " + Prefix + what);
+        else Lines.push_back(Prefix + what);
     }
 
     // What the one field check refuses: a length byte past the field, an address that is none,
@@ -87,6 +94,10 @@ struct RecordCheck {
                 continue;
             }
             if (text.empty()) continue;
+            if (runtime::IsDosPath(text)) {
+                ++Aside.DosPaths;  // names nothing here: whether it exists is the DOS host's to say
+                continue;
+            }
             const std::string name = LineName(field, line);
             const std::string stored = runtime::Cp437ToUtf8(text);
             switch (field.Role) {
@@ -116,9 +127,11 @@ struct RecordCheck {
 
     void Fields(const std::uint8_t* unit, const RecordLayout& layout) {
         for (const FieldSpec& field : layout.Fields) {
+            Field = 1 + static_cast<std::size_t>(&field - layout.Fields.data());
             Refused(unit, field);
             Role(unit, field);
         }
+        Field = 0;
     }
 };
 
@@ -199,17 +212,21 @@ std::vector<std::string> RefusedValues(const ConfigBytes& files, const FileRead 
 }
 
 std::vector<std::string> CheckConfig(const ConfigBytes& files, const FileRead (&read)[1 + ListCount],
-                                     const std::string& configDir) {
+                                     const std::string& configDir, CheckAside* aside) {
     return CheckConfigInParts(files.Settings, read[0], configDir,
                               [&files, &read](std::size_t i, const std::function<void(std::string_view)>& take) {
                                   const FileState state = read[1 + i].State;
                                   if (state != FileState::Damaged && state != FileState::Unreadable) take(files.Lists[i]);
                                   return read[1 + i];
-                              });
+                              },
+                              aside);
 }
 
 std::vector<std::string> CheckConfigInParts(const std::optional<std::string>& settings, const FileRead& settingsRead,
-                                            const std::string& configDir, const ListInParts& list) {
+                                            const std::string& configDir, const ListInParts& list, CheckAside* aside) {
+    CheckAside none;
+    CheckAside& told = aside ? *aside : none;
+    const DocumentLines* from = told.Lines;
     // Names are shown from the root, whatever directory the run started in.
     const std::string base = ShownConfigDir(configDir);
     NameLookups names(base);
@@ -218,7 +235,8 @@ std::vector<std::string> CheckConfigInParts(const std::optional<std::string>& se
     else if (settingsRead.State == FileState::Damaged || settingsRead.State == FileState::Unreadable)
         lines.push_back(FileFault(settingsRead));
     if (settings) {
-        RecordCheck check{names, lines, settingsRead.Name + ": "};
+        RecordCheck check{names, lines, told, settingsRead.Name + ": "};
+        if (from && from->Settings.size() == 1 + SettingsLayout.Fields.size()) check.DocumentLines = from->Settings.data();
         check.Fields(Bytes(*settings), SettingsLayout);
     }
     for (std::size_t i = 0; i < ListCount; ++i) {
@@ -229,11 +247,15 @@ std::vector<std::string> CheckConfigInParts(const std::optional<std::string>& se
         std::size_t number = 0;
         const std::string path = ConfigPath(configDir, layout.FileName);
         const std::string name = runtime::BaseNameOf(path);  // as the file is found on disk
+        const std::size_t block = 1 + layout.Fields.size();
+        const std::vector<std::uint32_t>* documentLines = from && !from->Lists[i].empty() ? &from->Lists[i] : nullptr;
         const FileRead file = list(i, [&](std::string_view part) {
             for (std::size_t at = 0; at + layout.UnitSize <= part.size(); at += layout.UnitSize) {
                 ++number;
                 const std::uint8_t* unit = reinterpret_cast<const std::uint8_t*>(part.data()) + at;
-                RecordCheck check{names, lines, {}, name, TextOf(unit, keyField), number};
+                RecordCheck check{names, lines, told, {}, name, TextOf(unit, keyField), number};
+                if (documentLines && number * block <= documentLines->size())
+                    check.DocumentLines = documentLines->data() + (number - 1) * block;
                 check.Fields(unit, layout);
                 std::string duplicate;
                 if (!RecordKey(unit, layout, duplicate)) continue;

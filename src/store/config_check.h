@@ -22,12 +22,24 @@ bool RecordKey(const std::uint8_t* unit, const RecordLayout& layout, std::string
 // these files cannot carry to another directory as it stands.
 std::vector<std::string> RefusedValues(const ConfigBytes& files, const FileRead (&read)[1 + ListCount]);
 
+// What a check is told beside the files, and what it tells beside its lines.
+struct CheckAside {
+    // The configuration as a document leaves it: each problem of a value the document gives
+    // starts "Name:LINE: " with the line it came from (a record's table for what concerns the
+    // whole record or a field it leaves out).
+    const DocumentLines* Lines = nullptr;
+    std::string DocumentName;
+    // The names of files and directories with a drive letter or a backslash, which name nothing
+    // on this host and so were not looked up.
+    std::size_t DosPaths = 0;
+};
+
 // files: the configuration as it is (or as a document would leave it); read: how each file was
 // found (0 RUVO.DAT, 1 + i list i), whose faults are said first. Names of files are taken from
 // configDir when relative, each part of a path in any letter case as on a DOS disk. Empty
-// fields are not checked.
+// fields are not checked, and neither are DOS paths (counted in aside).
 std::vector<std::string> CheckConfig(const ConfigBytes& files, const FileRead (&read)[1 + ListCount],
-                                     const std::string& configDir);
+                                     const std::string& configDir, CheckAside* aside = nullptr);
 
 // The same with the list files handed over in parts, so that a big list is checked through a
 // buffer of its own rather than read whole: list(i, take) hands take the units of list i, a whole
@@ -35,7 +47,8 @@ std::vector<std::string> CheckConfig(const ConfigBytes& files, const FileRead (&
 // taken of it is dropped and the fault said).
 using ListInParts = std::function<FileRead(std::size_t list, const std::function<void(std::string_view)>& take)>;
 std::vector<std::string> CheckConfigInParts(const std::optional<std::string>& settings, const FileRead& settingsRead,
-                                            const std::string& configDir, const ListInParts& list);
+                                            const std::string& configDir, const ListInParts& list,
+                                            CheckAside* aside = nullptr);
 
 // The path a name stored for the area manager stands for: relative to configDir (which ends in
 // "/") unless it starts with "/", each part that does not exist as written taken in the first

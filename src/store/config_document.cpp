@@ -47,6 +47,7 @@ struct Fault {
 
 struct Reader {
     std::vector<Fault> Faults;
+    std::uint32_t LineBase = 0;  // the lines of the document before the piece read
 
     void Say(const toml::source_region& where, std::string text) { Faults.push_back({where.begin.line, std::move(text)}); }
 
@@ -179,8 +180,11 @@ struct Reader {
         }
     }
 
-    // The keys of one table into unit (all zero before); given notes the fields named.
-    void Table(const toml::table& table, const RecordLayout& layout, std::uint8_t* unit, std::vector<bool>* given) {
+    // The keys of one table into unit (all zero before); given notes the fields named, lines
+    // (a block of DocumentLines) the lines of the table and of its keys.
+    void Table(const toml::table& table, const RecordLayout& layout, std::uint8_t* unit, std::vector<bool>* given,
+               std::uint32_t* lines) {
+        if (&layout != &SettingsLayout) lines[0] = LineBase + table.source().begin.line;
         for (auto&& [key, node] : table) {
             const std::string name = std::string(layout.TableName) + "." + std::string(key.str());
             std::size_t i = 0;
@@ -190,6 +194,7 @@ struct Reader {
                 continue;
             }
             if (given) (*given)[i] = true;
+            lines[1 + i] = LineBase + key.source().begin.line;
             Field(node, layout.Fields[i], name, unit);
         }
     }
@@ -211,8 +216,10 @@ struct PieceResult {
     toml::parse_result Parsed;
     Reader Read;
     ConfigDocument Doc;
-    // Where the records of each list go: into Doc (null), or at this place of the whole list.
+    // Where the records of each list go: into Doc (null), or at this place of the whole list,
+    // and their lines.
     std::uint8_t* ListAt[ListCount] = {};
+    std::uint32_t* LinesAt[ListCount] = {};
 };
 
 std::string ParseErrorOf(const toml::parse_result& parsed) {
@@ -236,6 +243,7 @@ void ReadRoot(PieceResult& piece) {
     const toml::table& root = piece.Parsed.table();
     Reader& reader = piece.Read;
     ConfigDocument& doc = piece.Doc;
+    reader.LineBase = static_cast<std::uint32_t>(piece.FirstLine - 1);
     for (auto&& [key, node] : root) {
         const std::string_view word = key.str();
         if (word == SettingsLayout.TableName) {
@@ -246,7 +254,8 @@ void ReadRoot(PieceResult& piece) {
             }
             doc.Settings.emplace(SettingsLayout.UnitSize, '\0');
             doc.SettingsGiven.assign(SettingsLayout.Fields.size(), false);
-            reader.Table(*table, SettingsLayout, Bytes(*doc.Settings), &doc.SettingsGiven);
+            doc.Lines.Settings.assign(1 + SettingsLayout.Fields.size(), 0);
+            reader.Table(*table, SettingsLayout, Bytes(*doc.Settings), &doc.SettingsGiven, doc.Lines.Settings.data());
             continue;
         }
         std::size_t index = 0;
@@ -261,15 +270,22 @@ void ReadRoot(PieceResult& piece) {
             reader.Say(node.source(), std::string(word) + ": a list of [[" + std::string(word) + "]] tables was expected");
             continue;
         }
+        const std::size_t block = 1 + layout->Fields.size();
         std::uint8_t* units = piece.ListAt[index];
-        if (!units) units = Bytes(doc.Lists[index].emplace(array->size() * layout->UnitSize, '\0'));
+        std::uint32_t* lines = piece.LinesAt[index];
+        if (!units) {
+            units = Bytes(doc.Lists[index].emplace(array->size() * layout->UnitSize, '\0'));
+            doc.Lines.Lists[index].assign(array->size() * block, 0);
+            lines = doc.Lines.Lists[index].data();
+        }
         for (const toml::node& item : *array) {
             if (const toml::table* table = item.as_table()) {
-                reader.Table(*table, *layout, units, nullptr);
+                reader.Table(*table, *layout, units, nullptr, lines);
             } else {
                 reader.Say(item.source(), std::string(word) + ": a table of a record was expected");
             }
             units += layout->UnitSize;
+            lines += block;
         }
     }
 }
@@ -404,6 +420,8 @@ void PlaceListRecords(std::vector<PieceResult>& pieces, const std::size_t (&reco
     for (std::size_t i = 0; i < ListCount; ++i) {
         if (records[i] == 0) continue;
         std::string* whole = nullptr;
+        std::vector<std::uint32_t>* lines = nullptr;
+        const std::size_t block = 1 + ListLayouts[i]->Fields.size();
         std::size_t at = 0;
         for (PieceResult& piece : pieces) {
             const toml::node* node = piece.Parsed.table().get(ListLayouts[i]->TableName);
@@ -411,9 +429,12 @@ void PlaceListRecords(std::vector<PieceResult>& pieces, const std::size_t (&reco
             if (!whole) {
                 whole = &piece.Doc.Lists[i].emplace();
                 SizeLargeBuffer(*whole, records[i] * ListLayouts[i]->UnitSize);
+                lines = &piece.Doc.Lines.Lists[i];
+                lines->assign(records[i] * block, 0);
             }
-            piece.ListAt[i] = Bytes(*whole) + at;
-            at += node->as_array()->size() * ListLayouts[i]->UnitSize;
+            piece.ListAt[i] = Bytes(*whole) + at * ListLayouts[i]->UnitSize;
+            piece.LinesAt[i] = lines->data() + at * block;
+            at += node->as_array()->size();
         }
     }
 }
@@ -478,9 +499,13 @@ bool ReadConfigDocument(std::string_view text, std::string_view fileName, Config
         if (piece.Doc.Settings) {
             doc.Settings = std::move(piece.Doc.Settings);
             doc.SettingsGiven = std::move(piece.Doc.SettingsGiven);
+            doc.Lines.Settings = std::move(piece.Doc.Lines.Settings);
         }
         for (std::size_t i = 0; i < ListCount; ++i)
-            if (piece.Doc.Lists[i]) doc.Lists[i] = std::move(piece.Doc.Lists[i]);
+            if (piece.Doc.Lists[i]) {
+                doc.Lists[i] = std::move(piece.Doc.Lists[i]);
+                doc.Lines.Lists[i] = std::move(piece.Doc.Lines.Lists[i]);
+            }
     }
     if (faults.empty()) return true;
     std::stable_sort(faults.begin(), faults.end(), [](const Fault& a, const Fault& b) { return a.Line < b.Line; });

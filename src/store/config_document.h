@@ -24,6 +24,14 @@ struct ConfigBytes {
     std::string Lists[ListCount];
 };
 
+// The lines of a document its values come from, for the problems a check of it names. Each
+// block is 1 + the fields of its record: the line of the record's table (0 for [settings], whose
+// fields left out keep the values of RUVO.DAT), then the line of each field's key (0: not given).
+struct DocumentLines {
+    std::vector<std::uint32_t> Settings;
+    std::vector<std::uint32_t> Lists[ListCount];  // a block per record of each list given
+};
+
 // What a document gives. A key of [settings] replaces that field; a list given replaces the whole
 // list file; what is left out stays as it is.
 struct ConfigDocument {
@@ -32,6 +40,7 @@ struct ConfigDocument {
     std::vector<bool> SettingsGiven;
     // Each list given: its records, every field not named in a record's table zero or empty.
     std::optional<std::string> Lists[ListCount];
+    DocumentLines Lines;
 };
 
 // The first line of every document.

@@ -128,6 +128,16 @@ bool CutShort(const std::string& configDir, std::FILE* err) {
 
 const std::string& BytesOf(const ConfigBytes& files, std::size_t i) { return i == 0 ? *files.Settings : files.Lists[i - 1]; }
 
+// The problems on out, then the note of the names a check left alone; 0 when there is no problem.
+int SayProblems(const std::vector<std::string>& lines, const store::CheckAside& aside, std::FILE* out, std::FILE* err) {
+    for (const std::string& line : lines) std::fprintf(out, "%s\n", line.c_str());
+    std::fflush(out);
+    if (aside.DosPaths)
+        std::fprintf(err, "ruvocfg: %zu %s with a drive letter or a backslash %s not looked up on this host\n",
+                     aside.DosPaths, aside.DosPaths == 1 ? "DOS path" : "DOS paths", aside.DosPaths == 1 ? "was" : "were");
+    return lines.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 int ExportConfig(const std::string& configDir, const std::string& file, std::FILE* err) {
@@ -360,15 +370,18 @@ int CheckConfig(const std::string& configDir, const std::string& file, std::FILE
     if (file.empty()) {
         templateNotes();
         // The files as they are: each list checked a part at a time, as it is read.
+        store::CheckAside aside;
         const std::vector<std::string> lines = store::CheckConfigInParts(
             files.Settings, read[0], configDir,
             [&configDir](std::size_t i, const std::function<void(std::string_view)>& take) {
                 return store::ReadConfigFileInParts(configDir, 1 + i, take);
-            });
-        for (const std::string& line : lines) std::fprintf(out, "%s\n", line.c_str());
-        std::fflush(out);
-        return lines.empty() ? 0 : 1;
+            },
+            &aside);
+        return SayProblems(lines, aside, out, err);
     }
+    store::CheckAside aside;
+    store::DocumentLines documentLines;  // where the document's values stand in it
+    aside.DocumentName = file;
     for (std::size_t i = 1; i <= ListCount; ++i) read[i] = store::ReadConfigFile(configDir, i, files);
     {
         std::string text;
@@ -385,13 +398,12 @@ int CheckConfig(const std::string& configDir, const std::string& file, std::FILE
         if (settingsMissing) read[0].State = FileState::Ok;
         for (std::size_t i = 0; i < ListCount; ++i)
             if (doc.Lists[i] && read[1 + i].State == FileState::Missing) read[1 + i].State = FileState::Ok;
+        documentLines = std::move(doc.Lines);
+        aside.Lines = &documentLines;
         files = store::MergeDocument(std::move(files), std::move(doc), configDir, settingsMissing).Files;
     }
     templateNotes();  // of the configuration as the document leaves it
-    const std::vector<std::string> lines = store::CheckConfig(files, read, configDir);
-    for (const std::string& line : lines) std::fprintf(out, "%s\n", line.c_str());
-    std::fflush(out);
-    return lines.empty() ? 0 : 1;
+    return SayProblems(store::CheckConfig(files, read, configDir, &aside), aside, out, err);
 }
 
 int RunTextMode(TextMode mode, const std::string& file) {

@@ -20,3 +20,12 @@ TEST(Paths, EachPartOfAPath) {
         EXPECT_EQ(BaseNameOf(c.path), c.base) << c.path;
     }
 }
+
+TEST(Paths, ADosPathHasADriveLetterOrABackslash) {
+    const std::pair<const char*, bool> cases[] = {
+        {"C:\\SQUISH\\SQUISH.CFG", true}, {"c:/fido/ruvo.log", true}, {"D:GERMAN.LNG", true}, {"\\RUVO\\RUVO.LOG", true},
+        {"logs\\ruvo.log", true},         {"/home/fido/c:/x", false},  {"RUVO.LOG", false},    {"1:RUVO.LOG", false},
+        {"/home/fido/", false},           {"", false},
+    };
+    for (const auto& [path, dos] : cases) EXPECT_EQ(IsDosPath(path), dos) << path;
+}

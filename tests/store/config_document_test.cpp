@@ -516,7 +516,20 @@ TEST(ConfigDocument, InPiecesAsWhole) {
         EXPECT_EQ(pieces.Settings, whole.Settings);
         EXPECT_EQ(pieces.SettingsGiven, whole.SettingsGiven);
         for (std::size_t i = 0; i < ListCount; ++i) EXPECT_TRUE(pieces.Lists[i] == whole.Lists[i]) << i;
+        // And the lines of the values, for the problems a check names.
+        EXPECT_EQ(pieces.Lines.Settings, whole.Lines.Settings);
+        for (std::size_t i = 0; i < ListCount; ++i) EXPECT_EQ(pieces.Lines.Lists[i], whole.Lines.Lists[i]) << i;
     }
+    // Those of the first document: the settings' keys, and each record's table and keys.
+    ConfigDocument doc;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(ReadConfigDocument(docs[0], "d", doc, errors, 256));
+    EXPECT_EQ(doc.Lines.Settings[1 + (&FieldNamed(SettingsLayout, "SysopName") - SettingsLayout.Fields.data())], 2u);
+    const std::size_t block = 1 + NodelinkLayout.Fields.size();
+    ASSERT_EQ(doc.Lines.Lists[2].size(), 60 * block);
+    EXPECT_EQ(doc.Lines.Lists[2][59 * block], 4u + 59 * 7);      // [[nodelink]] of the 60th record
+    EXPECT_EQ(doc.Lines.Lists[2][59 * block + 2], 6u + 59 * 7);  // its Address
+    EXPECT_EQ(doc.Lines.Lists[2][59 * block + 3], 0u);           // no Password
 }
 
 

@@ -224,9 +224,55 @@ TEST(ConfigText, CheckSaysEachProblemAndExitsOneForAny) {
     WriteFile(work / "more.toml", "[[nodelink]]\nAddress = \"2:2448/5\"\n\n[[nodelink]]\nAddress = \"2:2448/5\"\nPassword = \"B\"\n");
     r = Ruvocfg({"--check", "more.toml"}, config.Path, work.Path);
     EXPECT_EQ(r.Exit, 1);
-    EXPECT_EQ(r.Out, "NODELINK.DAT record 1 (2:2448/5): Password is empty\n"
-                     "NODELINK.DAT record 2 (2:2448/5): the same address as record 1\n");
+    EXPECT_EQ(r.Out, "more.toml:1: NODELINK.DAT record 1 (2:2448/5): Password is empty\n"
+                     "more.toml:4: NODELINK.DAT record 2 (2:2448/5): the same address as record 1\n");
     EXPECT_EQ(Ruvocfg({"--check"}, config.Path, work.Path).Exit, 0);
+}
+
+// With a document each problem of a value it gives names the line of its key, or of its record's
+// table for what it leaves out; DOS paths are not looked up but counted in a note, which leaves
+// the exit code alone.
+TEST(ConfigText, CheckNamesTheDocumentsLinesAndLeavesDosPathsAlone) {
+    ScratchDir config("dos"), work("dos");
+    WriteFile(work / "doc.toml", "[settings]\n"
+                                 "# a comment\n"
+                                 "SquishConfigFile = \"C:\\\\SQUISH\\\\SQUISH.CFG\"\n"
+                                 "LanguageFile = \"nowhere/ENGLISH.LNG\"\n"
+                                 "LogFile = \"c:/ruvo/ruvo.log\"\n"
+                                 "\n"
+                                 "[[nodelink]]\n"
+                                 "Address = \"2:2448/5\"\n"
+                                 "Password = \"A\"\n"
+                                 "LanguageFile = \"D:GERMAN.LNG\"\n"
+                                 "\n"
+                                 "[[nodelink]]\n"
+                                 "Address = \"2:2448/6\"\n"
+                                 "LanguageFile = \"gone.lng\"\n");
+    const std::string dir = Shown(config.Path);
+    const std::string note = "ruvocfg: 3 DOS paths with a drive letter or a backslash were not looked up on this host\n";
+    test::RunResult r = Ruvocfg({"--check", "doc.toml"}, config.Path, work.Path);
+    EXPECT_EQ(r.Exit, 1);
+    EXPECT_EQ(r.Out, "doc.toml:4: RUVO.DAT: LanguageFile: " + dir + "nowhere/ENGLISH.LNG does not exist\n"
+                     "doc.toml:12: NODELINK.DAT record 2 (2:2448/6): Password is empty\n"
+                     "doc.toml:14: NODELINK.DAT record 2 (2:2448/6): LanguageFile: " + dir + "gone.lng does not exist\n");
+    EXPECT_EQ(r.Err, note);
+    // Once applied, the same problems come from the files, without lines; a document that leaves
+    // a field out leaves it to RUVO.DAT, and names no line for it.
+    ASSERT_EQ(Ruvocfg({"--apply", "doc.toml"}, config.Path, work.Path).Exit, 0);
+    const std::string fromFiles = "RUVO.DAT: LanguageFile: " + dir + "nowhere/ENGLISH.LNG does not exist\n"
+                                  "NODELINK.DAT record 2 (2:2448/6): Password is empty\n"
+                                  "NODELINK.DAT record 2 (2:2448/6): LanguageFile: " + dir + "gone.lng does not exist\n";
+    r = Ruvocfg({"--check"}, config.Path, work.Path);
+    EXPECT_EQ(r.Out, fromFiles);
+    EXPECT_EQ(r.Err, note);
+    WriteFile(work / "name.toml", "[settings]\nSysopName = \"Jo\"\n");
+    r = Ruvocfg({"--check", "name.toml"}, config.Path, work.Path);
+    EXPECT_EQ(r.Out, fromFiles);
+    // DOS paths alone are no problem.
+    WriteFile(work / "dos.toml", "nodelink = []\n[settings]\nLanguageFile = \"C:\\\\RUVO\\\\ENGLISH.LNG\"\n");
+    r = Ruvocfg({"--check", "dos.toml"}, config.Path, work.Path);
+    EXPECT_EQ(r.Exit, 0) << r.Out;
+    EXPECT_EQ(r.Err, "ruvocfg: 3 DOS paths with a drive letter or a backslash were not looked up on this host\n");
 }
 
 TEST(ConfigText, OnlyTheAcceptedCommandLines) {
