@@ -20,7 +20,8 @@ std::string NumberRefused(const store::FieldSpec& spec) {
 }
 
 std::string StoredNote(const store::FieldSpec& spec, const std::uint8_t* unit, std::string_view help) {
-    const std::vector<std::string> refused = store::RefusedStored(unit, spec);
+    // Quoted as the page shows the bytes, not as UTF-8.
+    const std::vector<std::string> refused = store::RefusedStored(unit, spec, store::AsCodePage437);
     if (refused.empty()) return std::string(help);
     // "Name: why": the row says whose value it is.
     const std::string& line = refused.front();

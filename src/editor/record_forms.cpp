@@ -45,7 +45,7 @@ tui::Rows AkaRows(store::NodelinkAkas& akas) {
     for (std::size_t k = 0; k < rows.size(); ++k) {
         std::get<tui::TextField>(rows[k].Value).Refuse = TextRule(spec);
         rows[k].LiveHelp = [&spec, &aka = akas.Akas[k]]() -> std::string {
-            const std::string why = store::RefusedText(spec, aka.Get());
+            const std::string why = store::RefusedText(spec, aka.Get(), store::AsCodePage437);
             return why.empty() ? std::string(AkaHelp) : "Not valid, kept until changed: " + why;
         };
     }

@@ -78,7 +78,10 @@ std::string LineName(const FieldSpec& field, std::size_t line) {
     return name;
 }
 
-std::vector<std::string> RefusedStored(const std::uint8_t* unit, const FieldSpec& field) {
+std::string AsCodePage437(std::string_view text) { return std::string(text); }
+
+std::vector<std::string> RefusedStored(const std::uint8_t* unit, const FieldSpec& field,
+                                       std::string (*shown)(std::string_view)) {
     std::vector<std::string> lines;
     switch (field.Kind) {
     case FieldKind::Text:
@@ -90,7 +93,7 @@ std::vector<std::string> RefusedStored(const std::uint8_t* unit, const FieldSpec
                                 " is above the field's " + std::to_string(field.Capacity) + " characters");
                 continue;
             }
-            const std::string why = RefusedText(field, TextOf(unit, field, line));
+            const std::string why = RefusedText(field, TextOf(unit, field, line), shown);
             if (!why.empty()) lines.push_back(LineName(field, line) + ": " + why);
         }
         break;

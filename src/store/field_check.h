@@ -33,8 +33,12 @@ std::string RefusedNumber(const FieldSpec& field, long value);
 std::string RefusedText(const FieldSpec& field, std::string_view text, std::string (*shown)(std::string_view) = nullptr);
 
 // What the check refuses of the value a unit holds, one line per text ("Akas line 2: ..."):
-// a length byte above the capacity, a text its role refuses, a number outside its rule.
-std::vector<std::string> RefusedStored(const std::uint8_t* unit, const FieldSpec& field);
+// a length byte above the capacity, a text its role refuses, a number outside its rule. Texts are
+// quoted as RefusedText quotes them.
+std::vector<std::string> RefusedStored(const std::uint8_t* unit, const FieldSpec& field,
+                                       std::string (*shown)(std::string_view) = nullptr);
+// The text as it stands: the quoting of the screen, whose page holds code page 437 bytes.
+std::string AsCodePage437(std::string_view text);
 
 // Empties every text of the unit its role refuses and gives every number outside its rule the
 // rule's first value (0 dimensions, log level 1): what the check accepts of a unit of any bytes,

@@ -364,8 +364,9 @@ TEST(EveryRow, HasAHelpLine) {
         }
     }
     // A value an older tool stored that the check refuses: the note takes the help line.
-    akas.Akas[0].Set("not an address");
-    EXPECT_TRUE(AkaRows(akas)[0].LiveHelp().starts_with("Not valid, kept until changed: ")) << AkaRows(akas)[0].LiveHelp();
+    // The value is quoted as the page shows its bytes (u-umlaut is byte 0x81 there), not as UTF-8.
+    akas.Akas[0].Set("2:5020/\x81");
+    EXPECT_EQ(AkaRows(akas)[0].LiveHelp(), "Not valid, kept until changed: \"2:5020/\x81\" is not a network address (zone:net/node, each 0 to 65535)");
 }
 
 }  // namespace
