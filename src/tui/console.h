@@ -46,7 +46,12 @@ struct Console {
     platform::Terminal* Terminal = nullptr;  // shows the page, delivers the keys
     platform::Page Page{};
     PaletteRoles Palette = ColourSet;
-    std::vector<platform::Page> Saved;  // the top at the back
+    // A saved screen: the page, and the cells the top mark took on it (TopMarkShown).
+    struct SavedScreen {
+        platform::Page Page;
+        int TopMarkShown = 0;
+    };
+    std::vector<SavedScreen> Saved;  // the top at the back
     int Column = 1, Row = 1;
     std::uint8_t Attr = 0x07;
     std::uint16_t Shape = NormalShape, SavedShape = NormalShape;

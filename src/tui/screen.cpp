@@ -36,12 +36,13 @@ bool IsColourScreen(const Console& con) { return con.Terminal == nullptr || con.
 
 void SetPalette(Console& con) { con.Palette = IsColourScreen(con) ? ColourSet : MonochromeSet; }
 
-void PushScreen(Console& con) { con.Saved.push_back(con.Page); }
+void PushScreen(Console& con) { con.Saved.push_back({con.Page, con.TopMarkShown}); }
 
 void PopScreen(Console& con) {
-    std::vector<Page>& saved = con.Saved;
+    std::vector<Console::SavedScreen>& saved = con.Saved;
     if (saved.empty()) return;
-    con.Page = saved.back();
+    con.Page = saved.back().Page;
+    con.TopMarkShown = saved.back().TopMarkShown;  // the mark as that page shows it
     saved.pop_back();
 }
 

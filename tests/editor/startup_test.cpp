@@ -156,6 +156,20 @@ TEST_F(EditorTest, TheTopLineSaysWhileTheSettingsAreChanged) {
     EXPECT_EQ(Term.KeysLeft(), 0u);
 }
 
+// A window opened while the top line says "Changed", in which the value is put back, closes onto
+// a main menu that no longer says so.
+TEST_F(EditorTest, TheMarkGoesWhenAWindowPutTheValueBack) {
+    WriteFile(ConfigFile(), ForeignFile());
+    // Message, "Create copies of messages" switched; Esc; Message again, switched back; Esc, Esc.
+    Keys({Down, Down, Enter, Enter, Esc, Enter, Enter, Esc, Esc});
+    EXPECT_EQ(Run(), 0);
+    const bool marked[] = {false, false, false, false, true, true, true, false, false};
+    for (std::size_t i = 0; i < std::size(marked); ++i)
+        EXPECT_EQ(platform::RowBytes(Moments.at(i).Screen, 1).starts_with("Changed"), marked[i]) << "wait " << i;
+    EXPECT_EQ(FirstShowing("Save changes?"), nullptr);
+    EXPECT_EQ(Term.KeysLeft(), 0u);
+}
+
 TEST_F(EditorTest, YesToSaveChangesWritesTheRecordAndKeepsWhatItDoesNotEdit) {
     WriteFile(ConfigFile(), ForeignFile());
     store::GlobalConfig expected;
