@@ -35,6 +35,7 @@ void ShowPage(const Console& c) {
 void EndTopNote(Console& con) {
     if (!con.BehindTopNote) return;
     std::copy(con.BehindTopNote->begin(), con.BehindTopNote->end(), con.Page.Cells.begin());
+    con.TopMarkShown = con.TopMarkBehindNote;
     con.BehindTopNote.reset();
 }
 

@@ -64,6 +64,7 @@ struct Console {
     // The top line as it was before a note was written over it (TopLineNote): put back when the
     // next key is read, so that the note goes at the next key.
     std::optional<std::array<platform::Cell, platform::PageColumns>> BehindTopNote;
+    int TopMarkBehindNote = 0;  // the cells the top mark took on that line (TopMarkShown)
     // The mark at the left of the top line as it is now (the editor's: whether the settings
     // differ from the file as read), and the cells the last one took. StatusLine draws it, and a
     // form does after each value stored and each entry run (ShowTopMark, screen.h).

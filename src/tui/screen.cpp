@@ -126,6 +126,7 @@ void TopLineNote(Console& con, std::string_view note) {
     if (!con.BehindTopNote) {
         con.BehindTopNote.emplace();
         std::copy_n(con.Page.Cells.begin(), platform::PageColumns, con.BehindTopNote->begin());
+        con.TopMarkBehindNote = con.TopMarkShown;
     }
     StatusLine(con, note.substr(0, platform::PageColumns));
 }
@@ -134,6 +135,9 @@ void ShowTopMark(Console& con) {
     if (!con.TopMark) return;
     const std::string mark = con.TopMark();
     const int cells = std::max(Length(mark), con.TopMarkShown);
+    // Only over blanks, with one blank left after it: a note that fills the line stays whole.
+    for (int column = con.TopMarkShown + 1; column <= std::min(Length(mark) + 1, platform::PageColumns); ++column)
+        if (con.Page.At(column, 1).Char != ' ') return;
     PutText(con.Page, 1, 1, runtime::PadRight(mark, cells), Colours(con.Palette.TitleText, con.Palette.DesktopBack));
     con.TopMarkShown = Length(mark);
 }

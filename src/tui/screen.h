@@ -42,8 +42,9 @@ void FrameEdgeNote(Console& con, int x1, int x2, int y, std::string_view note);
 void DrawDesktop(Console& con, std::string_view title, std::string_view secondLine);
 // Row 1: the text right-aligned in StatusText, the key name before each "=" in TitleText.
 void StatusLine(Console& con, std::string_view text);
-// The console's top mark (console.h) at the left of the top line, over the last one; the cursor
-// and the colours stay.
+// The console's top mark (console.h) at the left of the top line, over the last one, where the
+// line leaves room for it (a note as wide as the line keeps it off); the cursor and the colours
+// stay.
 void ShowTopMark(Console& con);
 // A note on the top line, as StatusLine writes it, until the next key (or click): then the line
 // is as it was before.

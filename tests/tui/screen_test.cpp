@@ -164,6 +164,27 @@ TEST_F(ScreenTest, StatusLineRightAlignsAndColoursKeyNames) {
     EXPECT_EQ(Row(con.Page, 1), std::string(80, ' '));
 }
 
+// The top mark takes the left of the top line only where the line leaves room for it: a note
+// as wide as the line is seen whole, and the mark is back with the line behind it.
+TEST_F(ScreenTest, TheTopMarkLeavesAWideNoteWhole) {
+    bool changed = true;
+    con.TopMark = [&changed] { return changed ? std::string("Changed") : std::string(); };
+    StatusLine(con, "F10=Report");
+    const std::string marked = runtime::PadRight("Changed", 70) + "F10=Report";
+    EXPECT_EQ(Row(con.Page, 1), marked);
+    const std::string note = "Wrote ..." + std::string(71, 'x');
+    TopLineNote(con, note);
+    EXPECT_EQ(Row(con.Page, 1), note);
+    ShowTopMark(con);  // as a form does once an entry's window closes
+    EXPECT_EQ(Row(con.Page, 1), note);
+    terminal->Press(key::Down);
+    (void)WaitKey(con);
+    EXPECT_EQ(Row(con.Page, 1), marked);
+    changed = false;
+    ShowTopMark(con);
+    EXPECT_EQ(Row(con.Page, 1), std::string(70, ' ') + "F10=Report");
+}
+
 TEST_F(ScreenTest, PushDrawPopGivesTheScreenBackExactly) {
     for (std::size_t i = 0; i < con.Page.Cells.size(); ++i)
         con.Page.Cells[i] = {static_cast<std::uint8_t>(i * 13), static_cast<std::uint8_t>((i * 7) & 0x7F)};
