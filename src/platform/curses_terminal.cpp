@@ -552,9 +552,11 @@ bool CursesTerminal::Pause(int ms) {
             }
         }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return false;
-        const int held = decoder_->WaitMs(NowMs());  // an ESC waiting for the rest of a sequence
-        WaitForInput(held >= 0 ? std::min(held, static_cast<int>(left)) : static_cast<int>(left) + 1);
+        // An ESC waiting for the rest of a sequence was typed during the wait: the wait goes on
+        // until it is a key, which ends it, so that it never reaches the next reader.
+        const int held = decoder_->WaitMs(NowMs());
+        if (left <= 0 && held < 0) return false;
+        WaitForInput(held >= 0 ? (left > 0 ? std::min(held, static_cast<int>(left)) : held) : static_cast<int>(left) + 1);
     }
 }
 

@@ -1,7 +1,7 @@
-// The keys a sysop relies on, in the real ruvocfg in tmux: a key that ends the title; a number field refusing what no
-// 16-bit field holds and leaving no stale digit; search and paging in a browse list of 1,000
-// echo feeds; F1 in the main menu, a form, the number editor, a question, a list editor and a
-// browse list.
+// The keys a sysop relies on, in the real ruvocfg in tmux: a key that ends the title, an Escape
+// held past it; a number field refusing what no 16-bit field holds and leaving no stale digit;
+// search and paging in a browse list of 1,000 echo feeds; F1 in the main menu, a form, the
+// number editor, a question, a list editor and a browse list.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -52,6 +52,21 @@ TEST(KeysEndToEnd, AKeyOnTheTitleEndsItAndIsNotPassedOn) {
     ASSERT_TRUE(tmux.WaitGone("General operational parameters")) << tmux.LastScreen();
     tmux.Keys({"Escape"});
     EXPECT_EQ(tmux.WaitExit(), 0) << tmux.LastScreen();
+}
+
+// An Escape on the title is told from the start of a key sequence only once the terminal's
+// escape delay has passed: one still held when the title's time is up ends the title too, and
+// never reaches the main menu, where it would end the program.
+TEST(KeysEndToEnd, AnEscapeHeldPastTheTitleEndsOnlyTheTitle) {
+    Tmux tmux({"ESCDELAY=2500"});  // longer than the title's two seconds
+    ScratchDir work;
+    WriteFile(work / "RUVO.DAT", std::string(6428, '\0'));
+    ASSERT_TRUE(tmux.Start(Quote(Program), work.Path.string()));
+    ASSERT_TRUE(tmux.WaitFor(" Ruvo Configuration Utility")) << tmux.LastScreen();
+    tmux.Keys({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor("F10=Report")) << tmux.LastScreen();
+    tmux.Keys({"Enter"});
+    EXPECT_TRUE(tmux.WaitFor("General operational parameters")) << tmux.LastScreen();  // Global's menu
 }
 
 TEST(KeysEndToEnd, ANumberFieldRefusesTextAndShowsNoStaleDigit) {
