@@ -242,7 +242,7 @@ std::vector<std::string> CheckConfigInParts(const std::optional<std::string>& se
     for (std::size_t i = 0; i < ListCount; ++i) {
         const RecordLayout& layout = *ListLayouts[i];
         const FieldSpec& keyField = layout.Fields[static_cast<std::size_t>(layout.KeyField)];
-        const std::size_t before = lines.size();
+        const std::size_t before = lines.size(), dosPathsBefore = told.DosPaths;
         std::unordered_map<std::string, std::size_t> seen;
         std::size_t number = 0;
         const std::string path = ConfigPath(configDir, layout.FileName);
@@ -265,7 +265,8 @@ std::vector<std::string> CheckConfigInParts(const std::optional<std::string>& se
             }
         });
         if (file.State == FileState::Damaged || file.State == FileState::Unreadable) {
-            lines.resize(before);  // what was read of it is no file to judge
+            lines.resize(before);  // what was read of it is no file to judge, nor are its names
+            told.DosPaths = dosPathsBefore;
             lines.push_back(FileFault(file));
         }
     }

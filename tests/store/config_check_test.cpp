@@ -106,5 +106,31 @@ TEST(ConfigCheck, AMissingOrShortRuvoDat) {
     EXPECT_EQ(f.Check(), std::vector<std::string>{"RUVO.DAT: shorter than its 6428 bytes (6000)"});
 }
 
+// The DOS paths of a list are counted only when the list is judged: a file found damaged after
+// some of its records were handed over is no file to judge, nor are its names.
+TEST(ConfigCheck, TheDosPathsOfAListNotJudgedAreNotCounted) {
+    Fixture f;
+    f.Set("LogFile", "C:\\RUVO\\RUVO.LOG");
+    SetWord(Bytes(*f.Files.Settings), FieldNamed(SettingsLayout, "LogLevel"), 1);
+    const std::string links =
+        Unit(NodelinkLayout, {{"Address", "2:2448/5"}, {"Password", "A"}, {"LanguageFile", "D:GERMAN.LNG"}});
+    for (const FileState state : {FileState::Ok, FileState::Damaged, FileState::Unreadable}) {
+        CheckAside aside;
+        const std::vector<std::string> lines = CheckConfigInParts(
+            f.Files.Settings, f.Read[0], f.ConfigDir,
+            [&](std::size_t i, const std::function<void(std::string_view)>& take) {
+                FileRead read = f.Read[1 + i];
+                if (i != 2) return read;
+                take(links);
+                read.State = state;
+                read.Size = links.size() + (state == FileState::Damaged);
+                return read;
+            },
+            &aside);
+        EXPECT_EQ(aside.DosPaths, state == FileState::Ok ? 2u : 1u) << static_cast<int>(state);
+        EXPECT_EQ(lines.size(), state == FileState::Ok ? 0u : 1u) << static_cast<int>(state);
+    }
+}
+
 }  // namespace
 }  // namespace ruvo::store
