@@ -1,6 +1,7 @@
 // Whether a report written in a UTF-8 locale is the DOS one character for character: each line
 // end LF in place of CR LF, every other byte the character the screen shows for it (byte 0 as a
-// blank), the UTF-8 well formed and holding no control character but LF.
+// blank; a control byte, which DOS text holds as its ASCII stand-in, as its glyph), the UTF-8 well
+// formed and holding no control character but LF.
 #pragma once
 
 #include <cstdint>
@@ -37,12 +38,10 @@ inline bool SameReportInUtf8(std::string_view dos, std::string_view utf8) {
         }
         const auto found = Byte.find(c);
         if (c < 0x20 || found == Byte.end()) return false;
-        back.push_back(found->second);
+        const auto b = static_cast<std::uint8_t>(found->second);
+        back.push_back(b < 0x20 || b == 0x7F ? runtime::Cp437ToAscii(b) : found->second);
     }
-    std::string blanked(dos);
-    for (char& b : blanked)
-        if (b == '\0') b = ' ';
-    return back == blanked;
+    return back == dos;
 }
 
 }  // namespace ruvo::fuzz

@@ -1,6 +1,7 @@
 #include "editor/report_file.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -26,7 +27,12 @@ void ReportText::Line(std::string_view text) {
         Bytes.append(runtime::Cp437ToUtf8(text));
         Bytes.push_back('\n');
     } else {
-        Bytes.append(text);
+        // A control byte of a value as the screen shows it outside UTF-8: raw, a CR LF of a text
+        // would end the line, and an ESC would be a command to the terminal the report is typed on.
+        for (const char c : text) {
+            const auto b = static_cast<std::uint8_t>(c);
+            Bytes.push_back(b < 0x20 || b == 0x7F ? runtime::Cp437ToAscii(b) : c);
+        }
         Bytes.append("\r\n");
     }
 }

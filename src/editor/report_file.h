@@ -1,6 +1,6 @@
 // The one place that writes a text report (RUVOCFG.TXT and the four list reports). A report is
 // built in memory, line by line, in the encoding of the locale: DOS text (code page 437 bytes as
-// they are, lines ended by CR LF), or in a UTF-8 locale UTF-8 text with LF line ends. It is then
+// they are but for the control bytes, lines ended by CR LF), or in a UTF-8 locale UTF-8 text with LF line ends. It is then
 // written to its bare name in the current directory.
 #pragma once
 
@@ -12,7 +12,7 @@
 namespace ruvo::editor {
 
 enum class ReportEncoding {
-    Dos,   // code page 437 bytes, CR LF
+    Dos,   // code page 437 bytes, a control byte as the screen's ASCII stand-in, CR LF
     Utf8,  // each byte as the Unicode character the screen shows for it, LF
 };
 
@@ -24,8 +24,9 @@ struct ReportText {
     explicit ReportText(ReportEncoding encoding) : Encoding(encoding) {}
     ReportEncoding Encoding;
     std::string Bytes;
-    // Appends text (code page 437) and the line end, both in Encoding. In UTF-8 the control bytes
-    // of a text become the glyphs the screen shows, so a line of the report stays one line.
+    // Appends text (code page 437) and the line end, both in Encoding. The control bytes of a text
+    // become what the screen shows for them (in UTF-8 their glyphs, in DOS text their ASCII
+    // stand-ins), so a line of the report stays one line and sends the terminal no command.
     void Line(std::string_view text = {});
 };
 

@@ -78,6 +78,19 @@ TEST_F(ConfigReportTest, InUtf8EachByteIsItsLetterAndLinesEndInLf) {
     EXPECT_EQ(lines, dosLines);
 }
 
+// In DOS text a control byte of a value is the ASCII stand-in the screen shows for it: a CR LF
+// of the value ends no line, an ESC sends no command to the terminal the report is typed on.
+TEST_F(ConfigReportTest, InDosTextAControlByteIsItsStandIn) {
+    Settings.RescanBatchFile.Set(std::string("A\r\nB\x1b]2;X\x07\0C\x7f", 13));
+    const std::string report = ConfigReport(Settings, Dos);
+    EXPECT_NE(report.find(" Echo rescan  . . . . . . . . . A*oB<]2;Xo C^\r\n"), std::string::npos);
+    for (std::size_t at = 0; at < report.size(); ++at) {
+        const auto b = static_cast<unsigned char>(report[at]);
+        if (b == '\r' && at + 1 < report.size() && report[at + 1] == '\n') ++at;
+        else EXPECT_TRUE(b >= 0x20 && b != 0x7F) << "byte " << int(b) << " at " << at;
+    }
+}
+
 // The locale decides, as it does for the terminal: code page 437 and CR LF outside UTF-8.
 TEST_F(ConfigReportTest, WrittenInTheEncodingOfTheLocale) {
     for (const auto& [locale, encoding] : {std::pair{"C", Dos}, std::pair{"C.UTF-8", Utf8}}) {
