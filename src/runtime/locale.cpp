@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 
+#include <cctype>
 #include <clocale>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +16,8 @@ namespace {
 constexpr char Unshown = '?';
 
 bool IsControl(std::uint8_t b) { return b < 0x20 || b == 0x7F; }
+// Bytes 0x80 to 0x9F: the C1 controls in the ISO 8859 sets, letters in some other sets.
+bool IsC1Byte(std::uint8_t b) { return b >= 0x80 && b <= 0x9F; }
 
 // The length of the UTF-8 sequence at the start of text, or 0 when none starts there: no
 // overlong form, no surrogate, nothing above U+10FFFF.
@@ -65,7 +68,18 @@ std::string Shown(std::string_view text, bool utf8) {
     std::string shown;
     shown.reserve(text.size());
     if (!utf8) {
-        for (char c : text) shown.push_back(IsControl(static_cast<std::uint8_t>(c)) ? Unshown : c);
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            const auto b = static_cast<std::uint8_t>(text[at]);
+            const auto next = at + 1 < text.size() ? static_cast<std::uint8_t>(text[at + 1]) : 0;
+            if (b == 0xC2 && IsC1Byte(next) && !std::isprint(next)) {
+                shown.push_back(Unshown);  // a C1 control as UTF-8, with its lead byte
+                ++at;
+            } else if (IsControl(b) || (IsC1Byte(b) && std::iscntrl(b))) {
+                shown.push_back(Unshown);
+            } else {
+                shown.push_back(text[at]);
+            }
+        }
         return shown;
     }
     if (IsUtf8(text)) {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "runtime/locale.h"
+#include "support/locale.h"
 
 namespace ruvo::runtime {
 namespace {
 
-// A text from a file as a note shows it, in a UTF-8 locale and in any other.
+// A text from a file as a note shows it, in a UTF-8 locale and in any other (the C locale, whose
+// character type prints no byte above 0x7F).
 TEST(Locale, ATextIsShownAsTheLocaleTakesIt) {
+    const test::ScopedLocale plain("C");
     struct Case {
         const char* Why;
         std::string Text, InUtf8, Elsewhere;
@@ -24,7 +27,12 @@ TEST(Locale, ATextIsShownAsTheLocaleTakesIt) {
         // Control characters never reach the terminal, as ASCII, as C1 in UTF-8, or amid code
         // page 437 letters.
         {"controls", std::string("a\x1b]0;x\x07\tb\x7f\0c", 12), "a?]0;x??b??c", "a?]0;x??b??c"},
-        {"a C1 control", "\xC2\x9B" "2J \xC2\xA0", "?2J \xC2\xA0", "\xC2\x9B" "2J \xC2\xA0"},
+        {"a C1 control", "\xC2\x9B" "2J \xC2\xA0", "?2J \xC2\xA0", "?2J \xC2\xA0"},
+        // A C1 control as UTF-8 is shown as ? in the C locale too; a lone byte 0x9B, which a
+        // UTF-8 terminal takes as no command, stays.
+        {"C1 controls among other bytes", "\xC2\x9D" "0;x\xC2\x9C \xE2\x82\xAC \x9B",
+         "\xE2\x94\xAC\xC2\xA5" "0;x\xE2\x94\xAC\xC2\xA3 \xCE\x93\xC3\xA9\xC2\xBC \xC2\xA2",
+         "?0;x? \xE2\x82\xAC \x9B"},
         {"controls in code page 437", "\x1b[2J\x81", "?[2J\xC3\xBC", "?[2J\x81"},
         {"empty", "", "", ""},
     };
