@@ -18,6 +18,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -117,10 +118,17 @@ public:
     Tmux& operator=(const Tmux&) = delete;
 
     // Starts the session running command (through sh -c) in directory dir, width x height cells.
+    // The shell writes its exit status to a file as it ends, whatever ends it (unless it exec's
+    // a program): tmux's own record of it is sometimes never made, when the pane's terminal
+    // closes before the process is reaped.
     bool Start(const std::string& command, const std::string& dir, int width = 80, int height = 25) {
         started_ = true;
+        std::filesystem::remove(StatusFile());
+        const std::string file = StatusFile();  // a scratch directory's: no quote or $ in it
+        const std::string wrapped = "trap 'echo $? >\"" + file + ".new\" && mv \"" + file + ".new\" \"" + file +
+                                    "\"' EXIT\n" + command;
         return Run({"-f", conf_, "new-session", "-d", "-x", std::to_string(width), "-y", std::to_string(height),
-                    "-s", "ruvo", "-c", dir, command}) == 0;
+                    "-s", "ruvo", "-c", dir, wrapped}) == 0;
     }
 
     // Keys by tmux name: "Up", "Down", "Enter", "Escape", "F10", "C-c", "IC", "DC", "PPage", ...
@@ -172,15 +180,33 @@ public:
     // The screen as the last wait saw it (for failure messages).
     const std::string& LastScreen() const { return last_; }
 
-    // Waits for the program to end; its exit status, or -1 when it is still running at the deadline.
+    // Waits for the program to end; its exit status, or -1 when it is still running at the
+    // deadline (Unknown: a program the shell exec'd ended and tmux never learned how).
     // A dead pane shows nothing of what it held: to look at the screen after the program ends,
     // start it as "program; ...; read x" so that the shell stays.
+    static constexpr int Unknown = -2;  // ended, how tmux never learned
     int WaitExit(std::chrono::milliseconds timeout = 15s) {
         auto deadline = std::chrono::steady_clock::now() + timeout;
+        std::optional<std::chrono::steady_clock::time_point> deadOnce;
         for (;;) {
+            // Put in place whole by a rename: once it is there, it holds the status.
+            if (std::ifstream in(StatusFile()); in) {
+                int status = -1;
+                in >> status;
+                return status;
+            }
+            // A shell that exec'd its program: tmux's record, a signal as the shell would give it.
             std::string out;
-            Run({"display-message", "-p", "-t", Target(), "#{pane_dead} #{pane_dead_status}"}, &out);
-            if (out.rfind("1 ", 0) == 0) return std::atoi(out.c_str() + 2);
+            Run({"display-message", "-p", "-t", Target(), "#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}"}, &out);
+            if (out.rfind("1:", 0) == 0) {
+                const std::size_t colon = out.find(':', 2);
+                const std::string code = out.substr(2, colon - 2);
+                const std::string signal = out.substr(colon + 1, out.find('\n', colon) - colon - 1);
+                if (!code.empty()) return std::atoi(code.c_str());
+                if (!signal.empty()) return 128 + std::atoi(signal.c_str());
+                if (!deadOnce) deadOnce = std::chrono::steady_clock::now();
+                if (std::chrono::steady_clock::now() - *deadOnce > 1s) return Unknown;  // never recorded
+            }
             if (std::chrono::steady_clock::now() > deadline) return -1;
             std::this_thread::sleep_for(20ms);
         }
@@ -198,6 +224,7 @@ public:
     }
 
     const ScratchDir& Dir() const { return dir_; }
+    std::string StatusFile() const { return dir_ / "exit-status"; }
 
 private:
     void Set(std::string entry) {
