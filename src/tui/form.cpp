@@ -542,7 +542,7 @@ FormResult RunForm(Console& con, int x, int y, std::string_view title, const Row
     // A window of values is a form; one of entries only is a menu.
     ListOptions list = options.List;
     if (!list.Help) list.Help = at.ValueWidth > 0 ? &FormKeys : &MenuKeys;
-    list.Letters = !list.Search;
+    list.Letters = true;  // a list that searches keeps typing for its search (Picker)
     // The whole line of a row inside the frame takes a click on it, its value included.
     list.Mouse.Window = Box{at.X, at.Y, at.Right, at.Bottom};
     list.Mouse.RowLeft = at.X + 1;

@@ -110,9 +110,7 @@ void ShowKeys(Console& con, const KeysHelp& keys) {
     // colours, and a title whose blank took the corner would run on into the window's top row
     // ("Editing keys al" over the General form's title).
     DrawFrame(con, x1, y1, x2, y2, {});
-    SetTextColor(con, con.Palette.TitleText);
-    MoveCursor(con, x2 - Length(keys.Title) - 2, y1);
-    WriteText(con, " " + std::string(keys.Title) + " ");
+    EdgeTitle(con, x2 - 1, y1, keys.Title);
     for (int i = 0; i < lines; ++i) {
         const KeyLine& line = keys.Lines[static_cast<std::size_t>(i)];
         SetColours(con, con.Palette.TitleText, con.Palette.WindowBack);

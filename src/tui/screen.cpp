@@ -84,13 +84,15 @@ void DrawFrame(Console& con, int x1, int y1, int x2, int y2, std::string_view ti
         PutCell(con, x1, row, 0xDB);
         PutCell(con, x2, row, 0xDB);
     }
-    if (!title.empty()) {
-        SetTextColor(con, con.Palette.TitleText);
-        MoveCursor(con, x2 - Length(title) - 1, y1);
-        WriteText(con, " ");
-        WriteText(con, title);
-        WriteText(con, " ");
-    }
+    if (!title.empty()) EdgeTitle(con, x2, y1, title);
+}
+
+void EdgeTitle(Console& con, int last, int y, std::string_view text) {
+    SetTextColor(con, con.Palette.TitleText);
+    MoveCursor(con, last - Length(text) - 1, y);
+    WriteText(con, " ");
+    WriteText(con, text);
+    WriteText(con, " ");
 }
 
 void FrameEdgeNote(Console& con, int x1, int x2, int y, std::string_view note) {
@@ -98,12 +100,7 @@ void FrameEdgeNote(Console& con, int x1, int x2, int y, std::string_view note) {
     SetTextColor(con, static_cast<std::uint8_t>(back + 8));
     for (int column = std::max(x1, 0) + 1; column <= std::min(x2, platform::PageColumns + 1) - 1; ++column)
         PutCell(con, column, y, 0xDC);
-    if (note.empty()) return;
-    SetTextColor(con, con.Palette.TitleText);
-    MoveCursor(con, x2 - Length(note) - 1, y);
-    WriteText(con, " ");
-    WriteText(con, note);
-    WriteText(con, " ");
+    if (!note.empty()) EdgeTitle(con, x2, y, note);
 }
 
 void DrawDesktop(Console& con, std::string_view title, std::string_view secondLine) {

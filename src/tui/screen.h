@@ -33,6 +33,9 @@ void BoxShadow(Console& con, int x1, int y1, int x2, int y2);
 // Shadow, a box in the current colours, a half-block frame in the bright form of its background,
 // and the title right-aligned on the top edge in TitleText.
 void DrawFrame(Console& con, int x1, int y1, int x2, int y2, std::string_view title);
+// A title on a frame's edge: " text " in TitleText on row y, its closing blank in column last
+// (DrawFrame's: the corner).
+void EdgeTitle(Console& con, int last, int y, std::string_view text);
 // The bottom edge of such a frame, from x1 to x2 on row y, drawn again in the frame's colour (the
 // bright form of the current background) with the note right-aligned on it in TitleText; an
 // empty note leaves the plain edge.
